@@ -1,0 +1,40 @@
+# Shared compile settings for every Longwatch target.
+add_library(lw_options INTERFACE)
+target_compile_features(lw_options INTERFACE cxx_std_20)
+target_include_directories(lw_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(lw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                            -Wno-sign-conversion -Wnon-virtual-dtor)
+if(LW_WERROR)
+  target_compile_options(lw_options INTERFACE -Werror)
+endif()
+if(LW_SANITIZE)
+  target_compile_options(lw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(lw_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# lw_library(name SOURCES ... DEPS ...): a static library of one layer folder.
+function(lw_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC lw_options ${ARG_DEPS})
+  if(ARG_SYSTEM_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_SYSTEM_DEPS})
+  endif()
+endfunction()
+
+# lw_test(name SOURCES ... DEPS ...): a GoogleTest program whose cases ctest lists one by one.
+function(lw_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lw_options lw_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+                       "LW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# lw_bench(name SOURCES ... DEPS ...): a Google Benchmark program.
+function(lw_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lw_options ${ARG_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,55 @@
+#pragma once
+// Diagnostic log: development lines on stderr and, once a data directory is known, in a file there.
+// Usage: lw::log::warn("store: cannot open ", path, ": ", reason);
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace lw::log {
+
+enum class Level { Debug = 0, Info = 1, Warn = 2, Error = 3 };
+
+// Lines below this level are dropped. Default: Info.
+void setLevel(Level level);
+Level level();
+
+// Also append every line to `file` (created if missing). An empty path closes the file.
+void setFile(const std::filesystem::path& file);
+// Stops writing to stderr (the file and the sinks still get every line). Tests use it to keep output quiet.
+void setStderr(bool on);
+
+// A sink sees every line that passes the level, for tests that assert a diagnostic was written.
+using Sink = std::function<void(Level, std::string_view)>;
+int addSink(Sink sink);
+void removeSink(int id);
+
+void write(Level level, std::string_view line);
+
+template <class... Args>
+std::string concat(const Args&... args) {
+    std::ostringstream out;
+    (out << ... << args);
+    return out.str();
+}
+
+template <class... Args>
+void debug(const Args&... args) {
+    if (level() <= Level::Debug) write(Level::Debug, concat(args...));
+}
+template <class... Args>
+void info(const Args&... args) {
+    if (level() <= Level::Info) write(Level::Info, concat(args...));
+}
+template <class... Args>
+void warn(const Args&... args) {
+    if (level() <= Level::Warn) write(Level::Warn, concat(args...));
+}
+template <class... Args>
+void error(const Args&... args) {
+    write(Level::Error, concat(args...));
+}
+
+}  // namespace lw::log

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the whole project under AddressSanitizer + UBSan and runs every test case through ctest.
+# The desktop tests need a display; without one they run under a private Xvfb server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+jobs=$(nproc)
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+run=(ctest --preset asan -j "$jobs")
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}")
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+"${run[@]}"
