@@ -24,10 +24,14 @@ State& state() {
 
 const char* name(Level l) {
     switch (l) {
-        case Level::Debug: return "debug";
-        case Level::Info: return "info";
-        case Level::Warn: return "warn";
-        case Level::Error: return "error";
+        case Level::Debug:
+            return "debug";
+        case Level::Info:
+            return "info";
+        case Level::Warn:
+            return "warn";
+        case Level::Error:
+            return "error";
     }
     return "?";
 }
@@ -39,7 +43,9 @@ void setLevel(Level l) {
     state().level = l;
 }
 
-Level level() { return state().level; }
+Level level() {
+    return state().level;
+}
 
 void setFile(const std::filesystem::path& file) {
     auto& s = state();

@@ -18,7 +18,8 @@ Level level();
 
 // Also append every line to `file` (created if missing). An empty path closes the file.
 void setFile(const std::filesystem::path& file);
-// Stops writing to stderr (the file and the sinks still get every line). Tests use it to keep output quiet.
+// Stops writing to stderr (the file and the sinks still get every line). Tests use it to keep
+// output quiet.
 void setStderr(bool on);
 
 // A sink sees every line that passes the level, for tests that assert a diagnostic was written.

@@ -4,16 +4,17 @@
 
 namespace lw::test {
 
-// A fresh, empty folder under the system's temporary directory, removed with its contents at the end.
+// A fresh, empty folder under the system's temporary directory, removed with its contents at the
+// end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

@@ -1,0 +1,63 @@
+#pragma once
+// Weak handles to engine objects that may be destroyed: an index into a process-wide slot table
+// plus the generation the slot had when the handle was taken. Destroying the target bumps the
+// generation, so every outstanding handle reads as empty from then on.
+
+#include <cstdint>
+#include <type_traits>
+
+namespace lw {
+
+class Object {
+  public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint32_t handleIndex() const { return m_handleIndex; }
+    std::uint32_t handleGeneration() const { return m_handleGeneration; }
+
+  private:
+    std::uint32_t m_handleIndex;
+    std::uint32_t m_handleGeneration;
+};
+
+namespace detail {
+// The object living in `index` if its generation is still `generation`, else null.
+Object* resolveHandle(std::uint32_t index, std::uint32_t generation);
+}  // namespace detail
+
+template <class T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {  // NOLINT(google-explicit-constructor): a handle stands in for a pointer
+        if (target) {
+            m_index = target->handleIndex();
+            m_generation = target->handleGeneration();
+        }
+    }
+    Ref(T& target) : Ref(&target) {}  // NOLINT(google-explicit-constructor)
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
+
+    T* get() const {
+        if (m_generation == 0) return nullptr;
+        return static_cast<T*>(detail::resolveHandle(m_index, m_generation));
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { m_generation = 0; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+  private:
+    std::uint32_t m_index = 0;
+    std::uint32_t m_generation = 0;  // 0 never names a live object
+};
+
+}  // namespace lw

@@ -1,0 +1,33 @@
+#include "platform/engine/scene.h"
+
+#include <algorithm>
+
+namespace lw {
+
+void SceneTable::add(int buildIndex, SceneDefinition definition) {
+    for (auto& [index, def] : m_scenes) {
+        if (index == buildIndex) {
+            def = std::move(definition);
+            return;
+        }
+    }
+    m_scenes.emplace_back(buildIndex, std::move(definition));
+}
+
+const SceneDefinition* SceneTable::find(int buildIndex) const {
+    for (auto& [index, def] : m_scenes) {
+        if (index == buildIndex) return &def;
+    }
+    return nullptr;
+}
+
+SceneLoad::~SceneLoad() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+float SceneLoad::progress() const {
+    if (m_done) return 1.f;
+    return 0.9f * std::clamp(m_prepared.load(), 0.f, 1.f);
+}
+
+}  // namespace lw

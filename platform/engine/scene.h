@@ -1,0 +1,59 @@
+#pragma once
+// The scene table: scenes registered by build index. A scene may do heavy preparation (reading
+// content, building meshes or a navigation surface) on a worker thread; its objects are always
+// built on the main thread.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lw {
+
+class World;
+
+// Reports preparation progress in [0, 1]; safe to call from the worker thread.
+using ProgressFn = std::function<void(float)>;
+
+struct SceneDefinition {
+    std::string name;
+    // Optional; runs on a worker thread for asynchronous loads (on the caller's thread otherwise)
+    // and must not touch scene objects. Its result is handed to build.
+    std::function<std::shared_ptr<void>(const ProgressFn&)> prepare;
+    // Creates the scene's objects on the main thread.
+    std::function<void(World&, const std::shared_ptr<void>&)> build;
+};
+
+class SceneTable {
+  public:
+    void add(int buildIndex, SceneDefinition definition);
+    const SceneDefinition* find(int buildIndex) const;
+    void clear() { m_scenes.clear(); }
+
+  private:
+    std::vector<std::pair<int, SceneDefinition>> m_scenes;
+};
+
+// An asynchronous load in flight. Progress runs from 0 to 0.9 while the scene prepares; the load is
+// done (progress 1) once the new scene has replaced the old one, at the end of a frame.
+class SceneLoad {
+  public:
+    SceneLoad(int buildIndex) : m_buildIndex(buildIndex) {}  // NOLINT
+    ~SceneLoad();
+    int buildIndex() const { return m_buildIndex; }
+    float progress() const;
+    bool isDone() const { return m_done; }
+
+  private:
+    friend class World;
+    int m_buildIndex;
+    std::atomic<float> m_prepared{0.f};
+    std::atomic<bool> m_ready{false};
+    bool m_done = false;
+    std::shared_ptr<void> m_payload;
+    std::thread m_worker;
+};
+
+}  // namespace lw

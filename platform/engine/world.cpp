@@ -1,0 +1,616 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/engine/log.h"
+
+namespace lw {
+namespace {
+World* s_current = nullptr;
+
+bool pendingInChain(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (t->gameObject().pendingDestroy()) return true;
+    }
+    return false;
+}
+
+// Pre-order list of an object and its descendants, as handles: callbacks may destroy any of them.
+void collectTree(GameObject& root, std::vector<Ref<GameObject>>& out) {
+    out.emplace_back(root);
+    for (Transform* c : root.transform().children()) collectTree(c->gameObject(), out);
+}
+}  // namespace
+
+World::World(WorldConfig config)
+    : m_config(config), m_fixedDelta(config.fixedDeltaTime), m_random(config.seed) {
+    if (s_current) {
+        log::error("a second world was created while one exists");
+        std::abort();
+    }
+    s_current = this;
+}
+
+World::~World() {
+    // Objects go first: their disabling steps still talk to the services.
+    std::vector<Ref<GameObject>> roots(m_roots.begin(), m_roots.end());
+    for (auto& r : roots) {
+        if (GameObject* o = r.get()) tearDown(*o);
+    }
+    m_destroyObjects.clear();
+    m_destroyComponents.clear();
+    m_routines.clear();
+    m_asyncLoad.reset();
+    m_systems.clear();
+    m_systemIndex.clear();
+    s_current = nullptr;
+}
+
+World& World::current() {
+    if (!s_current) {
+        log::error("no world exists");
+        std::abort();
+    }
+    return *s_current;
+}
+
+bool World::exists() {
+    return s_current != nullptr;
+}
+
+// ---- objects ----
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(this, std::move(name));
+    GameObject& object = *owned;
+    object.m_worldIndex = m_objects.size();
+    m_objects.push_back(std::move(owned));
+    if (parent) {
+        object.m_transform.m_parent = parent;
+        parent->m_children.push_back(&object.m_transform);
+        object.m_activeInHierarchy = parent->gameObject().activeInHierarchy();
+    } else {
+        m_roots.push_back(&object);
+        object.m_activeInHierarchy = true;
+    }
+    return object;
+}
+
+GameObject& World::instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
+    ++m_deferWake;
+    GameObject& root = createObject(objectTemplate.name);
+    if (objectTemplate.build) objectTemplate.build(root);
+    if (parent) root.transform().setParent(parent, false);
+    --m_deferWake;
+    if (m_deferWake == 0) wakeTree(root);
+    return root;
+}
+
+GameObject& World::instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Quat rotation,
+                               Transform* parent) {
+    ++m_deferWake;
+    GameObject& root = createObject(objectTemplate.name);
+    if (objectTemplate.build) objectTemplate.build(root);
+    if (parent) root.transform().setParent(parent, false);
+    root.transform().setPositionAndRotation(position, rotation);
+    --m_deferWake;
+    if (m_deferWake == 0) wakeTree(root);
+    return root;
+}
+
+void World::destroy(GameObject& object) {
+    if (object.m_pendingDestroy) return;
+    object.m_pendingDestroy = true;
+    m_destroyObjects.emplace_back(object);
+}
+
+void World::destroy(Component& component) {
+    if (component.m_pendingDestroy) return;
+    component.m_pendingDestroy = true;
+    m_destroyComponents.emplace_back(component);
+}
+
+void World::destroyImmediate(GameObject& object) {
+    if (m_inFrame) {
+        // Inside a frame someone up the stack may still be using the object; defer instead.
+        destroy(object);
+        return;
+    }
+    tearDown(object);
+}
+
+void World::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (&root != &object) log::warn("'", object.name(), "' is not a root; its root survives loads");
+    root.m_survivesLoad = true;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    auto it = m_tags.find(std::string(tag));
+    if (it == m_tags.end()) return nullptr;
+    for (GameObject* o : it->second) {
+        if (o->activeInHierarchy() && !pendingInChain(*o)) return o;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = m_tags.find(std::string(tag));
+    if (it == m_tags.end()) return out;
+    for (GameObject* o : it->second) {
+        if (o->activeInHierarchy() && !pendingInChain(*o)) out.push_back(o);
+    }
+    return out;
+}
+
+GameObject* World::findByName(std::string_view name) const {
+    for (const auto& o : m_objects) {
+        if (o->name() == name && o->activeInHierarchy()) return o.get();
+    }
+    return nullptr;
+}
+
+void World::onTagChanged(GameObject& object, const std::string& oldTag) {
+    if (oldTag != "Untagged") {
+        auto& list = m_tags[oldTag];
+        std::erase(list, &object);
+    }
+    if (object.m_tag != "Untagged") {
+        auto& list = m_tags[object.m_tag];
+        // Keep creation order, so that "first with the tag" means the same thing on every run.
+        auto at = std::upper_bound(
+            list.begin(), list.end(), &object,
+            [](GameObject* a, GameObject* b) { return a->handleIndex() < b->handleIndex(); });
+        list.insert(at, &object);
+    }
+}
+
+void World::onParentChanged(GameObject& object, bool wasRoot) {
+    const bool isRoot = object.transform().parent() == nullptr;
+    if (wasRoot && !isRoot) std::erase(m_roots, &object);
+    if (!wasRoot && isRoot) m_roots.push_back(&object);
+    setActive(object, object.m_activeSelf);  // re-derives the hierarchy flag under the new parent
+}
+
+void World::onComponentAttached(Component& component) {
+    if (m_deferWake == 0 && component.m_gameObject->activeInHierarchy()) refresh(component);
+}
+
+// ---- lifecycle ----
+
+void World::refresh(Component& c) {
+    GameObject& go = *c.m_gameObject;
+    if (go.m_activeInHierarchy && !c.m_awoken && !c.m_destroyed && !c.m_pendingDestroy &&
+        !pendingInChain(go)) {
+        c.m_awoken = true;
+        c.awake();
+    }
+    // Marked for destruction (perhaps by its own creation step): it is not enabled any more.
+    const bool blocked = c.m_pendingDestroy || pendingInChain(go);
+    const bool shouldLive = c.m_awoken && c.m_enabled && go.m_activeInHierarchy && !c.m_destroyed;
+    if (shouldLive && !c.m_live) {
+        if (blocked) return;
+        c.m_live = true;
+        if (c.m_started) {
+            addToLists(c);
+        } else {
+            c.m_startIndex = static_cast<int>(m_startList.size());
+            m_startList.push_back(&c);
+        }
+        c.onEnable();
+    } else if (!shouldLive && c.m_live) {
+        c.m_live = false;
+        removeFromLists(c);
+        if (c.m_startIndex >= 0) {
+            m_startList[static_cast<std::size_t>(c.m_startIndex)] = nullptr;
+            c.m_startIndex = -1;
+        }
+        c.onDisable();
+    }
+}
+
+void World::addToLists(Component& c) {
+    auto add = [](std::vector<Component*>& list, int& index, bool skip, Component* comp) {
+        if (skip || index >= 0) return;
+        index = static_cast<int>(list.size());
+        list.push_back(comp);
+    };
+    add(m_updateList, c.m_updateIndex, c.m_skip & Component::kSkipUpdate, &c);
+    add(m_lateList, c.m_lateIndex, c.m_skip & Component::kSkipLate, &c);
+    add(m_fixedList, c.m_fixedIndex, c.m_skip & Component::kSkipFixed, &c);
+}
+
+void World::removeFromLists(Component& c) {
+    auto remove = [](std::vector<Component*>& list, int& index, bool& dirty) {
+        if (index < 0) return;
+        list[static_cast<std::size_t>(index)] = nullptr;
+        index = -1;
+        dirty = true;
+    };
+    remove(m_updateList, c.m_updateIndex, m_listsDirty[0]);
+    remove(m_lateList, c.m_lateIndex, m_listsDirty[1]);
+    remove(m_fixedList, c.m_fixedIndex, m_listsDirty[2]);
+}
+
+void World::compact(std::vector<Component*>& list, int Component::*index) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i]) {
+            c->*index = static_cast<int>(out);
+            list[out++] = c;
+        }
+    }
+    list.resize(out);
+}
+
+void World::setActive(GameObject& object, bool active) {
+    object.m_activeSelf = active;
+    std::vector<Ref<GameObject>> changed;
+    auto walk = [&](auto&& self, GameObject& o, bool parentActive) -> void {
+        const bool now = o.m_activeSelf && parentActive;
+        if (now == o.m_activeInHierarchy) return;  // nothing below changes either
+        o.m_activeInHierarchy = now;
+        changed.emplace_back(o);
+        for (Transform* c : o.m_transform.children()) self(self, c->gameObject(), now);
+    };
+    Transform* parent = object.transform().parent();
+    walk(walk, object, parent ? parent->gameObject().m_activeInHierarchy : true);
+    if (m_deferWake > 0) return;
+    for (auto& ref : changed) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        if (!o->m_activeInHierarchy) stopHostRoutines(*o);
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) refresh(*o->m_components[i]);
+    }
+}
+
+void World::wakeTree(GameObject& root) {
+    std::vector<Ref<GameObject>> tree;
+    collectTree(root, tree);
+    for (auto& ref : tree) {
+        GameObject* o = ref.get();
+        if (!o || !o->m_activeInHierarchy) continue;
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) refresh(*o->m_components[i]);
+    }
+}
+
+void World::stopHostRoutines(GameObject& object) {
+    for (auto& c : object.m_components) {
+        if (!c->m_routines.empty()) m_routines.stopAll(*c);
+    }
+}
+
+void World::tearDown(Component& c) {
+    if (c.m_destroyed) return;
+    c.m_destroyed = true;
+    refresh(c);  // disabling step
+    m_routines.stopAll(c);
+    m_routines.cancelInvoke(c, nullptr);
+    if (c.m_awoken) c.onDestroy();
+    GameObject& go = *c.m_gameObject;
+    auto it = std::find_if(go.m_components.begin(), go.m_components.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it != go.m_components.end()) go.m_components.erase(it);
+}
+
+void World::tearDown(GameObject& root) {
+    std::vector<Ref<GameObject>> tree;
+    collectTree(root, tree);
+    for (auto& ref : tree) ref->m_pendingDestroy = true;
+    // Disabling steps, and the end of every routine hosted here.
+    for (auto& ref : tree) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        o->m_activeInHierarchy = false;
+        stopHostRoutines(*o);
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+            Component& c = *o->m_components[i];
+            c.m_destroyed = true;
+            refresh(c);
+        }
+    }
+    // Destruction steps.
+    for (auto& ref : tree) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+            Component& c = *o->m_components[i];
+            m_routines.stopAll(c);
+            m_routines.cancelInvoke(c, nullptr);
+            if (c.m_awoken) {
+                c.m_awoken = false;  // onDestroy exactly once
+                c.onDestroy();
+            }
+        }
+    }
+    GameObject* r = tree.front().get();
+    if (!r) return;
+    r->m_transform.detachFromParent();
+    // Children before parents, so no transform ever points at a freed parent.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* o = it->get();
+        if (!o) continue;
+        if (o->m_tag != "Untagged") std::erase(m_tags[o->m_tag], o);
+        if (o->m_transform.m_parent == nullptr) std::erase(m_roots, o);
+        const std::size_t index = o->m_worldIndex;
+        if (index + 1 != m_objects.size()) {
+            std::swap(m_objects[index], m_objects.back());
+            m_objects[index]->m_worldIndex = index;
+        }
+        m_objects.pop_back();
+    }
+}
+
+void World::processDestroyQueue() {
+    while (!m_destroyComponents.empty() || !m_destroyObjects.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(m_destroyComponents);
+        for (auto& ref : components) {
+            if (Component* c = ref.get()) tearDown(*c);
+        }
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(m_destroyObjects);
+        for (auto& ref : objects) {
+            if (GameObject* o = ref.get()) tearDown(*o);
+        }
+    }
+}
+
+// ---- frame loop ----
+
+void World::runStarts() {
+    for (std::size_t i = 0; i < m_startList.size(); ++i) {
+        Component* c = m_startList[i];
+        if (!c) continue;
+        m_startList[i] = nullptr;
+        c->m_startIndex = -1;
+        c->m_started = true;
+        addToLists(*c);
+        c->start();
+    }
+    m_startList.clear();
+}
+
+void World::step(float unscaledDelta) {
+    if (!(unscaledDelta >= 0.f) || !std::isfinite(unscaledDelta)) unscaledDelta = 0.f;
+    m_inFrame = true;
+    ++m_frame;
+    m_routines.beginFrame(m_frame);
+    m_unscaledDelta = unscaledDelta;
+    m_realtime += unscaledDelta;
+    m_delta = std::min(unscaledDelta, m_config.maximumDeltaTime) * m_timeScale;
+    m_time += m_delta;
+
+    for (auto& s : m_systems) s->frameBegin();
+
+    // Physics steps, catching up with game time.
+    m_accumulator += m_delta;
+    const double fixed = m_fixedDelta;
+    int steps = 0;
+    const int maxSteps = static_cast<int>(std::ceil(m_config.maximumDeltaTime / m_fixedDelta)) + 1;
+    while (m_accumulator + 1e-9 >= fixed) {
+        if (++steps > maxSteps) {
+            m_accumulator = 0;
+            break;
+        }
+        m_accumulator -= fixed;
+        m_fixedTime += fixed;
+        m_inFixedStep = true;
+        const std::size_t n = m_fixedList.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = m_fixedList[i];
+            if (!c) continue;
+            c->fixedUpdate();
+            if (c->m_skip & Component::kSkipFixed) {
+                if (c->m_fixedIndex >= 0)
+                    m_fixedList[static_cast<std::size_t>(c->m_fixedIndex)] = nullptr;
+                c->m_fixedIndex = -1;
+                m_listsDirty[2] = true;
+            }
+        }
+        if (m_listsDirty[2]) {
+            compact(m_fixedList, &Component::m_fixedIndex);
+            m_listsDirty[2] = false;
+        }
+        for (auto& s : m_systems) s->fixedStep(m_fixedDelta);
+        m_routines.resumeFixedStep();
+        m_inFixedStep = false;
+    }
+
+    runStarts();
+
+    {
+        const std::size_t n = m_updateList.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = m_updateList[i];
+            if (!c) continue;
+            c->update();
+            if (c->m_skip & Component::kSkipUpdate) {
+                if (c->m_updateIndex >= 0)
+                    m_updateList[static_cast<std::size_t>(c->m_updateIndex)] = nullptr;
+                c->m_updateIndex = -1;
+                m_listsDirty[0] = true;
+            }
+        }
+        if (m_listsDirty[0]) {
+            compact(m_updateList, &Component::m_updateIndex);
+            m_listsDirty[0] = false;
+        }
+    }
+
+    m_routines.resumeFrame(m_time, m_realtime);
+    m_routines.resumeInvokes(m_time);
+
+    {
+        const std::size_t n = m_lateList.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = m_lateList[i];
+            if (!c) continue;
+            c->lateUpdate();
+            if (c->m_skip & Component::kSkipLate) {
+                if (c->m_lateIndex >= 0)
+                    m_lateList[static_cast<std::size_t>(c->m_lateIndex)] = nullptr;
+                c->m_lateIndex = -1;
+                m_listsDirty[1] = true;
+            }
+        }
+        if (m_listsDirty[1]) {
+            compact(m_lateList, &Component::m_lateIndex);
+            m_listsDirty[1] = false;
+        }
+    }
+
+    for (auto& s : m_systems) s->lateFrame();
+    for (auto& s : m_systems) s->render();
+    m_routines.resumeEndOfFrame();
+    processDestroyQueue();
+    for (int i = 0; i < 3; ++i) {
+        if (m_listsDirty[i]) {
+            compact(i == 0   ? m_updateList
+                    : i == 1 ? m_lateList
+                             : m_fixedList,
+                    i == 0   ? &Component::m_updateIndex
+                    : i == 1 ? &Component::m_lateIndex
+                             : &Component::m_fixedIndex);
+            m_listsDirty[i] = false;
+        }
+    }
+
+    if (m_pendingScene >= 0) {
+        int index = m_pendingScene;
+        m_pendingScene = -1;
+        const SceneDefinition* def = m_scenes.find(index);
+        std::shared_ptr<void> payload;
+        if (def && def->prepare) payload = def->prepare([](float) {});
+        switchScene(index, payload);
+    } else if (m_asyncLoad && m_asyncLoad->m_ready.load()) {
+        finishAsyncLoad();
+    }
+    m_inFrame = false;
+}
+
+void World::runFrames(int frames, float unscaledDelta) {
+    for (int i = 0; i < frames; ++i) step(unscaledDelta);
+}
+
+void World::stepRealtime() {
+    auto now = std::chrono::steady_clock::now();
+    float dt = 1.f / 60.f;
+    if (m_lastRealtimeStep) dt = std::chrono::duration<float>(now - *m_lastRealtimeStep).count();
+    m_lastRealtimeStep = now;
+    step(dt);
+}
+
+void World::setTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0.f) {
+        log::warn("time scale ", scale, " refused");
+        return;
+    }
+    m_timeScale = scale;
+}
+
+void World::notifyQuitting() {
+    if (m_quitNotified) return;
+    m_quitNotified = true;
+    m_quitting.invoke();
+}
+
+World::Stats World::stats() const {
+    Stats s;
+    for (const auto& o : m_objects) {
+        for (const auto& c : o->m_components) s.liveComponents += c->m_live ? 1 : 0;
+    }
+    s.updateListSize = m_updateList.size();
+    s.waitingRoutines = m_routines.waitingCount();
+    return s;
+}
+
+// ---- scenes ----
+
+bool World::loadScene(int buildIndex) {
+    const SceneDefinition* def = m_scenes.find(buildIndex);
+    if (!def) {
+        log::error("scene ", buildIndex, " is not in the scene table");
+        return false;
+    }
+    if (m_inFrame) {
+        m_pendingScene = buildIndex;
+        return true;
+    }
+    std::shared_ptr<void> payload;
+    if (def->prepare) payload = def->prepare([](float) {});
+    switchScene(buildIndex, payload);
+    return true;
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
+    const SceneDefinition* def = m_scenes.find(buildIndex);
+    if (!def) {
+        log::error("scene ", buildIndex, " is not in the scene table");
+        return nullptr;
+    }
+    if (m_asyncLoad) {
+        // One load at a time: the newer request replaces the older one, which is dropped.
+        if (m_asyncLoad->m_worker.joinable()) m_asyncLoad->m_worker.join();
+        m_asyncLoad.reset();
+    }
+    auto load = std::make_shared<SceneLoad>(buildIndex);
+    if (def->prepare) {
+        SceneLoad* raw = load.get();
+        auto prepare = def->prepare;
+        load->m_worker = std::thread([raw, prepare] {
+            raw->m_payload = prepare([raw](float p) { raw->m_prepared.store(p); });
+            raw->m_prepared.store(1.f);
+            raw->m_ready.store(true);
+        });
+    } else {
+        load->m_prepared.store(1.f);
+        load->m_ready.store(true);
+    }
+    m_asyncLoad = load;
+    return load;
+}
+
+void World::finishAsyncLoad() {
+    std::shared_ptr<SceneLoad> load = std::move(m_asyncLoad);
+    if (load->m_worker.joinable()) load->m_worker.join();
+    switchScene(load->m_buildIndex, load->m_payload);
+    load->m_payload.reset();
+    load->m_done = true;
+}
+
+const std::string& World::activeSceneName() const {
+    static const std::string none;
+    const SceneDefinition* def = m_scenes.find(m_activeScene);
+    return def ? def->name : none;
+}
+
+void World::switchScene(int buildIndex, std::shared_ptr<void> payload) {
+    const SceneDefinition* def = m_scenes.find(buildIndex);
+    if (!def) return;
+    m_sceneUnloading.invoke();
+    std::vector<Ref<GameObject>> doomed;
+    for (GameObject* r : m_roots) {
+        if (!r->m_survivesLoad) doomed.emplace_back(*r);
+    }
+    for (auto& ref : doomed) {
+        if (GameObject* o = ref.get()) tearDown(*o);
+    }
+    processDestroyQueue();
+    for (auto& s : m_systems) s->sceneUnloaded();
+    m_activeScene = buildIndex;
+    ++m_deferWake;
+    if (def->build) def->build(*this, payload);
+    --m_deferWake;
+    std::vector<Ref<GameObject>> roots(m_roots.begin(), m_roots.end());
+    for (auto& ref : roots) {
+        if (GameObject* o = ref.get()) wakeTree(*o);
+    }
+    processDestroyQueue();
+    m_sceneLoaded.invoke(buildIndex);
+}
+
+}  // namespace lw

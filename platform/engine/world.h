@@ -1,0 +1,267 @@
+#pragma once
+// The runtime: owns the scene objects, runs the frame loop in the fixed order of the runtime
+// contract, keeps time, hosts the routine scheduler, the scene table and the engine-wide services
+// (systems).
+//
+// One frame, in order: input (systems' frameBegin) -> physics steps (components' fixedUpdate,
+// systems' fixedStep, routines waiting for a physics step) -> start steps -> per-frame steps -> due
+// routines and delayed calls -> late per-frame steps -> systems' lateFrame and render ->
+// end-of-frame routines
+// -> destruction of objects marked for it -> scene switch if a load finished.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/event.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene.h"
+
+namespace lw {
+
+// An engine-wide service stepped by the frame loop (physics, input, audio, rendering, ...).
+class System {
+  public:
+    virtual ~System() = default;
+    virtual void frameBegin() {}
+    virtual void fixedStep(float /*dt*/) {}
+    virtual void lateFrame() {}
+    virtual void render() {}
+    // Called after the old scene's objects are gone and before the new scene is built.
+    virtual void sceneUnloaded() {}
+};
+
+// Code that builds an object tree; copies are made by running it again (see World::instantiate).
+struct ObjectTemplate {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+struct WorldConfig {
+    std::uint64_t seed = 0x5eed;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.f / 3.f;
+};
+
+class World {
+  public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game code runs in. Exactly one exists at a time.
+    static World& current();
+    static bool exists();
+
+    // ---- objects ----
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // Copies a template. Position and rotation are world values; without them the copy keeps the
+    // template's local pose (relative to `parent` when given). The copy of an active template runs
+    // its creation and enabling steps before this returns (unless a scene is being built).
+    GameObject& instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
+    GameObject& instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    // Marks for destruction at the end of the frame.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Destroys at once, with the disabling and destruction steps; not from inside the object's own
+    // lifecycle steps.
+    void destroyImmediate(GameObject& object);
+    void dontDestroyOnLoad(GameObject& object);
+
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    GameObject* findByName(std::string_view name) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (GameObject* root : m_roots) {
+            if (T* t = root->getComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<GameObject*>& roots() const { return m_roots; }
+    std::size_t objectCount() const { return m_objects.size(); }
+
+    // ---- frame loop ----
+    // One frame in which `unscaledDelta` seconds of real time have passed.
+    void step(float unscaledDelta);
+    void runFrames(int frames, float unscaledDelta);
+    // One frame timed by the wall clock since the previous call (the desktop program).
+    void stepRealtime();
+    bool inFrame() const { return m_inFrame; }
+
+    // ---- time ----
+    double time() const { return m_time; }
+    float deltaTime() const { return m_inFixedStep ? m_fixedDelta : m_delta; }
+    float unscaledDeltaTime() const { return m_unscaledDelta; }
+    double realtimeSinceStartup() const { return m_realtime; }
+    double fixedTime() const { return m_fixedTime; }
+    float fixedDeltaTime() const { return m_fixedDelta; }
+    float timeScale() const { return m_timeScale; }
+    void setTimeScale(float scale);
+    std::uint64_t frameCount() const { return m_frame; }
+
+    Random& random() { return m_random; }
+    RoutineScheduler& routines() { return m_routines; }
+
+    // ---- scenes ----
+    SceneTable& scenes() { return m_scenes; }
+    // Loads a registered scene; the switch happens at the end of the current frame (or at once
+    // when called outside a frame). Returns false for an unknown index.
+    bool loadScene(int buildIndex);
+    std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+    int activeSceneIndex() const { return m_activeScene; }
+    const std::string& activeSceneName() const;
+    bool buildingScene() const { return m_deferWake > 0; }
+
+    Event<int>& sceneLoaded() { return m_sceneLoaded; }     // after the new scene has woken
+    Event<>& sceneUnloading() { return m_sceneUnloading; }  // before the old scene is torn down
+    Event<>& suspended() { return m_suspended; }            // the program goes to the background
+    Event<>& quitting() { return m_quitting; }              // the program is closing
+    void requestQuit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
+    void notifySuspended() { m_suspended.invoke(); }
+    void notifyQuitting();
+
+    // ---- engine-wide services ----
+    template <class T>
+    T& system() {
+        auto it = m_systemIndex.find(typeid(T));
+        if (it != m_systemIndex.end()) return static_cast<T&>(*m_systems[it->second]);
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        m_systemIndex.emplace(typeid(T), m_systems.size());
+        m_systems.push_back(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* findSystem() const {
+        auto it = m_systemIndex.find(typeid(T));
+        return it == m_systemIndex.end() ? nullptr : static_cast<T*>(m_systems[it->second].get());
+    }
+
+    // Frame-loop statistics for the simulator.
+    struct Stats {
+        std::size_t liveComponents = 0;
+        std::size_t updateListSize = 0;
+        std::size_t waitingRoutines = 0;
+    };
+    Stats stats() const;
+
+  private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    // Lifecycle plumbing.
+    void registerObject(GameObject& object);
+    void onParentChanged(GameObject& object, bool wasRoot);
+    void onTagChanged(GameObject& object, const std::string& oldTag);
+    void onComponentAttached(Component& component);
+    void refresh(Component& component);
+    void setActive(GameObject& object, bool active);
+    void wakeTree(GameObject& root);
+    void stopHostRoutines(GameObject& object);
+    void addToLists(Component& c);
+    void removeFromLists(Component& c);
+    void tearDown(GameObject& object);
+    void tearDown(Component& component);
+    void processDestroyQueue();
+    void switchScene(int buildIndex, std::shared_ptr<void> payload);
+    void finishAsyncLoad();
+
+    void compact(std::vector<Component*>& list, int Component::*index);
+    void runStarts();
+
+    WorldConfig m_config;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<GameObject*> m_roots;
+    std::unordered_map<std::string, std::vector<GameObject*>> m_tags;
+    std::vector<Component*> m_updateList, m_lateList, m_fixedList, m_startList;
+    bool m_listsDirty[4] = {};
+    int m_deferWake = 0;
+    std::vector<Ref<GameObject>> m_destroyObjects;
+    std::vector<Ref<Component>> m_destroyComponents;
+
+    double m_time = 0, m_realtime = 0, m_fixedTime = 0, m_accumulator = 0;
+    float m_delta = 0, m_unscaledDelta = 0, m_fixedDelta = 0.02f, m_timeScale = 1.f;
+    std::uint64_t m_frame = 0;
+    bool m_inFrame = false, m_inFixedStep = false;
+    std::optional<std::chrono::steady_clock::time_point> m_lastRealtimeStep;
+
+    Random m_random;
+    RoutineScheduler m_routines;
+    SceneTable m_scenes;
+    int m_activeScene = -1;
+    int m_pendingScene = -1;
+    std::shared_ptr<SceneLoad> m_asyncLoad;
+    Event<int> m_sceneLoaded;
+    Event<> m_sceneUnloading, m_suspended, m_quitting;
+    bool m_quitRequested = false;
+    bool m_quitNotified = false;
+
+    std::vector<std::unique_ptr<System>> m_systems;
+    std::unordered_map<std::type_index, std::size_t> m_systemIndex;
+};
+
+// Shorthands for the current world, in the game code's own style.
+namespace Time {
+inline float deltaTime() {
+    return World::current().deltaTime();
+}
+inline float unscaledDeltaTime() {
+    return World::current().unscaledDeltaTime();
+}
+inline float time() {
+    return static_cast<float>(World::current().time());
+}
+inline float realtimeSinceStartup() {
+    return static_cast<float>(World::current().realtimeSinceStartup());
+}
+inline float fixedDeltaTime() {
+    return World::current().fixedDeltaTime();
+}
+inline float timeScale() {
+    return World::current().timeScale();
+}
+inline void setTimeScale(float s) {
+    World::current().setTimeScale(s);
+}
+inline std::uint64_t frameCount() {
+    return World::current().frameCount();
+}
+}  // namespace Time
+
+inline GameObject& createObject(std::string name, Transform* parent = nullptr) {
+    return World::current().createObject(std::move(name), parent);
+}
+inline GameObject& instantiate(const ObjectTemplate& t, Transform* parent = nullptr) {
+    return World::current().instantiate(t, parent);
+}
+inline GameObject& instantiate(const ObjectTemplate& t, Vec3 position, Quat rotation,
+                               Transform* parent = nullptr) {
+    return World::current().instantiate(t, position, rotation, parent);
+}
+inline void destroy(GameObject& object) {
+    World::current().destroy(object);
+}
+inline void destroy(Component& component) {
+    World::current().destroy(component);
+}
+inline GameObject* findWithTag(std::string_view tag) {
+    return World::current().findWithTag(tag);
+}
+
+}  // namespace lw

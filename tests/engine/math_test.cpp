@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/engine/curve.h"
+#include "platform/engine/math.h"
+#include "platform/engine/random.h"
+#include "tests/support/world_fixture.h"
+
+namespace lw {
+namespace {
+
+void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(MathTest, AxesFollowTheGameConventions) {
+    // Positive pitch looks down, positive yaw turns right, positive roll lifts the right side.
+    expectNear(fromEuler({30, 0, 0}) * kForward, {0, -0.5f, std::sqrt(3.f) / 2});
+    expectNear(fromEuler({0, 90, 0}) * kForward, {1, 0, 0});
+    expectNear(fromEuler({0, 0, 90}) * kRight, {0, 1, 0});
+}
+
+TEST(MathTest, EulerAnglesRoundTrip) {
+    const Vec3 cases[] = {{10, 20, 30}, {350, 0, 0}, {80, 270, 15}, {0, 0, 0}, {45, 135, 200}};
+    for (Vec3 e : cases) {
+        Vec3 back = toEuler(fromEuler(e));
+        Quat a = fromEuler(e), b = fromEuler(back);
+        EXPECT_GT(std::abs(glm::dot(a, b)), 0.99999f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_GE(back.x, 0.f);
+        EXPECT_LT(back.y, 360.f);
+    }
+    // Straight down: yaw and roll collapse into yaw.
+    Vec3 down = toEuler(fromEuler({90, 30, 0}));
+    EXPECT_NEAR(down.x, 90.f, 1e-2f);
+    EXPECT_NEAR(down.y, 30.f, 1e-2f);
+}
+
+TEST(MathTest, LookRotationPointsForwardAtTheTarget) {
+    Quat q = lookRotation({3, -4, 0});
+    expectNear(q * kForward, glm::normalize(Vec3(3, -4, 0)));
+    EXPECT_NEAR((q * kRight).y, 0.f, 1e-5f) << "the right axis stays level";
+    expectNear(lookRotation({0, 5, 0}) * kForward, {0, 1, 0});  // parallel to up still works
+    EXPECT_FLOAT_EQ(wrapAngle180(270.f), -90.f);
+    EXPECT_FLOAT_EQ(wrapAngle180(-190.f), 170.f);
+}
+
+class TransformTest : public test::WorldTest {};
+
+TEST_F(TransformTest, RotateAboutAnAxisAndLookAt) {
+    Transform& t = world->createObject("t").transform();
+    t.rotate(kUp, 90.f, Space::World);
+    expectNear(t.forward(), {1, 0, 0});
+    t.lookAt(Vec3(0, 0, -10));
+    expectNear(t.forward(), {0, 0, -1});
+    t.setPosition({1, 0, 0});
+    t.rotateAround({0, 0, 0}, kUp, 90.f);
+    expectNear(t.position(), {0, 0, -1});
+    Transform& child = world->createObject("c", &t).transform();
+    child.setLocalPosition({0, 0, 2});
+    expectNear(child.position(), t.position() + t.forward() * 2.f);
+    expectNear(t.inverseTransformPoint(child.position()), {0, 0, 2});
+}
+
+TEST(RandomTest, RangesStayInsideTheirBoundsAndSeedsRepeat) {
+    Random a(7), b(7);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        int v = a.range(3, 8);
+        EXPECT_EQ(v, b.range(3, 8));
+        EXPECT_GE(v, 3);
+        EXPECT_LT(v, 8);
+        seen.insert(v);
+        float f = a.range(-2.f, 2.f);
+        b.range(-2.f, 2.f);
+        EXPECT_GE(f, -2.f);
+        EXPECT_LE(f, 2.f);
+        Vec3 p = a.insideUnitSphere();
+        b.insideUnitSphere();
+        EXPECT_LE(glm::length(p), 1.0001f);
+    }
+    EXPECT_EQ(seen.size(), 5u) << "every value of [3, 8) comes up";
+    EXPECT_EQ(a.range(5, 5), 5);
+    EXPECT_EQ(a.range(5, 2), 5);
+}
+
+TEST(RandomTest, PointsInsideTheSphereFillItsVolume) {
+    Random r(99);
+    int inner = 0;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) inner += glm::length(r.insideUnitSphere()) < 0.5f ? 1 : 0;
+    // A uniform ball has 1/8 of its volume within half the radius.
+    EXPECT_NEAR(static_cast<double>(inner) / n, 0.125, 0.01);
+}
+
+TEST(CurveTest, PresetsEvaluateAndClamp) {
+    AnimationCurve lin = AnimationCurve::linear(0, 0, 2, 10);
+    EXPECT_FLOAT_EQ(lin.evaluate(1.f), 5.f);
+    EXPECT_FLOAT_EQ(lin.evaluate(-1.f), 0.f);
+    EXPECT_FLOAT_EQ(lin.evaluate(3.f), 10.f);
+    AnimationCurve ease = AnimationCurve::easeInOut(0, 0, 1, 1);
+    EXPECT_FLOAT_EQ(ease.evaluate(0.5f), 0.5f);
+    EXPECT_LT(ease.evaluate(0.1f), 0.1f) << "starts slow";
+    EXPECT_GT(ease.evaluate(0.9f), 0.9f) << "ends slow";
+    AnimationCurve keys;
+    keys.addKey({1, 4, 0, 0});
+    keys.addKey({0, 2, 0, 0});
+    EXPECT_FLOAT_EQ(keys.evaluate(0.f), 2.f);
+    EXPECT_FLOAT_EQ(keys.evaluate(1.f), 4.f);
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/support/world_fixture.h"
+
+namespace lw {
+namespace {
+
+// A long-lived service: the first copy survives loads, later copies remove themselves.
+class Service : public Component {
+  public:
+    static inline Service* instance = nullptr;
+    static inline int enables = 0;
+    void awake() override {
+        if (instance && instance != this) {
+            World::current().destroy(gameObject());
+            return;
+        }
+        instance = this;
+        World::current().dontDestroyOnLoad(gameObject());
+    }
+    void onEnable() override { ++enables; }
+    void onDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};
+
+class Marker : public Component {};
+
+class SceneTest : public test::WorldTest {
+  protected:
+    SceneTest() {
+        Service::instance = nullptr;
+        Service::enables = 0;
+        auto scene = [](const char* marker) {
+            return [marker](World& w, const std::shared_ptr<void>&) {
+                w.createObject("service").addComponent<Service>();
+                w.createObject(marker).addComponent<Marker>();
+            };
+        };
+        world->scenes().add(0, {"menu", nullptr, scene("menu-thing")});
+        world->scenes().add(1, {"mission", nullptr, scene("mission-thing")});
+    }
+};
+
+TEST_F(SceneTest, SurvivorOutlivesTheLoadAndItsDuplicateRemovesItself) {
+    world->loadScene(0);
+    Service* first = Service::instance;
+    ASSERT_NE(first, nullptr);
+    Ref<Service> firstRef = first;
+    frames(2);
+    world->loadScene(1);
+    EXPECT_TRUE(firstRef) << "the first copy survives";
+    EXPECT_EQ(Service::instance, first);
+    EXPECT_EQ(Service::enables, 1) << "the duplicate was never enabled";
+    frames(1);
+    int services = 0;
+    for (GameObject* r : world->roots()) services += r->getComponent<Service>() ? 1 : 0;
+    EXPECT_EQ(services, 1);
+    EXPECT_EQ(world->findByName("menu-thing"), nullptr);
+    EXPECT_NE(world->findByName("mission-thing"), nullptr);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_EQ(world->activeSceneName(), "mission");
+}
+
+TEST_F(SceneTest, LoadDuringAFrameSwitchesAtItsEnd) {
+    world->loadScene(0);
+    struct Loader : Component {
+        bool sawOldScene = false;
+        void update() override {
+            World::current().loadScene(1);
+            sawOldScene = World::current().findByName("menu-thing") != nullptr;
+        }
+    };
+    auto& loader = world->createObject("loader").addComponent<Loader>();
+    Ref<Loader> ref = &loader;
+    frames(1);
+    EXPECT_FALSE(ref) << "the loader belonged to the old scene";
+    EXPECT_NE(world->findByName("mission-thing"), nullptr);
+}
+
+TEST_F(SceneTest, UnknownSceneIsRefused) {
+    test::LogCapture logs;
+    EXPECT_FALSE(world->loadScene(7));
+    EXPECT_EQ(world->loadSceneAsync(7), nullptr);
+    EXPECT_TRUE(logs.contains("scene 7"));
+}
+
+TEST_F(SceneTest, AsynchronousLoadReportsProgressAndIsDoneOnceTheSceneIsReplaced) {
+    std::atomic<int> gate{0};
+    world->scenes().add(2, {"heavy",
+                            [&gate](const ProgressFn& progress) -> std::shared_ptr<void> {
+                                progress(0.5f);
+                                while (gate.load() == 0) std::this_thread::yield();
+                                progress(1.f);
+                                return std::make_shared<int>(42);
+                            },
+                            [](World& w, const std::shared_ptr<void>& payload) {
+                                auto value = *static_cast<int*>(payload.get());
+                                w.createObject("heavy-" + std::to_string(value));
+                            }});
+    world->loadScene(0);
+    auto load = world->loadSceneAsync(2);
+    ASSERT_NE(load, nullptr);
+    while (load->progress() < 0.45f) std::this_thread::yield();
+    frames(3);
+    EXPECT_NEAR(load->progress(), 0.45f, 1e-6f);
+    EXPECT_FALSE(load->isDone());
+    EXPECT_NE(world->findByName("menu-thing"), nullptr) << "the old scene runs on meanwhile";
+    gate = 1;
+    while (load->progress() < 0.9f) std::this_thread::yield();
+    EXPECT_FALSE(load->isDone());
+    frames(1);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_FLOAT_EQ(load->progress(), 1.f);
+    EXPECT_NE(world->findByName("heavy-42"), nullptr);
+    EXPECT_EQ(world->findByName("menu-thing"), nullptr);
+}
+
+TEST_F(SceneTest, TimeScaleSurvivesSceneLoadsAndSceneEventsFire) {
+    int loaded = -1, unloading = 0;
+    world->sceneLoaded().subscribe([&](int index) { loaded = index; });
+    world->sceneUnloading().subscribe([&] { ++unloading; });
+    world->setTimeScale(0.5f);
+    world->loadScene(0);
+    world->loadScene(1);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(unloading, 2);
+    EXPECT_FLOAT_EQ(world->timeScale(), 0.5f);
+}
+
+}  // namespace
+}  // namespace lw
