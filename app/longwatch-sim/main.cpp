@@ -1,0 +1,56 @@
+// longwatch-sim: the game headless. Runs the scene table at a fixed frame time for a number of
+// frames, or until a scene asks to quit, and reports what ran and how long it took.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/longwatch-sim/proving_ground.h"
+#include "app/longwatch-sim/sim_options.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    lw::sim::ParseResult parsed = lw::sim::parseOptions(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "longwatch-sim: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const lw::sim::Options& opt = *parsed.options;
+    if (opt.help) {
+        std::fputs(lw::sim::usage(), stdout);
+        return 0;
+    }
+
+    lw::World world(lw::WorldConfig{.seed = opt.seed});
+    lw::sim::registerProvingGround(world, 0);
+    if (!world.scenes().find(opt.scene)) {
+        std::fprintf(stderr, "longwatch-sim: --scene: no scene with build index %d\n", opt.scene);
+        return 2;
+    }
+    world.sceneLoaded().subscribe([&world](int index) {
+        std::printf("scene %d '%s' loaded: %zu objects\n", index, world.activeSceneName().c_str(),
+                    world.objectCount());
+    });
+
+    const auto begin = std::chrono::steady_clock::now();
+    world.loadScene(opt.scene);
+    int ran = 0;
+    while (ran < opt.frames && !world.quitRequested()) {
+        world.step(opt.frameTime);
+        ++ran;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    world.notifyQuitting();
+
+    const double wallMs = std::chrono::duration<double, std::milli>(end - begin).count();
+    const auto stats = world.stats();
+    std::printf("ran %d frames (%.2f s of game time) in %.1f ms, %.1f us per frame%s\n", ran,
+                world.time(), wallMs, ran ? wallMs * 1000.0 / ran : 0.0,
+                world.quitRequested() ? "; the scene asked to quit" : "");
+    std::printf("%zu objects, %zu live components, %zu routines waiting\n", world.objectCount(),
+                stats.liveComponents, stats.waitingRoutines);
+    return 0;
+}
