@@ -42,6 +42,8 @@ DataDirResult chooseDataDir(const std::optional<fs::path>& override, const char*
 
 DataDirResult prepareDataDir(const fs::path& dir) {
     std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+        return failure("data directory " + dir.string() + " exists and is not a directory");
     fs::create_directories(dir, ec);
     if (ec)
         return failure("data directory " + dir.string() + " cannot be created: " + ec.message());

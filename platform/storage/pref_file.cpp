@@ -345,8 +345,20 @@ struct Aside {
     std::string error;
 };
 
+using CompanionsPresent = std::array<bool, kCompanions.size()>;
+
+CompanionsPresent companionsOf(const fs::path& path) {
+    CompanionsPresent found{};
+    for (std::size_t i = 0; i < kCompanions.size(); ++i) {
+        found[i] = present(withSuffix(path, kCompanions[i]));
+    }
+    return found;
+}
+
+// `before` tells which companions were there before SQLite opened the file: the others were made
+// by our own reading, hold nothing of the old file, and would only clutter the folder.
 Aside moveAside(const fs::path& path, PrefFileProblem problem,
-                std::chrono::system_clock::time_point now) {
+                std::chrono::system_clock::time_point now, const CompanionsPresent& before) {
     const fs::path dir = path.parent_path();
     const std::string base =
         path.filename().string() + "." + asideWord(problem) + "-" + localStamp(now);
@@ -367,9 +379,14 @@ Aside moveAside(const fs::path& path, PrefFileProblem problem,
         return aside;
     }
     // A log left behind would be replayed into the new file, so every companion has to go too.
-    for (const char* suffix : kCompanions) {
+    for (std::size_t i = 0; i < kCompanions.size(); ++i) {
+        const char* suffix = kCompanions[i];
         fs::path from = withSuffix(path, suffix);
         if (!present(from)) continue;
+        if (!before[i] && (std::string_view(suffix) == "-shm" || fs::file_size(from, ec) == 0)) {
+            fs::remove(from, ec);
+            if (!ec) continue;
+        }
         fs::path to = withSuffix(aside.keptAs, suffix);
         fs::rename(from, to, ec);
         if (ec) {
@@ -389,6 +406,7 @@ PrefFile::Opened PrefFile::open(const fs::path& path, std::chrono::system_clock:
     out.report.file = path;
     Inspection found;
     DbHandle db;
+    const CompanionsPresent before = companionsOf(path);
     if (auto header = checkHeader(path)) {
         found = std::move(*header);
     } else if (db = connect(path, found.error); db) {
@@ -402,7 +420,7 @@ PrefFile::Opened PrefFile::open(const fs::path& path, std::chrono::system_clock:
 
     if (found.problem != PrefFileProblem::None) {
         db.reset();
-        Aside aside = moveAside(path, found.problem, now);
+        Aside aside = moveAside(path, found.problem, now, before);
         out.report.problem = found.problem;
         out.report.detail = found.detail;
         out.report.keptAs = aside.keptAs;
