@@ -434,7 +434,11 @@ PrefFile::Opened PrefFile::open(const fs::path& path, std::chrono::system_clock:
         db = connect(path, error);
         if (db) {
             Inspection again = inspect(db.get(), path);
-            if (!again.empty) error = "a new file could not be started in its place";
+            if (!again.error.empty()) {
+                error = again.error;
+            } else if (!again.empty) {
+                error = "a new file could not be started in its place";
+            }
             found = std::move(again);
         }
         if (!error.empty()) {
