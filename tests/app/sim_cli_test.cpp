@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -8,11 +9,16 @@
 namespace lw {
 namespace {
 
-int lineCount(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int lineCount(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 TEST(SimCliTest, RunsTheRequestedFramesAndReportsThem) {
-    auto r = test::runProgram(LW_SIM_PATH, {"--frames", "30", "--seed", "7"});
+    test::TempDir dir;
+    auto r = test::runProgram(LW_SIM_PATH,
+                              {"--frames", "30", "--seed", "7", "--data-dir", dir.path().string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
     EXPECT_NE(r.out.find("scene 0 'proving-ground' loaded"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ran 30 frames (0.50 s of game time)"), std::string::npos) << r.out;
 }
@@ -40,6 +46,7 @@ TEST(SimCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         {{"--scene", "99"}, "--scene"},
         {{"--data-dir="}, "--data-dir"},
         {{"--wobble"}, "--wobble"},
+        {{"--data-dir", "/proc/self/nope"}, "/proc/self/nope"},
     };
     for (const Case& c : cases) {
         auto r = test::runProgram(LW_SIM_PATH, c.args);
