@@ -58,6 +58,24 @@ void BM_ResumeTimedRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_ResumeTimedRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// As above, with waits of many different lengths (the timers' heap path).
+class MixedWaiter : public lw::Component {
+  public:
+    lw::Routine run(int i) {
+        for (;;) co_await lw::WaitForSeconds(0.0001f * static_cast<float>(i % 97));
+    }
+};
+void BM_ResumeTimedRoutinesMixedDelays(benchmark::State& state) {
+    lw::World world;
+    const int n = static_cast<int>(state.range(0));
+    auto& host = world.createObject("host").addComponent<MixedWaiter>();
+    for (int i = 0; i < n; ++i) host.startRoutine(host.run(i));
+    world.step(1.f / 60.f);
+    for (auto _ : state) world.step(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ResumeTimedRoutinesMixedDelays)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // One routine resumed per frame while 10,000 others wait on timers far in the future.
 void BM_ResumeOneAmongManyWaiting(benchmark::State& state) {
     lw::World world;
