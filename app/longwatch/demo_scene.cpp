@@ -1,0 +1,198 @@
+#include "app/longwatch/demo_scene.h"
+
+#include <stb_perlin.h>
+
+#include <cmath>
+
+#include "platform/engine/random.h"
+#include "platform/engine/world.h"
+#include "platform/render/mesh_builder.h"
+
+namespace lw::app {
+
+namespace {
+
+constexpr int kTerrainResolution = 129;
+constexpr float kTerrainSize = 1800.f;
+
+MeshRenderer& part(GameObject& parent, const char* name, MeshKind kind, Vec3 size, Vec3 at,
+                   Vec4 color, float roughness = 0.85f) {
+    GameObject& o = parent.world()->createObject(name, &parent.transform());
+    o.transform().setLocalPosition(at);
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = kind;
+    r.size = size;
+    r.material.color = color;
+    r.material.roughness = roughness;
+    return r;
+}
+
+float valley(float x, float z) {
+    // Rolling ground from noise, a raised shoulder where the player stands, and a gentle bowl
+    // further out so the far field stays in view.
+    const float n = stb_perlin_fbm_noise3(x / 380.f, 0.f, z / 380.f, 2.f, 0.5f, 4);
+    const float hill = 6.f * std::exp(-(x * x + z * z) / (2.f * 25.f * 25.f));
+    const float rim = 0.00004f * (x * x) + (z < 0.f ? 0.00003f * z * z : 0.f);
+    return 9.f * n + hill + rim;
+}
+
+}  // namespace
+
+float TerrainData::heightAt(Vec2 xz) const {
+    const Vec3 p = transform().position();
+    return p.y + mesh::terrainHeight(field, xz - Vec2(p.x, p.z));
+}
+
+GameObject& buildFigure(World& world, const char* name, Vec3 feet, float yawDegrees, Vec4 clothes,
+                        Vec4 trousers, bool helmet) {
+    GameObject& root = world.createObject(name);
+    root.transform().setPosition(feet);
+    root.transform().setEulerAngles({0.f, yawDegrees, 0.f});
+    const Vec4 skin{0.82f, 0.63f, 0.5f, 1.f};
+    part(root, "LeftLeg", MeshKind::Capsule, {0.17f, 0.92f, 0.17f}, {-0.1f, 0.46f, 0.f}, trousers);
+    part(root, "RightLeg", MeshKind::Capsule, {0.17f, 0.92f, 0.17f}, {0.1f, 0.46f, 0.f}, trousers);
+    part(root, "Torso", MeshKind::Box, {0.42f, 0.6f, 0.24f}, {0.f, 1.2f, 0.f}, clothes);
+    part(root, "LeftArm", MeshKind::Capsule, {0.12f, 0.68f, 0.12f}, {-0.29f, 1.16f, 0.f}, clothes);
+    part(root, "RightArm", MeshKind::Capsule, {0.12f, 0.68f, 0.12f}, {0.29f, 1.16f, 0.f}, clothes);
+    auto& head =
+        part(root, "Head", MeshKind::Sphere, {0.24f, 0.24f, 0.24f}, {0.f, 1.64f, 0.f}, skin);
+    head.gameObject().setTag("Head");
+    if (helmet) {
+        part(root, "Helmet", MeshKind::Sphere, {0.28f, 0.28f, 0.28f}, {0.f, 1.69f, 0.f},
+             clothes * Vec4(0.7f, 0.7f, 0.7f, 1.f), 0.6f);
+    }
+    return root;
+}
+
+void buildDemoScene(World& world, const DemoConfig& config) {
+    Random rng(config.seed);
+
+    GameObject& terrainObject = world.createObject("Terrain");
+    auto& terrain = terrainObject.addComponent<TerrainData>();
+    terrain.heights.resize(static_cast<std::size_t>(kTerrainResolution) * kTerrainResolution);
+    const float step = kTerrainSize / static_cast<float>(kTerrainResolution - 1);
+    for (int r = 0; r < kTerrainResolution; ++r) {
+        for (int c = 0; c < kTerrainResolution; ++c) {
+            const float x = -0.5f * kTerrainSize + static_cast<float>(c) * step;
+            const float z = -0.5f * kTerrainSize + static_cast<float>(r) * step;
+            terrain.heights[static_cast<std::size_t>(r * kTerrainResolution + c)] = valley(x, z);
+        }
+    }
+    terrain.field = {kTerrainResolution, Vec2(kTerrainSize), terrain.heights.data()};
+    auto& ground = terrainObject.addComponent<MeshRenderer>();
+    ground.mesh = MeshKind::Terrain;
+    ground.heightField = terrain.field;
+    ground.material.color = {0.36f, 0.45f, 0.25f, 1.f};
+    ground.material.roughness = 1.f;
+    auto ground_at = [&](float x, float z) { return terrain.heightAt({x, z}); };
+
+    // Buildings: walls with a darker roof, out along the valley.
+    struct Building {
+        float x, z, w, h, d;
+        Vec4 color;
+    };
+    const Building buildings[] = {
+        {-40.f, 90.f, 12.f, 7.f, 9.f, {0.72f, 0.66f, 0.55f, 1.f}},
+        {35.f, 160.f, 18.f, 10.f, 12.f, {0.62f, 0.6f, 0.58f, 1.f}},
+        {-90.f, 260.f, 24.f, 14.f, 16.f, {0.7f, 0.58f, 0.48f, 1.f}},
+        {110.f, 330.f, 14.f, 22.f, 14.f, {0.55f, 0.57f, 0.62f, 1.f}},
+        {-20.f, 420.f, 30.f, 9.f, 20.f, {0.68f, 0.64f, 0.6f, 1.f}},
+        {170.f, 520.f, 20.f, 12.f, 18.f, {0.6f, 0.52f, 0.46f, 1.f}},
+    };
+    int index = 0;
+    for (const Building& b : buildings) {
+        GameObject& house = world.createObject("Building" + std::to_string(index++));
+        const float floor = ground_at(b.x, b.z) - 1.f;
+        house.transform().setPosition({b.x, floor, b.z});
+        house.transform().setEulerAngles({0.f, rng.range(-20.f, 20.f), 0.f});
+        part(house, "Walls", MeshKind::Box, {b.w, b.h + 1.f, b.d}, {0.f, 0.5f * (b.h + 1.f), 0.f},
+             b.color);
+        part(house, "Roof", MeshKind::Box, {b.w + 1.f, 0.8f, b.d + 1.f}, {0.f, b.h + 1.4f, 0.f},
+             {0.35f, 0.22f, 0.18f, 1.f});
+        for (int w = 0; w < 3; ++w) {
+            const float wx = (static_cast<float>(w) - 1.f) * b.w * 0.3f;
+            part(house, "Window", MeshKind::Box, {1.6f, 1.4f, 0.2f}, {wx, 0.62f * b.h, -0.5f * b.d},
+                 {0.12f, 0.16f, 0.2f, 1.f}, 0.2f);
+        }
+    }
+    GameObject& tower = world.createObject("WaterTower");
+    tower.transform().setPosition({-160.f, ground_at(-160.f, 380.f), 380.f});
+    part(tower, "Leg", MeshKind::Cylinder, {1.2f, 18.f, 1.2f}, {0.f, 9.f, 0.f},
+         {0.4f, 0.4f, 0.42f, 1.f});
+    part(tower, "Tank", MeshKind::Cylinder, {9.f, 7.f, 9.f}, {0.f, 21.f, 0.f},
+         {0.66f, 0.68f, 0.7f, 1.f}, 0.4f);
+    part(tower, "Cap", MeshKind::Sphere, {9.2f, 9.2f, 9.2f}, {0.f, 24.5f, 0.f},
+         {0.6f, 0.62f, 0.64f, 1.f}, 0.4f);
+
+    for (int t = 0; t < 40; ++t) {
+        const float z = rng.range(40.f, 700.f);
+        const float x = rng.range(-0.9f, 0.9f) * (60.f + z);
+        GameObject& tree = world.createObject("Tree");
+        tree.transform().setPosition({x, ground_at(x, z), z});
+        const float h = rng.range(5.f, 11.f);
+        part(tree, "Trunk", MeshKind::Cylinder, {0.5f, h, 0.5f}, {0.f, 0.5f * h, 0.f},
+             {0.36f, 0.26f, 0.18f, 1.f});
+        part(tree, "Crown", MeshKind::Sphere, Vec3(0.55f * h), {0.f, h, 0.f},
+             {0.2f, 0.36f, 0.16f, 1.f});
+    }
+
+    // Characters: soldiers, zombies, prisoners, hostages and civilians by turns.
+    struct Look {
+        const char* name;
+        Vec4 clothes, trousers;
+        bool helmet;
+    };
+    const Look looks[] = {
+        {"Soldier", {0.33f, 0.38f, 0.22f, 1.f}, {0.28f, 0.3f, 0.2f, 1.f}, true},
+        {"Zombie", {0.45f, 0.5f, 0.4f, 1.f}, {0.3f, 0.28f, 0.3f, 1.f}, false},
+        {"Prisoner", {0.95f, 0.45f, 0.1f, 1.f}, {0.95f, 0.45f, 0.1f, 1.f}, false},
+        {"Hostage", {0.9f, 0.9f, 0.88f, 1.f}, {0.3f, 0.3f, 0.5f, 1.f}, false},
+        {"Civilian", {0.2f, 0.4f, 0.75f, 1.f}, {0.25f, 0.25f, 0.28f, 1.f}, false},
+    };
+    for (int i = 0; i < config.characters; ++i) {
+        const float t = config.characters > 1
+                            ? static_cast<float>(i) / static_cast<float>(config.characters - 1)
+                            : 0.f;
+        const float distance = 50.f + 550.f * t;
+        const float angle = glm::radians(rng.range(-28.f, 28.f));
+        const float x = distance * std::sin(angle), z = distance * std::cos(angle);
+        const Look& look = looks[i % 5];
+        GameObject& figure =
+            buildFigure(world, look.name, {x, ground_at(x, z), z}, rng.range(0.f, 360.f),
+                        look.clothes, look.trousers, look.helmet);
+        figure.setTag(i % 5 == 0 ? "Enemy" : "Untagged");
+    }
+
+    // The player's rig on a lookout platform on the hill, looking down the valley.
+    const float deck = ground_at(0.f, 0.f) + 7.f;
+    GameObject& lookout = world.createObject("Lookout");
+    lookout.transform().setPosition({0.f, deck, 0.f});
+    part(lookout, "Deck", MeshKind::Box, {4.f, 0.3f, 4.f}, {0.f, -0.15f, 0.f},
+         {0.42f, 0.32f, 0.22f, 1.f});
+    for (float side : {-2.f, 2.f}) {
+        part(lookout, "Rail", MeshKind::Box, {0.15f, 1.f, 4.f}, {side, 0.5f, 0.f},
+             {0.42f, 0.32f, 0.22f, 1.f});
+    }
+    for (float lx : {-1.8f, 1.8f}) {
+        for (float lz : {-1.8f, 1.8f}) {
+            part(lookout, "Post", MeshKind::Box, {0.25f, 8.f, 0.25f}, {lx, -4.f, lz},
+                 {0.36f, 0.27f, 0.2f, 1.f});
+        }
+    }
+    GameObject& rig = world.createObject("Player");
+    rig.setTag("Player");
+    rig.transform().setPosition({0.f, deck + 1.6f, 0.f});
+    GameObject& camera = world.createObject("Main Camera", &rig.transform());
+    camera.setTag("MainCamera");
+    camera.transform().setLocalEulerAngles({5.f, 0.f, 0.f});
+}
+
+void registerDemoScene(World& world, int buildIndex, DemoConfig config) {
+    world.scenes().add(
+        buildIndex,
+        SceneDefinition{"demonstration", nullptr, [config](World& w, const std::shared_ptr<void>&) {
+                            buildDemoScene(w, config);
+                        }});
+}
+
+}  // namespace lw::app

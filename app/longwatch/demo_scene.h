@@ -1,0 +1,39 @@
+#pragma once
+// The demonstration scene the program opens until the menus and the mission scene exist: a
+// valley of terrain seen from a hill, a few buildings and trees, and characters standing 50 to
+// 600 m away, with the scope and a small interface to try the controls on.
+
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace lw {
+class World;
+class GameObject;
+}  // namespace lw
+
+namespace lw::app {
+
+struct DemoConfig {
+    int characters = 30;
+    unsigned seed = 7;
+};
+
+// Keeps the height samples the terrain's mesh renderer points at.
+class TerrainData : public Component {
+  public:
+    std::vector<float> heights;
+    HeightField field;
+    float heightAt(Vec2 xz) const;
+};
+
+void buildDemoScene(World& world, const DemoConfig& config);
+void registerDemoScene(World& world, int buildIndex, DemoConfig config = {});
+
+// A humanoid of boxes, capsules and spheres, 1.8 m tall, feet at the object's origin.
+GameObject& buildFigure(World& world, const char* name, Vec3 feet, float yawDegrees, Vec4 clothes,
+                        Vec4 trousers, bool helmet);
+
+}  // namespace lw::app

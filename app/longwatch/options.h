@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lw::app {
+
+struct Options {
+    std::string dataDir;  // empty: the user's data directory
+    bool offline = false;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string screenshot;  // write the frame after `frames` frames here, then exit
+    int frames = 0;          // 0: run until closed
+    int benchFrames = 0;     // > 0: run this many frames without vsync and print timings
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // one line naming the option, when options is empty
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+const char* usage();
+
+}  // namespace lw::app

@@ -1,0 +1,26 @@
+#include "platform/render/leak_check.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+// Allocations the system libraries keep until exit on purpose: the session-bus connection SDL
+// opens, and the GL driver's one-time state.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libglapi.so\n"
+           "leak:libX11.so\n";
+}
+#endif
+
+namespace lw {
+
+void checkLeaksWhileDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+}
+
+}  // namespace lw

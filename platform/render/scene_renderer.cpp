@@ -1,0 +1,378 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/engine/world.h"
+#include "platform/render/gl.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace lw {
+
+namespace {
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iMaterial;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vMaterial;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    vMaterial = iMaterial.xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vMaterial;
+uniform vec3 uEye;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
+    float roughness = clamp(vMaterial.x, 0.0, 1.0);
+    float diffuse = max(dot(n, uTowardsSun), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(v + uTowardsSun);
+    float shininess = mix(96.0, 4.0, roughness);
+    float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.6 : 0.0;
+    vec3 lit = vColor.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
+    vec3 color = mix(lit, vColor.rgb, clamp(vMaterial.y, 0.0, 1.0));
+    float fog = (1.0 - exp(-uFogDensity * dist)) * vMaterial.z;
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w);
+    vec3 color;
+    if (d.y >= 0.0) {
+        color = mix(uHorizon, uZenith, pow(d.y, 0.55));
+    } else {
+        color = mix(uHorizon, uGround, clamp(pow(-d.y, 0.35), 0.0, 1.0));
+    }
+    float s = max(dot(d, uTowardsSun), 0.0);
+    color += uSunColor * (pow(s, 900.0) * 3.0 + pow(s, 12.0) * 0.18);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+constexpr GLuint kInstanceFloats = sizeof(float) * 33;
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sphereVisible(Vec3 c, float r) const {
+        for (const Vec4& p : planes) {
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+// Depth first through active objects, without the allocations of getComponentsInChildren.
+void collectRenderers(GameObject& object, std::vector<MeshRenderer*>& out) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& c : object.components()) {
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(r);
+    }
+    for (Transform* child : object.transform().children())
+        collectRenderers(child->gameObject(), out);
+}
+
+}  // namespace
+
+struct SceneRenderer::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    float radius = 0.f;
+    std::uint64_t lastUsedFrame = 0;
+};
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    if (!gl::DeleteBuffers) return;
+    for (auto& m : m_meshes) {
+        gl::DeleteBuffers(1, &m->vbo);
+        gl::DeleteBuffers(1, &m->ibo);
+        gl::DeleteVertexArrays(1, &m->vao);
+    }
+    if (m_instanceBuffer) gl::DeleteBuffers(1, &m_instanceBuffer);
+    if (m_emptyVao) gl::DeleteVertexArrays(1, &m_emptyVao);
+}
+
+bool SceneRenderer::init(GlslTarget target, std::string& error) {
+    if (!m_lit.build(target, kLitVertex, kLitFragment, error)) {
+        error = "lit program: " + error;
+        return false;
+    }
+    if (!m_sky.build(target, kSkyVertex, kSkyFragment, error)) {
+        error = "sky program: " + error;
+        return false;
+    }
+    gl::GenVertexArrays(1, &m_emptyVao);
+    gl::GenBuffers(1, &m_instanceBuffer);
+    m_box = upload(mesh::box());
+    m_sphere = upload(mesh::sphere());
+    m_cylinder = upload(mesh::cylinder());
+    m_plane = upload(mesh::plane());
+    return true;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const mesh::MeshData& data) {
+    auto m = std::make_unique<GpuMesh>();
+    gl::GenVertexArrays(1, &m->vao);
+    gl::GenBuffers(1, &m->vbo);
+    gl::GenBuffers(1, &m->ibo);
+    gl::BindVertexArray(m->vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    gl::BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.vertices.size() * sizeof(mesh::Vertex)),
+                   data.vertices.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(mesh::Vertex),
+                            reinterpret_cast<void*>(offsetof(mesh::Vertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(mesh::Vertex),
+                            reinterpret_cast<void*>(offsetof(mesh::Vertex, normal)));
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                   data.indices.data(), GL_STATIC_DRAW);
+    // The instance attributes live in the shared per-frame buffer; their pointers are set per
+    // draw because each draw starts at its own offset.
+    for (GLuint a = 2; a <= 10; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
+    gl::BindVertexArray(0);
+    m->indexCount = static_cast<GLsizei>(data.indices.size());
+    m->radius = data.radius();
+    m_meshes.push_back(std::move(m));
+    return m_meshes.back().get();
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::meshFor(const MeshRenderer& r) {
+    switch (r.mesh) {
+        case MeshKind::Box:
+            return m_box;
+        case MeshKind::Sphere:
+            return m_sphere;
+        case MeshKind::Cylinder:
+            return m_cylinder;
+        case MeshKind::Plane:
+            return m_plane;
+        case MeshKind::Capsule: {
+            const float ratio = mesh::capsuleRatio(r);
+            auto it = m_capsules.find(ratio);
+            if (it != m_capsules.end()) return it->second;
+            GpuMesh* m = upload(mesh::capsule(ratio));
+            m_capsules.emplace(ratio, m);
+            return m;
+        }
+        case MeshKind::Terrain: {
+            const HeightField& f = r.heightField;
+            if (!mesh::usable(f)) return nullptr;
+            const TerrainKey key{f.heights, f.resolution, f.size.x, f.size.y};
+            auto it = m_terrains.find(key);
+            if (it != m_terrains.end()) return it->second;
+            GpuMesh* m = upload(mesh::terrain(f));
+            m_terrains.emplace(key, m);
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+void SceneRenderer::drawInstances(GpuMesh& mesh, const Instance* instances, std::size_t count) {
+    if (count == 0) return;
+    const auto bytes = static_cast<GLsizeiptr>(count * sizeof(Instance));
+    gl::BindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    if (count > m_instanceCapacity) {
+        m_instanceCapacity = std::max<std::size_t>(count, m_instanceCapacity * 2);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(m_instanceCapacity * sizeof(Instance)), nullptr,
+                       GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+    gl::BindVertexArray(mesh.vao);
+    const GLsizei stride = sizeof(Instance);
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    for (GLuint c = 0; c < 4; ++c) {
+        gl::VertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                at(offsetof(Instance, model) + c * sizeof(Vec4)));
+    }
+    gl::VertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n0)));
+    gl::VertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n1)));
+    gl::VertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n2)));
+    gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, material)));
+    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(count));
+    ++m_stats.drawCalls;
+}
+
+void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewport,
+                         const Environment& env) {
+    static_assert(sizeof(Instance) == kInstanceFloats, "instance layout is tightly packed");
+    m_stats = {};
+    if (viewport.z <= 0 || viewport.w <= 0) return;
+    gl::Viewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(viewport.x, viewport.y, viewport.z, viewport.w);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+
+    const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
+    const Mat4 viewMatrix = view.viewMatrix();
+    const Mat4 projection = view.projectionMatrix(aspect);
+    const Mat4 viewProjection = projection * viewMatrix;
+
+    // Sky first, behind everything, from the rotation alone so it stays at infinity.
+    Mat4 rotationOnly = viewMatrix;
+    rotationOnly[3] = Vec4(0.f, 0.f, 0.f, 1.f);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    m_sky.use();
+    m_sky.set("uInverseViewProjection", glm::inverse(projection * rotationOnly));
+    m_sky.set("uZenith", env.skyZenith);
+    m_sky.set("uHorizon", env.skyHorizon);
+    m_sky.set("uGround", env.skyGround);
+    m_sky.set("uTowardsSun", glm::normalize(env.towardsSun));
+    m_sky.set("uSunColor", env.sunColor);
+    gl::BindVertexArray(m_emptyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Gather what is visible.
+    for (auto& [mesh, bucket] : m_buckets) bucket.instances.clear();
+    m_blended.clear();
+    const Frustum frustum(viewProjection);
+    m_found.clear();
+    for (GameObject* root : world.roots()) collectRenderers(*root, m_found);
+    {
+        for (MeshRenderer* r : m_found) {
+            if (!r->enabled()) continue;
+            ++m_stats.meshRenderers;
+            GpuMesh* m = meshFor(*r);
+            if (!m) continue;
+            const Vec3 scale = mesh::unitScale(*r);
+            const Mat4 model =
+                glm::scale(glm::translate(r->transform().localToWorld(), r->offset), scale);
+            const Vec3 centre = Vec3(model[3]);
+            const float maxAxis =
+                std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                          glm::length(Vec3(model[2]))});
+            if (!frustum.sphereVisible(centre, m->radius * maxAxis)) continue;
+            ++m_stats.drawn;
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            const Material& mat = r->material;
+            Instance inst{
+                model,     normal[0],
+                normal[1], normal[2],
+                mat.color, Vec4(mat.roughness, mat.emission, mat.receivesFog ? 1.f : 0.f, 0.f)};
+            if (mat.color.a < 0.999f) {
+                m_blended.push_back({m, inst, glm::length(centre - view.position)});
+            } else {
+                Bucket& b = m_buckets[m];
+                b.mesh = m;
+                b.instances.push_back(inst);
+            }
+        }
+    }
+
+    m_lit.use();
+    m_lit.set("uViewProjection", viewProjection);
+    m_lit.set("uEye", view.position);
+    m_lit.set("uTowardsSun", glm::normalize(env.towardsSun));
+    m_lit.set("uSunColor", env.sunColor);
+    m_lit.set("uAmbientSky", env.ambientSky);
+    m_lit.set("uAmbientGround", env.ambientGround);
+    m_lit.set("uFogColor", env.skyHorizon);
+    m_lit.set("uFogDensity", env.fogDensity);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    // Meshes wind counter-clockwise in the left-handed world; the Z mirror of the view turns
+    // that into clockwise on screen.
+    gl::FrontFace(GL_CW);
+    for (auto& [mesh, bucket] : m_buckets) {
+        drawInstances(*mesh, bucket.instances.data(), bucket.instances.size());
+    }
+
+    if (!m_blended.empty()) {
+        std::sort(m_blended.begin(), m_blended.end(),
+                  [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        for (const Blended& b : m_blended) drawInstances(*b.mesh, &b.instance, 1);
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_BLEND);
+    }
+    gl::BindVertexArray(0);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_SCISSOR_TEST);
+}
+
+}  // namespace lw

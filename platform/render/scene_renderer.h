@@ -1,0 +1,81 @@
+#pragma once
+// Draws the 3D world: the sky, then every active mesh renderer, lit by the sun and the ambient
+// light and fogged with distance. Objects that share a mesh are drawn in one instanced call.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/render_view.h"
+#include "platform/render/shader.h"
+
+namespace lw {
+
+class World;
+class MeshRenderer;
+
+class SceneRenderer {
+  public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool init(GlslTarget target, std::string& error);
+
+    // Draws into the current framebuffer inside `viewport` (x, y from the bottom left, w, h in
+    // pixels), clearing depth there first.
+    void draw(World& world, const RenderView& view, glm::ivec4 viewport, const Environment& env);
+
+    struct Stats {
+        int meshRenderers = 0;  // active ones seen
+        int drawn = 0;          // left after culling
+        int drawCalls = 0;
+    };
+    const Stats& stats() const { return m_stats; }
+
+  private:
+    struct GpuMesh;
+    struct Instance {
+        Mat4 model;
+        Vec3 n0, n1, n2;  // columns of the normal matrix
+        Vec4 color;
+        Vec4 material;  // roughness, emission, fog (0/1), unused
+    };
+    struct Bucket {
+        GpuMesh* mesh = nullptr;
+        std::vector<Instance> instances;
+    };
+    struct Blended {
+        GpuMesh* mesh;
+        Instance instance;
+        float distance;
+    };
+    using TerrainKey = std::tuple<const float*, int, float, float>;
+
+    GpuMesh* meshFor(const MeshRenderer& r);
+    GpuMesh* upload(const mesh::MeshData& data);
+    void drawInstances(GpuMesh& mesh, const Instance* instances, std::size_t count);
+
+    ShaderProgram m_lit, m_sky;
+    unsigned m_emptyVao = 0, m_instanceBuffer = 0;
+    std::size_t m_instanceCapacity = 0;
+    std::vector<std::unique_ptr<GpuMesh>> m_meshes;
+    GpuMesh* m_box = nullptr;
+    GpuMesh* m_sphere = nullptr;
+    GpuMesh* m_cylinder = nullptr;
+    GpuMesh* m_plane = nullptr;
+    std::map<float, GpuMesh*> m_capsules;
+    std::map<TerrainKey, GpuMesh*> m_terrains;
+    std::map<GpuMesh*, Bucket> m_buckets;
+    std::vector<Blended> m_blended;
+    std::vector<MeshRenderer*> m_found;
+    Stats m_stats;
+};
+
+}  // namespace lw

@@ -1,0 +1,51 @@
+#pragma once
+// What the scope shows, filled by the scope code and drawn by the renderer as a second view: the
+// narrow field of view of the scope camera inside a circular mask, the reticle and the bullet-drop
+// marks. Plain data on an engine-wide service, so headless runs can fill it without a renderer.
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/world.h"
+
+namespace lw {
+
+struct DropMark {
+    float distance = 0.f;  // metres this mark is zeroed for; shown as its label
+    // Below the crosshair centre, as a fraction of the scope circle's radius (0 centre, 1 edge).
+    float offset = 0.f;
+    std::string label;  // empty: the distance in whole metres
+};
+
+struct ScopePose {
+    Vec3 position{0.f};
+    Quat rotation = identityRotation();
+};
+
+class ScopeView : public System {
+  public:
+    explicit ScopeView(World&) {}
+
+    bool visible = false;
+    float fieldOfView = 6.f;        // vertical degrees across the circle's diameter
+    std::optional<ScopePose> pose;  // the scope camera; empty: the main view's pose
+    Vec2 centre{0.5f, 0.5f};        // of the circle, fraction of the screen from the top left
+    float radius = 0.46f;           // of the circle, fraction of the screen height
+    Vec4 maskColor{0.f, 0.f, 0.f, 1.f};
+    Vec4 reticleColor{0.04f, 0.04f, 0.04f, 1.f};
+    Vec4 markColor{0.85f, 0.12f, 0.1f, 1.f};
+    std::vector<DropMark> marks;
+    std::string zoomLabel;  // drawn under the circle's centre, near its edge
+
+    // The mark offset for a bullet that falls `dropDegrees` below the line of sight, seen
+    // through a scope of `fieldOfView` degrees.
+    static float offsetForAngle(float dropDegrees, float fieldOfView) {
+        const float half = std::tan(glm::radians(fieldOfView) * 0.5f);
+        return half > 0.f ? std::tan(glm::radians(dropDegrees)) / half : 0.f;
+    }
+};
+
+}  // namespace lw

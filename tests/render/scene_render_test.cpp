@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/gl.h"
+#include "platform/render/painter2d.h"
+#include "platform/render/scene_renderer.h"
+#include "tests/render/gl_fixture.h"
+
+namespace lw {
+namespace {
+
+using test::isRed;
+
+class SceneRenderTest : public test::GlTest {
+  protected:
+    // Where a point in front of a camera at the origin looking along +Z lands, worked out from
+    // the pinhole model rather than from the renderer's matrices.
+    static glm::ivec2 project(Vec3 p, float fov = 60.f) {
+        const float focal = 0.5f * kHeight / std::tan(glm::radians(fov) * 0.5f);
+        return {static_cast<int>(std::lround(0.5f * kWidth + focal * p.x / p.z)),
+                static_cast<int>(std::lround(0.5f * kHeight - focal * p.y / p.z))};
+    }
+    static int countRed(const Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += isRed(img.at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(SceneRenderTest, SkyIsBlueAtTheTopAndPaleTowardsTheHorizon) {
+    camera({0.f, 2.f, 0.f});
+    const Image& img = frame();
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+    const glm::u8vec4 top = img.at(kWidth / 2, 2);
+    const glm::u8vec4 nearHorizon = img.at(kWidth / 2, kHeight / 2 - 4);
+    EXPECT_GT(int(top.b), int(top.r) + 40) << "the zenith is blue";
+    EXPECT_GT(int(nearHorizon.r) + int(nearHorizon.g), int(top.r) + int(top.g) + 60)
+        << "the horizon is paler";
+    const glm::u8vec4 corner = img.at(2, 2);
+    EXPECT_GT(int(corner.b), int(corner.r) + 40);
+}
+
+TEST_F(SceneRenderTest, BoxesLandWhereThePinholeModelPutsThem) {
+    camera({0.f, 0.f, 0.f});
+    struct Case {
+        Vec3 position;
+        const char* where;
+    };
+    const Case cases[] = {
+        {{0.f, 0.f, 10.f}, "straight ahead"}, {{4.f, 0.f, 10.f}, "to the right (+X)"},
+        {{-4.f, 0.f, 10.f}, "to the left"},   {{0.f, 3.f, 10.f}, "above (+Y)"},
+        {{2.f, -1.5f, 6.f}, "below right"},
+    };
+    for (const Case& c : cases) {
+        auto& b = box(c.position, Vec3(0.8f), {0.9f, 0.05f, 0.05f, 1.f});
+        const Image& img = frame();
+        const glm::ivec2 at = project(c.position);
+        EXPECT_TRUE(isRed(img.at(at.x, at.y))) << c.where;
+        // Its mirror image across the centre stays sky.
+        const glm::ivec2 mirror = glm::ivec2(kWidth, kHeight) - at;
+        if (glm::length(Vec2(mirror - at)) > 20.f) {
+            EXPECT_FALSE(isRed(img.at(mirror.x, mirror.y))) << c.where;
+        }
+        world->destroyImmediate(b.gameObject());
+    }
+    // Behind the camera: nothing red anywhere.
+    box({0.f, 0.f, -10.f}, Vec3(2.f), {0.9f, 0.05f, 0.05f, 1.f});
+    EXPECT_EQ(countRed(frame()), 0);
+}
+
+TEST_F(SceneRenderTest, FacesTowardsTheSunAreBrighterThanFacesAwayFromIt) {
+    renderer->environment().towardsSun = glm::normalize(Vec3(-1.f, 0.2f, 0.f));
+    box({0.f, 0.f, 0.f}, Vec3(4.f), {0.8f, 0.8f, 0.8f, 1.f});
+    GameObject& cam = camera({-10.f, 0.f, 0.f}, {1.f, 0.f, 0.f});
+    const int lit = frame().at(kWidth / 2, kHeight / 2).r;
+    cam.transform().setPosition({10.f, 0.f, 0.f});
+    cam.transform().setRotation(lookRotation({-1.f, 0.f, 0.f}));
+    const int shaded = frame().at(kWidth / 2, kHeight / 2).r;
+    EXPECT_GT(lit, shaded + 80) << "sunlit " << lit << " vs shaded " << shaded;
+    EXPECT_GT(shaded, 40) << "ambient light keeps the shaded side visible";
+}
+
+TEST_F(SceneRenderTest, FarTargetsAreHazyButVisible) {
+    camera({0.f, 0.f, 0.f});
+    // Same angular size at 50 m and 500 m, side by side.
+    box({-5.f, 0.f, 50.f}, Vec3(3.f), {0.9f, 0.05f, 0.05f, 1.f}, 1.f);
+    box({50.f, 0.f, 500.f}, Vec3(30.f), {0.9f, 0.05f, 0.05f, 1.f}, 1.f);
+    const Image& img = frame();
+    const glm::ivec2 nearAt = project({-5.f, 0.f, 50.f});
+    const glm::ivec2 farAt = project({50.f, 0.f, 500.f});
+    const glm::u8vec4 nearC = img.at(nearAt.x, nearAt.y), farC = img.at(farAt.x, farAt.y);
+    const int nearContrast = int(nearC.r) - int(nearC.b);
+    const int farContrast = int(farC.r) - int(farC.b);
+    EXPECT_GT(nearContrast, 180) << "50 m: nearly its own colour";
+    EXPECT_LT(farContrast, nearContrast * 3 / 4) << "500 m: hazy";
+    EXPECT_GT(farContrast, 40) << "500 m: still plainly red";
+}
+
+TEST_F(SceneRenderTest, InactiveObjectsDisabledRenderersAndCulledOnesAreNotDrawn) {
+    camera({0.f, 0.f, 0.f});
+    auto& hidden = box({0.f, 0.f, 10.f}, Vec3(2.f), {0.9f, 0.05f, 0.05f, 1.f});
+    hidden.gameObject().setActive(false);
+    auto& off = box({0.f, 0.f, 10.f}, Vec3(2.f), {0.9f, 0.05f, 0.05f, 1.f});
+    off.setEnabled(false);
+    EXPECT_EQ(countRed(frame()), 0);
+    EXPECT_EQ(renderer->sceneStats().meshRenderers, 0);
+
+    off.setEnabled(true);
+    EXPECT_GT(countRed(frame()), 100);
+    EXPECT_EQ(renderer->sceneStats().drawn, 1);
+
+    // A long wall whose centre is far behind the camera still shows the end that reaches past it.
+    off.setEnabled(false);
+    box({3.f, 0.f, -50.f}, {1.f, 4.f, 120.f}, {0.9f, 0.05f, 0.05f, 1.f});
+    const Image& img = frame();
+    EXPECT_EQ(renderer->sceneStats().drawn, 1);
+    EXPECT_TRUE(isRed(img.at(kWidth - 30, kHeight / 2)));
+}
+
+TEST_F(SceneRenderTest, TranslucentMaterialsBlendOverWhatIsBehind) {
+    camera({0.f, 0.f, 0.f});
+    box({0.f, 0.f, 20.f}, Vec3(6.f), {1.f, 0.f, 0.f, 1.f}, 1.f);
+    auto& glass = box({0.f, 0.f, 10.f}, Vec3(1.5f), {0.f, 0.f, 1.f, 0.5f}, 1.f);
+    glass.material.receivesFog = false;
+    const glm::u8vec4 c = frame().at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(int(c.r), 90);
+    EXPECT_GT(int(c.b), 90);
+}
+
+TEST_F(SceneRenderTest, EveryMeshKindDraws) {
+    camera({0.f, 1.f, -6.f});
+    std::vector<float> heights(16 * 16, 0.f);
+    struct Case {
+        MeshKind kind;
+        Vec3 size;
+    };
+    const Case cases[] = {
+        {MeshKind::Box, Vec3(2.f)},           {MeshKind::Sphere, Vec3(2.f)},
+        {MeshKind::Capsule, {1.f, 3.f, 1.f}}, {MeshKind::Cylinder, {2.f, 2.f, 2.f}},
+        {MeshKind::Plane, {4.f, 1.f, 4.f}},   {MeshKind::Terrain, Vec3(1.f)}};
+    for (const Case& c : cases) {
+        GameObject& o = world->createObject("Shape");
+        o.transform().setPosition(
+            {0.f, c.kind == MeshKind::Plane || c.kind == MeshKind::Terrain ? 0.f : 1.f, 0.f});
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = c.kind;
+        r.size = c.size;
+        r.material.color = {0.9f, 0.05f, 0.05f, 1.f};
+        r.heightField = {16, {6.f, 6.f}, heights.data()};
+        const Image& img = frame();
+        EXPECT_GT(countRed(img), 500) << static_cast<int>(c.kind);
+        world->destroyImmediate(o);
+    }
+}
+
+TEST_F(SceneRenderTest, ShadersStayInsideTheEs300Subset) {
+    // Mesa compiles "#version 300 es" sources in a desktop context, which checks that the shared
+    // shader bodies use nothing outside OpenGL ES 3.0.
+    std::string error;
+    SceneRenderer scene;
+    EXPECT_TRUE(scene.init(GlslTarget::Es300, error)) << error;
+    Painter2D painter;
+    EXPECT_TRUE(painter.init(GlslTarget::Es300, nullptr, error)) << error;
+}
+
+}  // namespace
+}  // namespace lw
