@@ -19,7 +19,8 @@ std::string atmosphereProblem(const Atmosphere& air) {
     // Zero pressure is allowed: it is a vacuum, which is how drag-free flight is asked for.
     if (!std::isfinite(air.pressurePa) || air.pressurePa < 0.0f)
         return log::concat("pressurePa must be zero or positive (got ", air.pressurePa, ")");
-    if (!std::isfinite(air.temperatureC) || air.temperatureC <= -kZeroCelsiusK)
+    // Compared as a float: -273.15f, the nearest a float gets to absolute zero, must be refused.
+    if (!std::isfinite(air.temperatureC) || air.temperatureC <= static_cast<float>(-kZeroCelsiusK))
         return log::concat("temperatureC must be above absolute zero (got ", air.temperatureC, ")");
     if (!std::isfinite(air.wind.x) || !std::isfinite(air.wind.y) || !std::isfinite(air.wind.z))
         return "wind must be finite";
