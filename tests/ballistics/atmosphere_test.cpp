@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "platform/ballistics/bullet.h"
 #include "tests/ballistics/test_bullets.h"
@@ -20,6 +21,10 @@ struct AirCase {
 
 // The game's air (25 °C) and the international standard sea-level atmosphere, whose published
 // values are 1.2250 kg/m³ and 340.294 m/s.
+void PrintTo(const AirCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AirTest : public ::testing::TestWithParam<AirCase> {};
 
 TEST_P(AirTest, DensityAndSpeedOfSound) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,11 @@ struct RowsCase {
     std::vector<std::string> args;
     std::vector<double> ranges;
 };
+
+void PrintTo(const RowsCase& c, std::ostream* os) {
+    for (const std::string& arg : c.args) *os << arg << " ";
+    *os << "(" << c.ranges.size() << " rows)";
+}
 
 class CalculatorRowsTest : public ::testing::TestWithParam<RowsCase> {};
 
@@ -193,6 +199,10 @@ struct BadCase {
     std::vector<std::string> args;
     const char* mentions;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CalculatorBadArgumentsTest : public ::testing::TestWithParam<BadCase> {};
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ModelCase {
     DragModel model;
     const char* file;
 };
+
+void PrintTo(const ModelCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class DragTableTest : public ::testing::TestWithParam<ModelCase> {};
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ class LogCapture {
 struct VacuumCase {
     double zeroRange, sightHeight;
 };
+
+void PrintTo(const VacuumCase& c, std::ostream* os) {
+    *os << "zero " << c.zeroRange << " m, sight " << c.sightHeight << " m";
+}
 
 class VacuumTest : public ::testing::TestWithParam<VacuumCase> {};
 
@@ -106,6 +111,10 @@ const AirCase kAirCases[] = {
     {"g1_zeroed", DragModel::G1, 101325.0f, 25.0f, {0, 0, 0}, 300.0, 0.05},
     {"g7_wind_cold_thin", DragModel::G7, 80000.0f, -10.0f, {4, 0, -3}, 100.0, 0.04},
 };
+
+void PrintTo(const AirCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AirAccuracyTest : public ::testing::TestWithParam<AirCase> {
   protected:
@@ -251,6 +260,11 @@ struct ZeroCase {
     double zeroRange, sightHeight;
 };
 
+void PrintTo(const ZeroCase& c, std::ostream* os) {
+    *os << dragModelName(c.model) << " zero " << c.zeroRange << " m, sight " << c.sightHeight
+        << " m";
+}
+
 class ZeroTest : public ::testing::TestWithParam<ZeroCase> {};
 
 // The path rises through the line of sight, crosses it again at the zero and stays below after.
@@ -295,6 +309,10 @@ struct WindCase {
     const char* name;
     glm::vec3 wind;
 };
+
+void PrintTo(const WindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindTest : public ::testing::TestWithParam<WindCase> {};
 
