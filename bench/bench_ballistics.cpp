@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "platform/ballistics/trajectory.h"
@@ -69,15 +70,21 @@ void BM_DropCurveTenMarks(benchmark::State& state) {
 }
 BENCHMARK(BM_DropCurveTenMarks)->Unit(benchmark::kNanosecond);
 
-// One 0.02 s physics step for 100 bullets spread over their flight (supersonic to subsonic).
-void BM_Step100Bullets(benchmark::State& state) {
-    const FlightModel model(match308());
-    std::vector<BulletState> start;
+// 100 bullets spread over their flight (supersonic to subsonic), as the game would have in the air.
+std::vector<BulletState> bulletsInFlight(const FlightModel& model) {
+    std::vector<BulletState> bullets;
     for (int i = 0; i < 100; ++i) {
         BulletState s = model.launch({0.0, 1.6, 0.0}, {std::sin(0.01 * i), 0.002, 1.0});
         model.step(s, 0.02 * i);  // up to 2 s into the flight
-        start.push_back(s);
+        bullets.push_back(s);
     }
+    return bullets;
+}
+
+// One 0.02 s physics step for each of 100 bullets, one call per bullet.
+void BM_Step100Bullets(benchmark::State& state) {
+    const FlightModel model(match308());
+    const std::vector<BulletState> start = bulletsInFlight(model);
     std::vector<BulletState> bullets = start;
     int steps = 0;
     for (auto _ : state) {
@@ -93,6 +100,26 @@ void BM_Step100Bullets(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_Step100Bullets)->Unit(benchmark::kMicrosecond);
+
+// The same 100 bullets in one call.
+void BM_Step100BulletsTogether(benchmark::State& state) {
+    const FlightModel model(match308());
+    const std::vector<BulletState> start = bulletsInFlight(model);
+    std::vector<BulletState> bullets = start;
+    int steps = 0;
+    for (auto _ : state) {
+        model.step(std::span<BulletState>(bullets), 0.02);
+        benchmark::ClobberMemory();
+        if (++steps == 50) {
+            state.PauseTiming();
+            bullets = start;
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_Step100BulletsTogether)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -30,8 +30,8 @@ double endSlope(double h0, double h1, double d0, double d1) {
 DragCurve::DragCurve(std::span<const DragSample> samples)
     : m_samples(samples.begin(), samples.end()) {
     const std::size_t n = m_samples.size();
-    m_mach.reserve(n);
-    for (const DragSample& s : m_samples) m_mach.push_back(s.mach);
+    m_firstMach = m_samples.front().mach;
+    m_lastMach = m_samples.back().mach;
 
     std::vector<double> h(n - 1), delta(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -55,34 +55,37 @@ DragCurve::DragCurve(std::span<const DragSample> samples)
         }
     }
 
-    const double span = m_mach.back() - m_mach.front();
+    const double span = m_lastMach - m_firstMach;
     const double narrowest = *std::min_element(h.begin(), h.end());
     const double cells = std::min(std::ceil(span / narrowest), 65536.0);
     m_cellsPerMach = cells / span;
     m_cellSegment.resize(static_cast<std::size_t>(cells) + 1);
     for (std::size_t c = 0, segment = 0; c < m_cellSegment.size(); ++c) {
-        const double mach = m_mach.front() + static_cast<double>(c) / m_cellsPerMach;
-        while (segment + 2 < n && mach >= m_mach[segment + 1]) ++segment;
+        const double mach = m_firstMach + static_cast<double>(c) / m_cellsPerMach;
+        while (segment + 2 < n && mach >= m_samples[segment + 1].mach) ++segment;
         m_cellSegment[c] = segment;
     }
 
-    m_segments.reserve(n - 1);
+    m_segments.reserve(n);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double d0 = slope[i], d1 = slope[i + 1];
-        m_segments.push_back({m_samples[i].cd, d0, (3.0 * delta[i] - 2.0 * d0 - d1) / h[i],
+        m_segments.push_back({m_samples[i].mach, m_samples[i].cd, d0,
+                              (3.0 * delta[i] - 2.0 * d0 - d1) / h[i],
                               (d0 + d1 - 2.0 * delta[i]) / (h[i] * h[i])});
     }
+    m_segments.push_back({m_lastMach, m_samples.back().cd, 0.0, 0.0, 0.0});
 }
 
 double DragCurve::operator()(double mach) const {
-    if (!(mach > m_mach.front())) return m_samples.front().cd;  // also catches NaN
-    if (mach >= m_mach.back()) return m_samples.back().cd;
-    const auto cell = static_cast<std::size_t>((mach - m_mach.front()) * m_cellsPerMach);
+    if (!(mach > m_firstMach)) return m_samples.front().cd;  // also catches NaN
+    if (mach >= m_lastMach) return m_samples.back().cd;
+    const auto cell = static_cast<std::size_t>((mach - m_firstMach) * m_cellsPerMach);
     std::size_t i = m_cellSegment[std::min(cell, m_cellSegment.size() - 1)];
-    while (mach >= m_mach[i + 1]) ++i;
+    while (mach >= m_segments[i + 1].mach) ++i;
     const Segment& s = m_segments[i];
-    const double t = mach - m_mach[i];
-    return s.c0 + t * (s.c1 + t * (s.c2 + t * s.c3));
+    const double t = mach - s.mach;
+    // Two halves evaluated side by side: this sits on the critical path of every RK4 stage.
+    return (s.c0 + s.c1 * t) + (t * t) * (s.c2 + s.c3 * t);
 }
 
 const DragCurve& dragCurve(DragModel model) {

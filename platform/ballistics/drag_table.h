@@ -33,15 +33,17 @@ class DragCurve {
     std::span<const DragSample> samples() const { return m_samples; }
 
   private:
+    // One interval: cd = c0 + c1 t + c2 t² + c3 t³ with t = M - mach. A last entry holds only the
+    // end of the table, so a lookup can always read the next interval's start.
     struct Segment {
-        double c0, c1, c2, c3;
+        double mach, c0, c1, c2, c3;
     };
     std::vector<DragSample> m_samples;
-    std::vector<double> m_mach;
-    std::vector<Segment> m_segments;  // one per interval: c0 + t (c1 + t (c2 + t c3)), t = M - M_i
+    std::vector<Segment> m_segments;
     // The drag is looked up several times per integration step: a uniform grid no wider than the
     // narrowest interval gives the interval in one look and at most one move.
     std::vector<std::size_t> m_cellSegment;
+    double m_firstMach = 0.0, m_lastMach = 0.0;
     double m_cellsPerMach = 0.0;
 };
 

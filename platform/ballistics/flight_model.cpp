@@ -1,5 +1,6 @@
 #include "platform/ballistics/flight_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <numbers>
@@ -57,19 +58,62 @@ void FlightModel::advance(BulletState& state, const glm::dvec3& accel, double h)
     state.time += h;
 }
 
-void FlightModel::step(BulletState& state, double dt, double maxSubstep) const {
-    if (!valid() || !(dt > 0.0) || !(maxSubstep > 0.0) || !std::isfinite(dt)) return;
+int FlightModel::substepsFor(double dt, double maxSubstep) const {
+    if (!valid() || !(dt > 0.0) || !(maxSubstep > 0.0) || !std::isfinite(dt)) return 0;
     const double count = std::ceil(dt / maxSubstep);
     // A step this long is a caller's mistake (a time in milliseconds, say), not a flight.
     if (count > 1.0e5) {
         log::warn("ballistics: step of ", dt, " s in substeps of ", maxSubstep, " s refused");
-        return;
+        return 0;
     }
-    const int substeps = count < 1.0 ? 1 : static_cast<int>(count);
+    return count < 1.0 ? 1 : static_cast<int>(count);
+}
+
+void FlightModel::step(BulletState& state, double dt, double maxSubstep) const {
+    const int substeps = substepsFor(dt, maxSubstep);
+    if (substeps == 0) return;
     const double h = dt / substeps;
     const double start = state.time;
     for (int i = 0; i < substeps; ++i) advance(state, acceleration(state.velocity), h);
     state.time = start + dt;  // no drift from summing the substeps
+}
+
+void FlightModel::step(std::span<BulletState> states, double dt, double maxSubstep) const {
+    const int substeps = substepsFor(dt, maxSubstep);
+    if (substeps == 0) return;
+    const double h = dt / substeps;
+    constexpr std::size_t kBatch = 8;
+    for (std::size_t first = 0; first < states.size(); first += kBatch) {
+        const std::span<BulletState> batch =
+            states.subspan(first, std::min(kBatch, states.size() - first));
+        const std::size_t n = batch.size();
+        glm::dvec3 v1[kBatch], a[kBatch], vSum[kBatch], aSum[kBatch];
+        for (int sub = 0; sub < substeps; ++sub) {
+            for (std::size_t i = 0; i < n; ++i) {
+                v1[i] = batch[i].velocity;
+                a[i] = acceleration(v1[i]);
+                vSum[i] = v1[i];
+                aSum[i] = a[i];
+            }
+            // Stages 2 and 3 at the half step, stage 4 at the full step: RK4 as in advance().
+            struct Stage {
+                double at, weight;
+            };
+            for (const Stage stage : {Stage{0.5, 2.0}, Stage{0.5, 2.0}, Stage{1.0, 1.0}}) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const glm::dvec3 v = v1[i] + (stage.at * h) * a[i];
+                    a[i] = acceleration(v);
+                    vSum[i] += stage.weight * v;
+                    aSum[i] += stage.weight * a[i];
+                }
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                batch[i].position += (h / 6.0) * vSum[i];
+                batch[i].velocity += (h / 6.0) * aSum[i];
+            }
+        }
+        for (BulletState& s : batch) s.time += dt;
+    }
 }
 
 BulletState FlightModel::launch(const glm::dvec3& position, const glm::dvec3& direction) const {

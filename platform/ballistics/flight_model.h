@@ -3,6 +3,7 @@
 // the state stepper the bullets in flight call every physics step.
 
 #include <glm/vec3.hpp>
+#include <span>
 #include <string>
 
 #include "platform/ballistics/atmosphere.h"
@@ -44,6 +45,11 @@ class FlightModel {
     // invalid model or a non-positive dt changes nothing.
     void step(BulletState& state, double dt, double maxSubstep = kDefaultTimeStep) const;
 
+    // The same for many bullets at once (all of them by `dt`). Interleaving the bullets stage by
+    // stage lets the processor overlap their drag evaluations, which one bullet cannot: each of its
+    // stages waits for the one before.
+    void step(std::span<BulletState> states, double dt, double maxSubstep = kDefaultTimeStep) const;
+
     // One RK4 step of exactly `h` seconds. `accel` is the acceleration at `state` on entry and at
     // the new state on return, so a run of steps evaluates the drag four times per step.
     void rk4Step(BulletState& state, glm::dvec3& accel, double h) const;
@@ -54,6 +60,8 @@ class FlightModel {
     double energy(double speed) const { return kineticEnergy(m_bullet.massKg, speed); }
 
   private:
+    // Substeps for a step of dt, or 0 when the step is refused.
+    int substepsFor(double dt, double maxSubstep) const;
     void advance(BulletState& state, const glm::dvec3& accel, double h) const;
 
     BulletProperties m_bullet{};

@@ -22,10 +22,19 @@ struct RunResult {
     std::string out, err;
 };
 
+// Single-quoted for the shell. Built by appending: GCC 12 at -O3 warns falsely about
+// "literal" + std::string in this function.
 std::string quoted(const std::string& arg) {
     std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+    for (char c : arg) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q += c;
+        }
+    }
+    q += '\'';
+    return q;
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -38,9 +47,14 @@ std::string readFile(const std::filesystem::path& path) {
 RunResult runCalculator(const std::vector<std::string>& args) {
     test::TempDir dir;
     std::string command = quoted(LW_BALLISTICS_CALCULATOR);
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " >" + quoted((dir.path() / "out").string()) + " 2>" +
-               quoted((dir.path() / "err").string());
+    for (const std::string& arg : args) {
+        command += ' ';
+        command += quoted(arg);
+    }
+    command += " >";
+    command += quoted((dir.path() / "out").string());
+    command += " 2>";
+    command += quoted((dir.path() / "err").string());
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

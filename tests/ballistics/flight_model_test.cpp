@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,33 @@ TEST(StepperTest, FlightDoesNotDependOnHowTimeIsSliced) {
     EXPECT_NEAR(glm::length(uneven.velocity - even.velocity), 0.0, 1e-5);
 }
 
+// Stepping bullets together is the same flight as stepping each alone, for any count (the
+// batches inside are of eight).
+TEST(StepperTest, BulletsSteppedTogetherFlyAsEachAlone) {
+    const FlightModel model(test::match308(DragModel::G1), Atmosphere{95000.0f, 10.0f, {-2, 0, 3}});
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{13}}) {
+        std::vector<BulletState> together, alone;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double k = static_cast<double>(i);
+            BulletState s = model.launch({0.0, 1.0, 0.0}, {0.1 * k, 0.01, 1.0});
+            model.step(s, 0.05 * k);  // each at its own point of the flight
+            together.push_back(s);
+        }
+        alone = together;
+        for (int frame = 0; frame < 40; ++frame) {
+            const double dt = frame % 3 == 0 ? 0.02 : 0.013;
+            model.step(std::span<BulletState>(together), dt);
+            for (BulletState& s : alone) model.step(s, dt);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_NEAR(glm::length(together[i].position - alone[i].position), 0.0, 1e-9) << i;
+            EXPECT_NEAR(glm::length(together[i].velocity - alone[i].velocity), 0.0, 1e-9) << i;
+            EXPECT_EQ(together[i].time, alone[i].time) << i;
+        }
+    }
+}
+
 TEST(StepperTest, InvalidModelOrStepLeavesTheBulletWhereItIs) {
     std::vector<std::string> lines;
     log::setStderr(false);
@@ -147,9 +175,13 @@ TEST(StepperTest, InvalidModelOrStepLeavesTheBulletWhereItIs) {
                           Case{&good, -0.02}, Case{&good, std::nan("")}}) {
         BulletState state = start;
         c.model->step(state, c.dt);
-        EXPECT_EQ(state.position, start.position) << c.dt;
-        EXPECT_EQ(state.velocity, start.velocity) << c.dt;
-        EXPECT_EQ(state.time, start.time) << c.dt;
+        std::vector<BulletState> several{start, start};
+        c.model->step(std::span<BulletState>(several), c.dt);
+        for (const BulletState& s : {state, several[0], several[1]}) {
+            EXPECT_EQ(s.position, start.position) << c.dt;
+            EXPECT_EQ(s.velocity, start.velocity) << c.dt;
+            EXPECT_EQ(s.time, start.time) << c.dt;
+        }
     }
 }
 
