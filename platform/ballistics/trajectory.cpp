@@ -107,9 +107,8 @@ std::string optionsProblem(const SolveOptions& options) {
 // Flies from `start` in fixed steps, handing each step (before, after) to `onStep` until it
 // returns false (Complete) or a limit ends the flight.
 template <class OnStep>
-TrajectoryEnd fly(const FlightModel& model, const BulletState& start, const FlightLimits& limits,
+TrajectoryEnd fly(const FlightModel& model, Knot current, const FlightLimits& limits,
                   OnStep&& onStep) {
-    Knot current{start, model.acceleration(start.velocity)};
     for (;;) {
         const glm::dvec3& v = current.state.velocity;
         if (glm::length(v) < limits.minimumVelocity || !(v.z > 0.0)) return TrajectoryEnd::TooSlow;
@@ -120,15 +119,21 @@ TrajectoryEnd fly(const FlightModel& model, const BulletState& start, const Flig
     }
 }
 
-BulletState muzzleState(const FlightModel& model, double boreAngle) {
-    return model.launch(glm::dvec3(0.0), glm::dvec3(0.0, std::sin(boreAngle), std::cos(boreAngle)));
+Knot muzzleKnot(const FlightModel& model, double boreAngle) {
+    const BulletState s =
+        model.launch(glm::dvec3(0.0), glm::dvec3(0.0, std::sin(boreAngle), std::cos(boreAngle)));
+    return {s, model.acceleration(s.velocity)};
 }
 
-// Height of the bullet at `range` for a bore slope `slope` (tangent of the bore angle).
+// Height of the bullet at `range` for a bore slope `slope` (tangent of the bore angle). With
+// `flight`, also the steps up to there.
 std::optional<double> heightAt(const FlightModel& model, double slope, double range,
-                               const FlightLimits& limits) {
+                               const FlightLimits& limits, std::vector<Knot>* flight) {
     std::optional<double> height;
-    fly(model, muzzleState(model, std::atan(slope)), limits, [&](const Knot& a, const Knot& b) {
+    const Knot start = muzzleKnot(model, std::atan(slope));
+    if (flight) flight->assign(1, start);
+    fly(model, start, limits, [&](const Knot& a, const Knot& b) {
+        if (flight) flight->push_back(b);
         if (b.state.position.z < range) return true;
         height = stateAt(a, b, limits.timeStep, range).position.y;
         return false;
@@ -136,74 +141,10 @@ std::optional<double> heightAt(const FlightModel& model, double slope, double ra
     return height;
 }
 
-}  // namespace
-
-Trajectory solve(const BulletProperties& bullet, const Atmosphere& air,
-                 const SolveOptions& options) {
-    const FlightModel model(bullet, air);
-    if (!model.valid()) {
-        Trajectory result;
-        result.problem = model.problem();
-        return result;
-    }
-    return solve(model, options);
-}
-
-Trajectory solve(const FlightModel& model, const SolveOptions& options) {
-    Trajectory result;
-    result.problem = model.valid() ? optionsProblem(options) : model.problem();
-    if (!result.problem.empty()) {
-        log::warn("ballistics: cannot solve the trajectory: ", result.problem);
-        return result;
-    }
-
-    if (options.zeroRange) {
-        const auto angle =
-            zeroAngle(model, *options.zeroRange, options.sightHeight, options.limits);
-        if (!angle) {
-            log::warn("ballistics: no bore angle zeroes the bullet at ", *options.zeroRange, " m");
-            result.end = TrajectoryEnd::ZeroOutOfReach;
-            return result;
-        }
-        result.boreAngle = *angle;
-    }
-
-    // Rows from their index rather than by adding steps, so that 100 rows of 0.1 m end at 10 m.
-    std::vector<double> rows;
-    for (double i = 0.0;; i += 1.0) {
-        const double range = i * options.rangeStep;
-        if (!(range < options.range * (1.0 - 1e-12))) break;
-        rows.push_back(range);
-    }
-    rows.push_back(options.range);
-    result.points.reserve(rows.size());
-
-    const double sightHeight = options.sightHeight;
-    auto addRow = [&](double range, const BulletState& s) {
-        const double speed = glm::length(s.velocity);
-        result.points.push_back(
-            {range, s.position.y - sightHeight, s.position.x, speed, s.time, model.energy(speed)});
-    };
-
-    const BulletState start = muzzleState(model, result.boreAngle);
-    addRow(0.0, start);
-    std::size_t next = 1;
-    BulletState last = start;
-    result.end = fly(model, start, options.limits, [&](const Knot& a, const Knot& b) {
-        last = b.state;
-        while (next < rows.size() && b.state.position.z >= rows[next]) {
-            addRow(rows[next], stateAt(a, b, options.limits.timeStep, rows[next]));
-            ++next;
-        }
-        return next < rows.size();
-    });
-    result.lastRange = last.position.z;
-    result.lastVelocity = glm::length(last.velocity);
-    return result;
-}
-
-std::optional<double> zeroAngle(const FlightModel& model, double zeroRange, double sightHeight,
-                                const FlightLimits& limits) {
+// Zeroing, handing back in `flight` the steps of the zeroed shot up to the zero range: the
+// table or curve that follows carries on from there instead of flying that stretch again.
+std::optional<double> zero(const FlightModel& model, double zeroRange, double sightHeight,
+                           const FlightLimits& limits, std::vector<Knot>* flight) {
     if (!model.valid() || !(zeroRange > 0.0) || !std::isfinite(zeroRange) ||
         !std::isfinite(sightHeight) || !limitsProblem(limits).empty())
         return std::nullopt;
@@ -217,7 +158,7 @@ std::optional<double> zeroAngle(const FlightModel& model, double zeroRange, doub
     std::optional<double> hi;
     double slope = lo, previousSlope = 0.0, previousMiss = 0.0;
     for (int iteration = 0; iteration < 100; ++iteration) {
-        const auto height = heightAt(model, slope, zeroRange, limits);
+        const auto height = heightAt(model, slope, zeroRange, limits, flight);
         if (!height) return std::nullopt;
         const double miss = *height - sightHeight;
         if (std::abs(miss) < kTolerance) return std::atan(slope);
@@ -242,13 +183,96 @@ std::optional<double> zeroAngle(const FlightModel& model, double zeroRange, doub
     return std::nullopt;
 }
 
+// Replays the steps already flown, then flies on from the last of them.
+template <class OnStep>
+TrajectoryEnd flyOn(const FlightModel& model, const std::vector<Knot>& flown,
+                    const FlightLimits& limits, OnStep&& onStep) {
+    for (std::size_t i = 1; i < flown.size(); ++i)
+        if (!onStep(flown[i - 1], flown[i])) return TrajectoryEnd::Complete;
+    return fly(model, flown.back(), limits, onStep);
+}
+
+}  // namespace
+
+Trajectory solve(const BulletProperties& bullet, const Atmosphere& air,
+                 const SolveOptions& options) {
+    const FlightModel model(bullet, air);
+    if (!model.valid()) {
+        Trajectory result;
+        result.problem = model.problem();
+        return result;
+    }
+    return solve(model, options);
+}
+
+Trajectory solve(const FlightModel& model, const SolveOptions& options) {
+    Trajectory result;
+    result.problem = model.valid() ? optionsProblem(options) : model.problem();
+    if (!result.problem.empty()) {
+        log::warn("ballistics: cannot solve the trajectory: ", result.problem);
+        return result;
+    }
+
+    std::vector<Knot> flown;
+    if (options.zeroRange) {
+        const auto angle =
+            zero(model, *options.zeroRange, options.sightHeight, options.limits, &flown);
+        if (!angle) {
+            log::warn("ballistics: no bore angle zeroes the bullet at ", *options.zeroRange, " m");
+            result.end = TrajectoryEnd::ZeroOutOfReach;
+            return result;
+        }
+        result.boreAngle = *angle;
+    } else {
+        flown.push_back(muzzleKnot(model, 0.0));
+    }
+
+    // Rows from their index rather than by adding steps, so that 100 rows of 0.1 m end at 10 m.
+    std::vector<double> rows;
+    for (double i = 0.0;; i += 1.0) {
+        const double range = i * options.rangeStep;
+        if (!(range < options.range * (1.0 - 1e-12))) break;
+        rows.push_back(range);
+    }
+    rows.push_back(options.range);
+    result.points.reserve(rows.size());
+
+    const double sightHeight = options.sightHeight;
+    auto addRow = [&](double range, const BulletState& s) {
+        const double speed = glm::length(s.velocity);
+        result.points.push_back(
+            {range, s.position.y - sightHeight, s.position.x, speed, s.time, model.energy(speed)});
+    };
+
+    addRow(0.0, flown.front().state);
+    std::size_t next = 1;
+    BulletState last = flown.front().state;
+    result.end = flyOn(model, flown, options.limits, [&](const Knot& a, const Knot& b) {
+        last = b.state;
+        while (next < rows.size() && b.state.position.z >= rows[next]) {
+            addRow(rows[next], stateAt(a, b, options.limits.timeStep, rows[next]));
+            ++next;
+        }
+        return next < rows.size();
+    });
+    result.lastRange = last.position.z;
+    result.lastVelocity = glm::length(last.velocity);
+    return result;
+}
+
+std::optional<double> zeroAngle(const FlightModel& model, double zeroRange, double sightHeight,
+                                const FlightLimits& limits) {
+    return zero(model, zeroRange, sightHeight, limits, nullptr);
+}
+
 DropCurve::DropCurve(const FlightModel& model, double zeroRange, double sightHeight,
                      double maxRange, const FlightLimits& limits) {
     if (!(maxRange > 0.0) || !std::isfinite(maxRange)) {
         log::warn("ballistics: drop curve range must be positive (got ", maxRange, ")");
         return;
     }
-    const auto angle = zeroAngle(model, zeroRange, sightHeight, limits);
+    std::vector<Knot> flown;
+    const auto angle = zero(model, zeroRange, sightHeight, limits, &flown);
     if (!angle) {
         log::warn("ballistics: cannot zero the bullet at ", zeroRange, " m");
         return;
@@ -259,9 +283,8 @@ DropCurve::DropCurve(const FlightModel& model, double zeroRange, double sightHei
     auto keep = [this](const BulletState& s) {
         m_samples.push_back({s.position.z, s.position.y, s.velocity.z, s.velocity.y});
     };
-    const BulletState start = muzzleState(model, m_boreAngle);
-    keep(start);
-    fly(model, start, limits, [&](const Knot&, const Knot& b) {
+    keep(flown.front().state);
+    flyOn(model, flown, limits, [&](const Knot&, const Knot& b) {
         keep(b.state);
         return b.state.position.z < maxRange;
     });

@@ -20,13 +20,13 @@ struct FlightLimits {
     double maximumTime = 60.0;           // s
 };
 
+// Drag-free flight is asked for through the model: FlightModel(bullet, air, Drag::None).
 struct SolveOptions {
     double range = 1000.0;  // m, the last row
-    double rangeStep =
-        100.0;  // m between rows; a range that is not a multiple gets its own last row
+    // m between rows; a range that is not a multiple of it gets a last row of its own
+    double rangeStep = 100.0;
     double sightHeight = 0.0;         // m, line of sight above the bore
     std::optional<double> zeroRange;  // m; without it the bore is level
-    Drag drag = Drag::Standard;
     FlightLimits limits;
 };
 
