@@ -13,31 +13,31 @@ namespace {
 
 enum class Rule { Flag, Drag, Positive, NotNegative, AboveAbsoluteZero };
 
-struct OptionSpec {
+struct KnownOption {
     std::string_view name;
     Rule rule;
 };
 
 constexpr std::array kOptions{
-    OptionSpec{"--drag", Rule::Drag},
-    OptionSpec{"--bc", Rule::Positive},
-    OptionSpec{"--mass-gr", Rule::Positive},
-    OptionSpec{"--mass-g", Rule::Positive},
-    OptionSpec{"--diameter-in", Rule::Positive},
-    OptionSpec{"--diameter-mm", Rule::Positive},
-    OptionSpec{"--velocity", Rule::Positive},
-    OptionSpec{"--range", Rule::Positive},
-    OptionSpec{"--step", Rule::Positive},
-    OptionSpec{"--sight-height", Rule::NotNegative},
-    OptionSpec{"--zero", Rule::Positive},
-    OptionSpec{"--pressure-hpa", Rule::Positive},
-    OptionSpec{"--temperature-c", Rule::AboveAbsoluteZero},
-    OptionSpec{"--csv", Rule::Flag},
+    KnownOption{"--drag", Rule::Drag},
+    KnownOption{"--bc", Rule::Positive},
+    KnownOption{"--mass-gr", Rule::Positive},
+    KnownOption{"--mass-g", Rule::Positive},
+    KnownOption{"--diameter-in", Rule::Positive},
+    KnownOption{"--diameter-mm", Rule::Positive},
+    KnownOption{"--velocity", Rule::Positive},
+    KnownOption{"--range", Rule::Positive},
+    KnownOption{"--step", Rule::Positive},
+    KnownOption{"--sight-height", Rule::NotNegative},
+    KnownOption{"--zero", Rule::Positive},
+    KnownOption{"--pressure-hpa", Rule::Positive},
+    KnownOption{"--temperature-c", Rule::AboveAbsoluteZero},
+    KnownOption{"--csv", Rule::Flag},
 };
 
-const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+const KnownOption* findOption(std::string_view name) {
+    for (const KnownOption& option : kOptions)
+        if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -49,21 +49,21 @@ ParseResult failure(std::string message) {
 }
 
 // Numbers as written on the command line, checked against the option's rule; empty on success.
-std::string readNumber(const OptionSpec& spec, std::string_view text, double& out) {
+std::string readNumber(const KnownOption& option, std::string_view text, double& out) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, out);
     if (ec != std::errc() || ptr != end || !std::isfinite(out))
-        return log::concat(spec.name, ": expected a number, got \"", text, "\"");
-    switch (spec.rule) {
+        return log::concat(option.name, ": expected a number, got \"", text, "\"");
+    switch (option.rule) {
         case Rule::Positive:
-            if (!(out > 0.0)) return log::concat(spec.name, ": must be positive, got ", text);
+            if (!(out > 0.0)) return log::concat(option.name, ": must be positive, got ", text);
             break;
         case Rule::NotNegative:
-            if (out < 0.0) return log::concat(spec.name, ": must not be negative, got ", text);
+            if (out < 0.0) return log::concat(option.name, ": must not be negative, got ", text);
             break;
         case Rule::AboveAbsoluteZero:
             if (!(out > -273.15))
-                return log::concat(spec.name, ": must be above absolute zero (-273.15), got ",
+                return log::concat(option.name, ": must be above absolute zero (-273.15), got ",
                                    text);
             break;
         case Rule::Flag:
@@ -88,9 +88,9 @@ ParseResult parseArguments(std::span<const std::string_view> args) {
             return failure(log::concat("unexpected argument \"", arg, "\""));
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = findOption(name);
-        if (!spec) return failure(log::concat("unknown option ", name));
-        if (spec->rule == Rule::Flag) {
+        const KnownOption* option = findOption(name);
+        if (!option) return failure(log::concat("unknown option ", name));
+        if (option->rule == Rule::Flag) {
             if (equals != std::string_view::npos)
                 return failure(log::concat(name, ": takes no value"));
             if (csv) return failure(log::concat(name, ": given more than once"));
@@ -106,33 +106,33 @@ ParseResult parseArguments(std::span<const std::string_view> args) {
             return failure(log::concat(name, ": missing value"));
         }
         if (value.empty()) return failure(log::concat(name, ": missing value"));
-        if (values.contains(spec->name))
+        if (values.contains(option->name))
             return failure(log::concat(name, ": given more than once"));
-        values.emplace(spec->name, value);
+        values.emplace(option->name, value);
     }
 
     // Second pass: each value against its rule, in the order of the option list.
     std::map<std::string_view, double> numbers;
     CalculatorOptions options;
     options.csv = csv;
-    for (const OptionSpec& spec : kOptions) {
-        const auto it = values.find(spec.name);
+    for (const KnownOption& option : kOptions) {
+        const auto it = values.find(option.name);
         if (it == values.end()) continue;
-        if (spec.rule == Rule::Drag) {
+        if (option.rule == Rule::Drag) {
             if (it->second == "g1" || it->second == "G1") {
                 options.drag = ballistics::DragModel::G1;
             } else if (it->second == "g7" || it->second == "G7") {
                 options.drag = ballistics::DragModel::G7;
             } else {
                 return failure(
-                    log::concat(spec.name, ": expected g1 or g7, got \"", it->second, "\""));
+                    log::concat(option.name, ": expected g1 or g7, got \"", it->second, "\""));
             }
             continue;
         }
         double number = 0.0;
-        if (std::string problem = readNumber(spec, it->second, number); !problem.empty())
+        if (std::string problem = readNumber(option, it->second, number); !problem.empty())
             return failure(std::move(problem));
-        numbers[spec.name] = number;
+        numbers[option.name] = number;
     }
 
     auto has = [&](std::string_view name) { return numbers.contains(name); };
