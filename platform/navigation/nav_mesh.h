@@ -38,7 +38,7 @@ struct NavMeshSettings {
     float maxEdgeError = 1.3f;         // voxels
     float detailSampleDistance = 6.f;  // voxels
     float detailSampleMaxError = 1.f;  // voxel heights
-    NavMeshPartition partition = NavMeshPartition::Watershed;
+    NavMeshPartition partition = NavMeshPartition::Layers;
     int threads = 0;  // 0: one per hardware thread
 };
 

@@ -98,6 +98,7 @@ class NavMeshAgent : public Component {
     bool m_parametersDirty = false;
     bool m_hasDestination = false;
     bool m_arrived = false;
+    bool m_retarget = false;  // the destination moved while its path was being searched
     Vec3 m_destination{0.f};
     Vec3 m_pathEnd{0.f};      // where the path ended, once arrived
     Vec3 m_lastWritten{0.f};  // the position the agent gave its object; anything else is a warp

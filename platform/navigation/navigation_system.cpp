@@ -278,6 +278,19 @@ bool NavigationSystem::requestDestination(NavMeshAgent& agent, Vec3 destination)
         return true;
     }
 
+    // A search under way is not restarted: a destination that moves every frame would otherwise
+    // starve a long search forever. One not begun yet takes the new target; one in the path
+    // queue is corrected once its path arrives.
+    if (agent.m_hasDestination && pending(ag->targetState)) {
+        if (ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING) {
+            ag->targetRef = ref;
+            dtVcopy(ag->targetPos, ptr(target));
+        } else {
+            agent.m_retarget = true;
+        }
+        return true;
+    }
+
     if (agent.m_hasDestination && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
         !ag->targetReplan && ag->corridor.getPathCount() > 0 &&
         glm::distance(toVec3(ag->targetPos), target) < kRetargetSlide) {
@@ -289,6 +302,7 @@ bool NavigationSystem::requestDestination(NavMeshAgent& agent, Vec3 destination)
         }
     }
     if (!m_crowd->crowd->requestMoveTarget(agent.m_crowdIndex, ref, ptr(target))) return false;
+    agent.m_retarget = false;
     agent.m_hasDestination = true;
     agent.m_arrived = false;
     return true;
@@ -296,6 +310,7 @@ bool NavigationSystem::requestDestination(NavMeshAgent& agent, Vec3 destination)
 
 void NavigationSystem::clearDestination(NavMeshAgent& agent) {
     if (agent.m_crowdIndex >= 0 && m_crowd) m_crowd->crowd->resetMoveTarget(agent.m_crowdIndex);
+    agent.m_retarget = false;
     agent.m_hasDestination = false;
     agent.m_arrived = false;
 }
@@ -395,6 +410,10 @@ void NavigationSystem::stepAgents() {
             t.setRotation(angleAxis(yaw, kUp));
         }
 
+        if (a->m_retarget && a->m_hasDestination && !pending(ag->targetState)) {
+            a->m_retarget = false;
+            requestDestination(*a, a->m_destination);
+        }
         if (!a->m_hasDestination || ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
         // The corners in sight usually tell; the whole path is measured only when they run out
         // close by.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -334,6 +335,30 @@ TEST_F(NavigationTest, AgentFollowsADestinationMovedEveryFrame) {
             ASSERT_FALSE(insideWall(agent.transform().position()));
         });
     EXPECT_TRUE(arrived);
+}
+
+TEST_F(NavigationTest, LongSearchCompletesWhileTheDestinationMovesEveryFrame) {
+    // A 200 m hall full of pillars: the path across is hundreds of polygons long, more than one
+    // frame's search budget, so the search spans several frames. A chaser re-targets every frame;
+    // that must not restart its search each time.
+    NavMeshInput input;
+    input.addPlane({0.f, 0.f, 0.f}, {200.f, 40.f});
+    for (float x = -90.f; x <= 90.f; x += 5.f) {
+        for (float z = -15.f; z <= 15.f; z += 5.f) {
+            input.addBox({x, 1.f, z + (static_cast<int>(x) % 2 == 0 ? 0.f : 2.5f)},
+                         {0.6f, 1.f, 0.6f}, identityRotation(), false);
+        }
+    }
+    nav().setNavMesh(buildOrFail(input));
+    NavMeshAgent& agent = spawnAgent({-97.f, 0.f, 0.f});
+    Vec3 goal(97.f, 0.f, 0.f);
+    const bool following = runUntil([&] { return agent.hasPath(); }, 3.f,
+                                    [&] {
+                                        goal.z = goal.z > 0.f ? -0.05f : 0.05f;
+                                        ASSERT_TRUE(agent.setDestination(goal));
+                                    });
+    EXPECT_TRUE(following) << "the search never finished";
+    EXPECT_GT(agent.remainingDistance(), 190.f);
 }
 
 TEST_F(NavigationTest, WarpAndExternalMovesPlaceTheAgentAndItWalksOn) {
