@@ -171,9 +171,10 @@ dtCrowdAgentParams parametersOf(const NavMeshAgent& agent, void* user) {
     p.maxSpeed = agent.isStopped() ? 0.f : agent.speed();
     p.collisionQueryRange = agent.radius() * 12.f;
     p.pathOptimizationRange = agent.radius() * 30.f;
-    p.separationWeight = 2.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION;
+    // No separation steering: it pushes from every neighbour in the query range and holds agents
+    // short of goals near others. Avoidance and the crowd's collision pass keep them apart.
+    p.separationWeight = 0.f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (agent.obstacleAvoidance() != ObstacleAvoidance::None) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(

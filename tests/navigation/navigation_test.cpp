@@ -414,6 +414,40 @@ TEST_F(NavigationTest, AgentsWaitingForASurfaceArePlacedWhenItIsInstalled) {
     EXPECT_TRUE(runUntil([&] { return !agent.hasPath() && !agent.pathPending(); }, 10.f));
 }
 
+TEST_F(NavigationTest, CrowdMakesRoomForMoreAgentsAndTheyKeepApart) {
+    installWallLevel();
+    // More agents than the crowd first has room for; each walks 20 m along z to a spot of its own.
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 80; ++i) {
+        const Vec3 at(-18.f + 2.f * static_cast<float>(i % 19), 0.f,
+                      -18.f + 1.8f * static_cast<float>(i / 19));
+        NavMeshAgent& a = spawnAgent(at);
+        ASSERT_TRUE(a.isOnNavMesh()) << "agent " << i;
+        agents.push_back(&a);
+    }
+    for (NavMeshAgent* a : agents) {
+        ASSERT_TRUE(a->setDestination(a->transform().position() + Vec3(0.f, 0.f, 26.f)));
+    }
+    float closest = 100.f;
+    const bool allArrived = runUntil(
+        [&] {
+            return std::none_of(agents.begin(), agents.end(),
+                                [](NavMeshAgent* a) { return a->hasPath() || a->pathPending(); });
+        },
+        40.f,
+        [&] {
+            for (std::size_t i = 0; i < agents.size(); i += 7) {
+                for (std::size_t j = i + 1; j < agents.size(); ++j) {
+                    closest = std::min(closest, glm::distance(agents[i]->transform().position(),
+                                                              agents[j]->transform().position()));
+                }
+            }
+        });
+    EXPECT_TRUE(allArrived);
+    EXPECT_GT(closest, 0.6f) << "agents of radius 0.5 walked through each other";
+    EXPECT_EQ(nav().agentCount(), 80u);
+}
+
 TEST_F(NavigationTest, SurfaceBuiltOnTheLoaderThreadServesTheLoadedScene) {
     struct Prepared {
         NavMeshBuildResult nav;
