@@ -54,8 +54,8 @@ void BM_BuildCityLevel(benchmark::State& state) {
     state.counters["polygons"] = polygons;
     state.counters["tiles"] = tiles;
 }
-// threads 0: one per hardware thread (the default); 1: a single thread. Partition 0 watershed (the
-// default), 1 monotone, 2 layers.
+// threads 0: one per hardware thread (the default); 1: a single thread. Partition 0 watershed,
+// 1 monotone, 2 layers (the default).
 BENCHMARK(BM_BuildCityLevel)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->ArgNames({"threads", "partition"})
