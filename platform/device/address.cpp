@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 namespace lw {
 
@@ -16,34 +17,9 @@ bool isHex(char c) {
 // Unreserved and reserved characters of an address; everything else must be percent-encoded.
 bool isAddressChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    switch (c) {
-        case '-':
-        case '.':
-        case '_':
-        case '~':  // unreserved
-        case ':':
-        case '/':
-        case '?':
-        case '#':
-        case '[':
-        case ']':
-        case '@':  // general delimiters
-        case '!':
-        case '$':
-        case '&':
-        case '\'':
-        case '(':
-        case ')':
-        case '*':  // sub-delimiters
-        case '+':
-        case ',':
-        case ';':
-        case '=':
-        case '%':
-            return true;
-        default:
-            return false;
-    }
+    // Unreserved marks, general delimiters, sub-delimiters and the percent sign.
+    static constexpr std::string_view kOthers = "-._~:/?#[]@!$&'()*+,;=%";
+    return kOthers.find(c) != std::string_view::npos;
 }
 
 std::string at(std::size_t index) {

@@ -384,7 +384,7 @@ void World::step(float unscaledDelta) {
     m_delta = std::min(unscaledDelta, m_config.maximumDeltaTime) * m_timeScale;
     m_time += m_delta;
 
-    for (auto& s : m_systems) s->frameBegin();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->frameBegin();
 
     // Physics steps, catching up with game time.
     m_accumulator += m_delta;
@@ -415,7 +415,7 @@ void World::step(float unscaledDelta) {
             compact(m_fixedList, &Component::m_fixedIndex);
             m_listsDirty[2] = false;
         }
-        for (auto& s : m_systems) s->fixedStep(m_fixedDelta);
+        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(m_fixedDelta);
         m_routines.resumeFixedStep();
         m_inFixedStep = false;
     }
@@ -463,8 +463,8 @@ void World::step(float unscaledDelta) {
         }
     }
 
-    for (auto& s : m_systems) s->lateFrame();
-    for (auto& s : m_systems) s->render();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
     m_routines.resumeEndOfFrame();
     processDestroyQueue();
     for (int i = 0; i < 3; ++i) {
@@ -600,7 +600,7 @@ void World::switchScene(int buildIndex, std::shared_ptr<void> payload) {
         if (GameObject* o = ref.get()) tearDown(*o);
     }
     processDestroyQueue();
-    for (auto& s : m_systems) s->sceneUnloaded();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->sceneUnloaded();
     m_activeScene = buildIndex;
     ++m_deferWake;
     if (def->build) def->build(*this, payload);
