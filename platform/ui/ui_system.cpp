@@ -1,0 +1,498 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/device/device.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+
+namespace lw {
+
+namespace {
+
+// The first object from `from` up the parent chain with an active, enabled component that
+// implements I.
+template <class I>
+GameObject* handlerObject(GameObject* from) {
+    for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
+        GameObject& o = t->gameObject();
+        for (I* h : o.getComponents<I>()) {
+            const auto* c = dynamic_cast<const Component*>(h);
+            if (c && c->isActiveAndEnabled()) return &o;
+        }
+    }
+    return nullptr;
+}
+
+// Calls every active, enabled component of `target` that implements I. Handlers may destroy or
+// disable each other; each is looked up again before its call.
+template <class I, class Call>
+void deliver(GameObject* target, Call&& call) {
+    if (!target) return;
+    std::vector<Ref<Component>> handlers;
+    for (I* h : target->getComponents<I>()) {
+        if (auto* c = dynamic_cast<Component*>(h)) handlers.emplace_back(c);
+    }
+    for (const Ref<Component>& ref : handlers) {
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (I* h = dynamic_cast<I*>(c)) call(*h);
+    }
+}
+
+// Sibling indices from the world's roots down to `object`, for ordering canvases.
+std::vector<int> hierarchyPath(const GameObject& object, const World& world) {
+    std::vector<int> path;
+    const Transform* t = &object.transform();
+    for (; t->parent(); t = t->parent()) path.push_back(t->siblingIndex());
+    const auto& roots = world.roots();
+    const auto it = std::find(roots.begin(), roots.end(), &t->gameObject());
+    path.push_back(static_cast<int>(it - roots.begin()));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool hits(const Graphic& g, const ElementFrame& frame, Vec2 screen) {
+    if (!invertible(frame.toScreen)) return false;
+    const Vec2 p = applyPoint(glm::inverse(frame.toScreen), screen);
+    if (!frame.rect.contains(p)) return false;
+    const auto* image = dynamic_cast<const Image*>(&g);
+    if (image && image->shape == ImageShape::Ellipse) {
+        const Vec2 half = frame.rect.size() * 0.5f;
+        if (!(half.x > 0.f) || !(half.y > 0.f)) return false;
+        const Vec2 d = (p - frame.rect.center()) / half;
+        return glm::dot(d, d) <= 1.f;
+    }
+    return true;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(World& world) : m_world(world) {
+    // Layout reads the screen size from the device service; make sure it exists before any
+    // handler runs inside the input phase.
+    world.system<Device>();
+}
+
+Vec2 UiSystem::screenSize() const {
+    return m_world.system<Device>().screenSize();
+}
+
+// ---- canvases ----
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& c : m_canvases) {
+        if (c.get() == &canvas) return;
+    }
+    m_canvases.emplace_back(&canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+    std::erase_if(m_canvases, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::rootCanvases() const {
+    struct Entry {
+        Canvas* canvas;
+        std::vector<int> path;
+    };
+    std::vector<Entry> entries;
+    for (const Ref<Canvas>& ref : m_canvases) {
+        Canvas* c = ref.get();
+        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        entries.push_back({c, hierarchyPath(c->gameObject(), m_world)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sortOrder != b.canvas->sortOrder) {
+            return a.canvas->sortOrder < b.canvas->sortOrder;
+        }
+        return a.path < b.path;
+    });
+    std::vector<Canvas*> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) out.push_back(e.canvas);
+    return out;
+}
+
+// ---- the walk ----
+
+void UiSystem::walk(const NodeVisitor& visitor) const {
+    const Vec2 screen = screenSize();
+    for (Canvas* canvas : rootCanvases()) {
+        walkObject(canvas->gameObject(), canvasFrame(*canvas, screen), Groups{}, false, Rect{},
+                   canvas, visitor);
+    }
+}
+
+void UiSystem::walkObject(GameObject& object, const ElementFrame& frame, Groups groups,
+                          bool clipped, Rect clip, const Canvas* canvas,
+                          const NodeVisitor& visitor) const {
+    for (CanvasGroup* g : object.getComponents<CanvasGroup>()) {
+        if (!g->isActiveAndEnabled()) continue;
+        if (g->ignoreParentGroups) groups = Groups{};
+        groups.alpha *= g->alpha;
+        groups.interactable = groups.interactable && g->interactable;
+        groups.blocksRaycasts = groups.blocksRaycasts && g->blocksRaycasts;
+    }
+    visitor(Node{&object, canvas, frame, groups.alpha, groups.interactable, groups.blocksRaycasts,
+                 clipped, clip});
+
+    if (RectMask* mask = object.getComponent<RectMask>(); mask && mask->enabled()) {
+        const Rect own = bounds(mapCorners(frame.toScreen, frame.rect));
+        clip = clipped ? clip.intersect(own) : own;
+        clipped = true;
+    }
+    for (Transform* child : object.transform().children()) {
+        GameObject& c = child->gameObject();
+        if (!c.activeSelf() || c.pendingDestroy()) continue;
+        walkObject(c, childFrame(frame, c), groups, clipped, clip, canvas, visitor);
+    }
+}
+
+// ---- hit testing ----
+
+std::vector<GameObject*> UiSystem::raycastAll(Vec2 position) const {
+    std::vector<GameObject*> found;
+    walk([&](const Node& n) {
+        if (!n.blocksRaycasts) return;
+        if (n.clipped && !n.clip.contains(position)) return;
+        for (Graphic* g : n.object->getComponents<Graphic>()) {
+            if (g->raycastTarget && g->isActiveAndEnabled() && hits(*g, n.frame, position)) {
+                found.push_back(n.object);
+                return;
+            }
+        }
+    });
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+GameObject* UiSystem::raycast(Vec2 position) const {
+    std::vector<GameObject*> all = raycastAll(position);
+    return all.empty() ? nullptr : all.front();
+}
+
+// ---- drawing ----
+
+void UiSystem::visit(const std::function<void(const DrawItem&)>& visitor) const {
+    std::unordered_map<const Graphic*, Color> tints;
+    walk([&](const Node& n) {
+        for (Selectable* s : n.object->getComponents<Selectable>()) {
+            if (!s->isActiveAndEnabled()) continue;
+            if (const Graphic* g = s->tintedGraphic()) tints[g] = s->stateColor();
+        }
+        const Outline* outline = nullptr;
+        for (Outline* o : n.object->getComponents<Outline>()) {
+            if (o->isActiveAndEnabled()) {
+                outline = o;
+                break;
+            }
+        }
+        for (Graphic* g : n.object->getComponents<Graphic>()) {
+            if (!g->isActiveAndEnabled()) continue;
+            DrawItem item;
+            item.graphic = g;
+            item.image = dynamic_cast<const Image*>(g);
+            item.text = dynamic_cast<const Text*>(g);
+            if (item.text && item.text->text.empty()) continue;
+            if (item.image && item.image->type == ImageType::Filled &&
+                item.image->fillAmount() <= 0.f) {
+                continue;
+            }
+            Color color = g->color;
+            if (auto it = tints.find(g); it != tints.end()) color = color * it->second;
+            color.a *= n.alpha;
+            if (!(color.a > 0.f)) continue;
+            item.color = color;
+            item.alpha = n.alpha;
+            item.object = n.object;
+            item.canvas = n.canvas;
+            item.localToScreen = n.frame.toScreen;
+            item.localRect = n.frame.rect;
+            item.corners = mapCorners(n.frame.toScreen, n.frame.rect);
+            item.screenRect = bounds(item.corners);
+            const Affine2& m = n.frame.toScreen;
+            item.rotation = glm::degrees(std::atan2(m[0][1], m[0][0]));
+            item.scale = {glm::length(Vec2(m[0])), glm::length(Vec2(m[1]))};
+            item.clipped = n.clipped;
+            item.clipRect = n.clip;
+            if (n.clipped && n.clip.intersect(item.screenRect).empty()) continue;
+            item.outline = outline;
+            visitor(item);
+        }
+    });
+}
+
+std::vector<DrawItem> UiSystem::drawList() const {
+    std::vector<DrawItem> out;
+    visit([&](const DrawItem& item) { out.push_back(item); });
+    return out;
+}
+
+// ---- feeding ----
+
+bool UiSystem::pointerDown(Vec2 position, int pointerId) {
+    const bool over = isPointerOverUi(position);
+    m_ownedByUi[pointerId] = over;
+    m_queue.push_back({Queued::Kind::Down, position, {}, pointerId, {}, {}});
+    return over;
+}
+
+bool UiSystem::pointerMove(Vec2 position, int pointerId) {
+    m_queue.push_back({Queued::Kind::Move, position, {}, pointerId, {}, {}});
+    return pointerOnUi(pointerId);
+}
+
+bool UiSystem::pointerUp(Vec2 position, int pointerId) {
+    m_queue.push_back({Queued::Kind::Up, position, {}, pointerId, {}, {}});
+    const bool owned = pointerOnUi(pointerId);
+    m_ownedByUi.erase(pointerId);
+    return owned;
+}
+
+void UiSystem::pointerCancel(int pointerId) {
+    m_queue.push_back({Queued::Kind::Cancel, {}, {}, pointerId, {}, {}});
+    m_ownedByUi.erase(pointerId);
+}
+
+bool UiSystem::scroll(Vec2 position, Vec2 delta) {
+    m_queue.push_back({Queued::Kind::Scroll, position, delta, 0, {}, {}});
+    return handlerObject<ScrollHandler>(raycast(position)) != nullptr;
+}
+
+void UiSystem::textInput(std::string_view utf8) {
+    m_queue.push_back({Queued::Kind::Text, {}, {}, 0, std::string(utf8), {}});
+}
+
+void UiSystem::key(EditKey editKey) {
+    m_queue.push_back({Queued::Kind::Key, {}, {}, 0, {}, editKey});
+}
+
+void UiSystem::tap(Vec2 position, int pointerId) {
+    pointerDown(position, pointerId);
+    pointerUp(position, pointerId);
+}
+
+void UiSystem::drag(Vec2 from, Vec2 to, int steps, int pointerId) {
+    pointerDown(from, pointerId);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i) {
+        pointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)),
+                    pointerId);
+    }
+    pointerUp(to, pointerId);
+}
+
+bool UiSystem::pointerOnUi(int pointerId) const {
+    auto it = m_ownedByUi.find(pointerId);
+    return it != m_ownedByUi.end() && it->second;
+}
+
+// ---- dispatch ----
+
+void UiSystem::frameBegin() {
+    if (m_queue.empty()) return;
+    // Input fed by the handlers themselves waits for the next frame.
+    std::vector<Queued> queue;
+    queue.swap(m_queue);
+    for (const Queued& q : queue) dispatch(q);
+}
+
+void UiSystem::sceneUnloaded() {
+    m_pointers.clear();
+    m_focus.reset();
+    std::erase_if(m_canvases, [](const Ref<Canvas>& c) { return !c; });
+}
+
+void UiSystem::dispatch(const Queued& q) {
+    switch (q.kind) {
+        case Queued::Kind::Down:
+            dispatchDown(q.position, q.pointer);
+            break;
+        case Queued::Kind::Move:
+            dispatchMove(q.position, q.pointer);
+            break;
+        case Queued::Kind::Up:
+            dispatchUp(q.position, q.pointer);
+            break;
+        case Queued::Kind::Cancel:
+            dispatchCancel(q.pointer);
+            break;
+        case Queued::Kind::Scroll:
+            dispatchScroll(q.position, q.delta);
+            break;
+        case Queued::Kind::Text:
+            if (InputField* f = m_focus.get()) f->insertText(q.text);
+            break;
+        case Queued::Kind::Key:
+            if (InputField* f = m_focus.get()) f->editKey(q.key);
+            break;
+    }
+}
+
+PointerEvent UiSystem::eventFor(const PointerState& s, int pointerId, Vec2 delta) const {
+    PointerEvent e;
+    e.position = s.position;
+    e.delta = delta;
+    e.pressPosition = s.pressPosition;
+    e.pointerId = pointerId;
+    e.dragging = s.dragging;
+    e.pressedObject = s.pressed;
+    return e;
+}
+
+void UiSystem::dispatchDown(Vec2 position, int pointerId) {
+    if (m_pointers.count(pointerId)) dispatchCancel(pointerId);  // its release never came
+    GameObject* hit = raycast(position);
+
+    if (InputField* f = m_focus.get()) {
+        const bool onField =
+            hit && (hit == &f->gameObject() || hit->transform().isChildOf(f->transform()));
+        if (!onField) f->deactivateInputField();
+    }
+    if (!hit) return;
+
+    PointerState s;
+    s.position = s.pressPosition = position;
+    s.pressed = hit;
+    s.downTarget = handlerObject<PointerDownHandler>(hit);
+    s.clickTarget = handlerObject<PointerClickHandler>(hit);
+    s.dragTarget = handlerObject<DragHandler>(hit);
+    m_pointers[pointerId] = s;
+    const PointerEvent e = eventFor(s, pointerId, Vec2(0.f));
+    deliver<PointerDownHandler>(s.downTarget.get(),
+                                [&](PointerDownHandler& h) { h.onPointerDown(e); });
+}
+
+void UiSystem::dispatchMove(Vec2 position, int pointerId) {
+    auto it = m_pointers.find(pointerId);
+    if (it == m_pointers.end()) return;
+    PointerState& s = it->second;
+    const Vec2 delta = position - s.position;
+    s.position = position;
+    if (s.dragging) {
+        const PointerEvent e = eventFor(s, pointerId, delta);
+        deliver<DragHandler>(s.dragTarget.get(), [&](DragHandler& h) { h.onDrag(e); });
+        return;
+    }
+    if (glm::length(position - s.pressPosition) < dragThreshold) return;
+    s.eligibleForClick = false;
+    GameObject* dragTarget = s.dragTarget.get();
+    if (!dragTarget) return;
+    s.dragging = true;
+    // Work on a copy: a handler may cancel this pointer or unload the scene.
+    const PointerState state = s;
+    const PointerEvent e = eventFor(state, pointerId, delta);
+    if (GameObject* down = state.downTarget.get(); down && down != dragTarget) {
+        // The press belonged to something that does not drag (a button in a scroll view).
+        it->second.downTarget.reset();
+        deliver<PointerUpHandler>(down, [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    }
+    deliver<BeginDragHandler>(state.dragTarget.get(),
+                              [&](BeginDragHandler& h) { h.onBeginDrag(e); });
+    deliver<DragHandler>(state.dragTarget.get(), [&](DragHandler& h) { h.onDrag(e); });
+}
+
+void UiSystem::dispatchUp(Vec2 position, int pointerId) {
+    auto it = m_pointers.find(pointerId);
+    if (it == m_pointers.end()) return;
+    if (position != it->second.position) {
+        dispatchMove(position, pointerId);
+        it = m_pointers.find(pointerId);
+        if (it == m_pointers.end()) return;
+    }
+    const PointerState s = it->second;
+    m_pointers.erase(it);
+
+    const PointerEvent e = eventFor(s, pointerId, Vec2(0.f));
+    deliver<PointerUpHandler>(s.downTarget.get(), [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    if (s.eligibleForClick && s.clickTarget) {
+        if (handlerObject<PointerClickHandler>(raycast(position)) == s.clickTarget.get()) {
+            deliver<PointerClickHandler>(s.clickTarget.get(),
+                                         [&](PointerClickHandler& h) { h.onPointerClick(e); });
+        }
+    }
+    if (s.dragging) {
+        deliver<EndDragHandler>(s.dragTarget.get(), [&](EndDragHandler& h) { h.onEndDrag(e); });
+    }
+}
+
+void UiSystem::dispatchCancel(int pointerId) {
+    auto it = m_pointers.find(pointerId);
+    if (it == m_pointers.end()) return;
+    const PointerState s = it->second;
+    m_pointers.erase(it);
+    const PointerEvent e = eventFor(s, pointerId, Vec2(0.f));
+    deliver<PointerUpHandler>(s.downTarget.get(), [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    if (s.dragging) {
+        deliver<EndDragHandler>(s.dragTarget.get(), [&](EndDragHandler& h) { h.onEndDrag(e); });
+    }
+}
+
+void UiSystem::dispatchScroll(Vec2 position, Vec2 delta) {
+    PointerEvent e;
+    e.position = e.pressPosition = position;
+    e.scrollDelta = delta;
+    GameObject* hit = raycast(position);
+    e.pressedObject = hit;
+    deliver<ScrollHandler>(handlerObject<ScrollHandler>(hit),
+                           [&](ScrollHandler& h) { h.onScroll(e); });
+}
+
+// ---- focus ----
+
+void UiSystem::setFocus(InputField* field) {
+    InputField* current = m_focus.get();
+    if (current == field) return;
+    if (current) current->deactivateInputField();
+    m_focus = field;
+}
+
+void UiSystem::clearFocus(InputField* field) {
+    if (m_focus.get() == field) m_focus.reset();
+}
+
+// ---- tests and bots ----
+
+Button* UiSystem::findButton(std::string_view objectName) const {
+    for (GameObject* root : m_world.roots()) {
+        for (Button* b : root->getComponentsInChildren<Button>()) {
+            if (b->isActiveAndEnabled() && b->gameObject().name() == objectName) return b;
+        }
+    }
+    return nullptr;
+}
+
+bool UiSystem::clickButton(std::string_view objectName) {
+    Button* b = findButton(objectName);
+    if (!b) {
+        log::warn("ui: no active button named \"", objectName, "\"");
+        return false;
+    }
+    if (!b->click()) {
+        log::warn("ui: button \"", objectName, "\" is not interactable");
+        return false;
+    }
+    return true;
+}
+
+bool UiSystem::tapButton(std::string_view objectName) {
+    Button* b = findButton(objectName);
+    if (!b) {
+        log::warn("ui: no active button named \"", objectName, "\"");
+        return false;
+    }
+    const ElementFrame f = frameOf(b->gameObject(), screenSize());
+    const Vec2 middle = applyPoint(f.toScreen, f.rect.center());
+    if (handlerObject<PointerClickHandler>(raycast(middle)) != &b->gameObject()) {
+        log::warn("ui: button \"", objectName, "\" cannot be tapped: nothing of it is hit at (",
+                  middle.x, ", ", middle.y, ")");
+        return false;
+    }
+    tap(middle);
+    return true;
+}
+
+}  // namespace lw
