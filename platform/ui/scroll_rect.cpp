@@ -129,7 +129,8 @@ void ScrollRect::onBeginDrag(const PointerEvent& event) {
     Bounds b;
     Affine2 viewToScreen;
     if (!bounds(b) || !viewportToScreen(viewToScreen)) return;
-    if (!toViewport(viewToScreen, event.position, m_pointerStart)) return;
+    // From where the pointer went down, so that the content stays under the finger.
+    if (!toViewport(viewToScreen, event.pressPosition, m_pointerStart)) return;
     m_contentStart = b.content.min;
     m_dragging = true;
 }
