@@ -20,10 +20,15 @@ ElementFrame canvasFrame(const Canvas& canvas, Vec2 screenSize) {
 }
 
 ElementFrame childFrame(const ElementFrame& parent, const GameObject& child) {
+    return childFrame(parent, child, child.getComponent<RectTransform>());
+}
+
+ElementFrame childFrame(const ElementFrame& parent, const GameObject& child,
+                        const RectTransform* rt) {
     const Rect& p = parent.rect;
     Vec2 pivotPosition;
     ElementFrame f;
-    if (const RectTransform* rt = child.getComponent<RectTransform>()) {
+    if (rt) {
         const Vec2 anchorLow = p.min + p.size() * rt->anchorMin;
         const Vec2 anchorHigh = p.min + p.size() * rt->anchorMax;
         const Vec2 size = (anchorHigh - anchorLow) + rt->sizeDelta;
@@ -34,9 +39,12 @@ ElementFrame childFrame(const ElementFrame& parent, const GameObject& child) {
         f.rect = {p.min - p.center(), p.max - p.center()};
     }
     const Transform& t = child.transform();
+    f.toScreen = parent.toScreen * translation2(pivotPosition);
+    // Most elements neither turn nor scale; skip the trigonometry for them.
+    const Quat q = t.localRotation();
+    if (q.x != 0.f || q.y != 0.f || q.z != 0.f) f.toScreen *= rotation2(planeAngle(q));
     const Vec3 scale = t.localScale();
-    f.toScreen = parent.toScreen * translation2(pivotPosition) *
-                 rotation2(planeAngle(t.localRotation())) * scaling2({scale.x, scale.y});
+    if (scale.x != 1.f || scale.y != 1.f) f.toScreen *= scaling2({scale.x, scale.y});
     return f;
 }
 

@@ -9,6 +9,7 @@ namespace lw {
 
 class Canvas;
 class GameObject;
+class RectTransform;
 
 struct ElementFrame {
     Affine2 toScreen{1.f};
@@ -20,6 +21,9 @@ ElementFrame canvasFrame(const Canvas& canvas, Vec2 screenSize);
 // The frame of `child` inside its parent's frame. An object without a RectTransform fills its
 // parent.
 ElementFrame childFrame(const ElementFrame& parent, const GameObject& child);
+// The same with the child's RectTransform (or null) already at hand.
+ElementFrame childFrame(const ElementFrame& parent, const GameObject& child,
+                        const RectTransform* rectTransform);
 // The frame of any object: from the topmost canvas above it (or the screen, when there is none)
 // down to it.
 ElementFrame frameOf(const GameObject& object, Vec2 screenSize);

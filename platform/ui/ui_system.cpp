@@ -54,11 +54,10 @@ std::vector<int> hierarchyPath(const GameObject& object, const World& world) {
     return path;
 }
 
-bool hits(const Graphic& g, const ElementFrame& frame, Vec2 screen) {
+bool hits(const Image* image, const ElementFrame& frame, Vec2 screen) {
     if (!invertible(frame.toScreen)) return false;
     const Vec2 p = applyPoint(glm::inverse(frame.toScreen), screen);
     if (!frame.rect.contains(p)) return false;
-    const auto* image = dynamic_cast<const Image*>(&g);
     if (image && image->shape == ImageShape::Ellipse) {
         const Vec2 half = frame.rect.size() * 0.5f;
         if (!(half.x > 0.f) || !(half.y > 0.f)) return false;
@@ -118,28 +117,82 @@ std::vector<Canvas*> UiSystem::rootCanvases() const {
 
 // ---- the walk ----
 
+namespace {
+std::uint64_t handleKey(const Object& o) {
+    return (static_cast<std::uint64_t>(o.handleIndex()) << 32) | o.handleGeneration();
+}
+bool live(const Component& c) {
+    return !c.pendingDestroy() && c.isActiveAndEnabled();
+}
+}  // namespace
+
+const UiSystem::Parts& UiSystem::partsOf(const GameObject& object) const {
+    Parts& parts = m_parts[handleKey(object)];
+    parts.lastWalk = m_walkCount;
+    const auto& components = object.components();
+    bool same = parts.signature.size() == components.size();
+    for (std::size_t i = 0; same && i < components.size(); ++i) {
+        same = parts.signature[i] == handleKey(*components[i]);
+    }
+    if (same) return parts;
+
+    // The components changed (or this is the first look): sort them out once.
+    const std::uint64_t stamp = parts.lastWalk;
+    parts = Parts{};
+    parts.lastWalk = stamp;
+    for (const auto& owned : components) {
+        Component* c = owned.get();
+        parts.signature.push_back(handleKey(*c));
+        if (auto* rt = dynamic_cast<RectTransform*>(c)) {
+            if (!parts.rect) parts.rect = rt;
+        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+            const auto* image = dynamic_cast<const Image*>(g);
+            parts.graphics.push_back({g, image, image ? nullptr : dynamic_cast<const Text*>(g)});
+        } else if (auto* s = dynamic_cast<Selectable*>(c)) {
+            parts.selectables.push_back(s);
+        } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+            parts.groups.push_back(cg);
+        } else if (auto* o = dynamic_cast<Outline*>(c)) {
+            parts.outlines.push_back(o);
+        } else if (auto* m = dynamic_cast<RectMask*>(c)) {
+            parts.masks.push_back(m);
+        }
+    }
+    return parts;
+}
+
 void UiSystem::walk(const NodeVisitor& visitor) const {
+    ++m_walkCount;
     const Vec2 screen = screenSize();
+    std::size_t visited = 0;
     for (Canvas* canvas : rootCanvases()) {
         walkObject(canvas->gameObject(), canvasFrame(*canvas, screen), Groups{}, false, Rect{},
-                   canvas, visitor);
+                   canvas, visitor, visited);
+    }
+    // Forget objects that have left the interface, now and then.
+    if (m_parts.size() > 2 * visited + 64) {
+        std::erase_if(m_parts,
+                      [&](const auto& entry) { return entry.second.lastWalk != m_walkCount; });
     }
 }
 
 void UiSystem::walkObject(GameObject& object, const ElementFrame& frame, Groups groups,
-                          bool clipped, Rect clip, const Canvas* canvas,
-                          const NodeVisitor& visitor) const {
-    for (CanvasGroup* g : object.getComponents<CanvasGroup>()) {
-        if (!g->isActiveAndEnabled()) continue;
+                          bool clipped, Rect clip, const Canvas* canvas, const NodeVisitor& visitor,
+                          std::size_t& visited) const {
+    ++visited;
+    const Parts& parts = partsOf(object);
+    for (CanvasGroup* g : parts.groups) {
+        if (!live(*g)) continue;
         if (g->ignoreParentGroups) groups = Groups{};
         groups.alpha *= g->alpha;
         groups.interactable = groups.interactable && g->interactable;
         groups.blocksRaycasts = groups.blocksRaycasts && g->blocksRaycasts;
     }
-    visitor(Node{&object, canvas, frame, groups.alpha, groups.interactable, groups.blocksRaycasts,
-                 clipped, clip});
+    visitor(Node{&object, &parts, canvas, frame, groups.alpha, groups.interactable,
+                 groups.blocksRaycasts, clipped, clip});
 
-    if (RectMask* mask = object.getComponent<RectMask>(); mask && mask->enabled()) {
+    if (std::any_of(parts.masks.begin(), parts.masks.end(),
+                    [](const RectMask* m) { return live(*m); })) {
         const Rect own = bounds(mapCorners(frame.toScreen, frame.rect));
         clip = clipped ? clip.intersect(own) : own;
         clipped = true;
@@ -147,7 +200,9 @@ void UiSystem::walkObject(GameObject& object, const ElementFrame& frame, Groups 
     for (Transform* child : object.transform().children()) {
         GameObject& c = child->gameObject();
         if (!c.activeSelf() || c.pendingDestroy()) continue;
-        walkObject(c, childFrame(frame, c), groups, clipped, clip, canvas, visitor);
+        const RectTransform* rt = partsOf(c).rect;
+        walkObject(c, childFrame(frame, c, rt && !rt->pendingDestroy() ? rt : nullptr), groups,
+                   clipped, clip, canvas, visitor, visited);
     }
 }
 
@@ -158,8 +213,9 @@ std::vector<GameObject*> UiSystem::raycastAll(Vec2 position) const {
     walk([&](const Node& n) {
         if (!n.blocksRaycasts) return;
         if (n.clipped && !n.clip.contains(position)) return;
-        for (Graphic* g : n.object->getComponents<Graphic>()) {
-            if (g->raycastTarget && g->isActiveAndEnabled() && hits(*g, n.frame, position)) {
+        for (const Parts::Drawn& d : n.parts->graphics) {
+            const Graphic* g = d.graphic;
+            if (live(*g) && g->raycastTarget && hits(d.image, n.frame, position)) {
                 found.push_back(n.object);
                 return;
             }
@@ -177,32 +233,55 @@ GameObject* UiSystem::raycast(Vec2 position) const {
 // ---- drawing ----
 
 void UiSystem::visit(const std::function<void(const DrawItem&)>& visitor) const {
-    std::unordered_map<const Graphic*, Color> tints;
+    // Tints for graphics below their selectable; the usual case, a selectable tinting the graphic
+    // on its own object, needs no lookup.
+    std::unordered_map<const Graphic*, Color> tintsBelow;
     walk([&](const Node& n) {
-        for (Selectable* s : n.object->getComponents<Selectable>()) {
-            if (!s->isActiveAndEnabled()) continue;
-            if (const Graphic* g = s->tintedGraphic()) tints[g] = s->stateColor();
-        }
         const Outline* outline = nullptr;
-        for (Outline* o : n.object->getComponents<Outline>()) {
-            if (o->isActiveAndEnabled()) {
+        for (const Outline* o : n.parts->outlines) {
+            if (live(*o)) {
                 outline = o;
                 break;
             }
         }
-        for (Graphic* g : n.object->getComponents<Graphic>()) {
-            if (!g->isActiveAndEnabled()) continue;
+        // The state tint, with the groups' interaction as the walk already knows it.
+        const Graphic* ownTarget = nullptr;
+        Color ownTint;
+        for (const Selectable* sel : n.parts->selectables) {
+            if (!live(*sel)) continue;
+            const Graphic* g = sel->targetGraphic.get();
+            if (!g && !n.parts->graphics.empty()) g = n.parts->graphics.front().graphic;
+            if (!g) continue;
+            const Color tint = !(sel->interactable && n.interactable) ? sel->colors.disabled
+                               : sel->isPressed()                     ? sel->colors.pressed
+                                                                      : sel->colors.normal;
+            if (&g->gameObject() == n.object) {
+                ownTarget = g;
+                ownTint = tint;
+            } else {
+                tintsBelow[g] = tint;
+            }
+        }
+        for (const Parts::Drawn& d : n.parts->graphics) {
+            const Graphic* g = d.graphic;
+            if (!live(*g)) continue;
             DrawItem item;
             item.graphic = g;
-            item.image = dynamic_cast<const Image*>(g);
-            item.text = dynamic_cast<const Text*>(g);
+            item.image = d.image;
+            item.text = d.text;
             if (item.text && item.text->text.empty()) continue;
             if (item.image && item.image->type == ImageType::Filled &&
                 item.image->fillAmount() <= 0.f) {
                 continue;
             }
             Color color = g->color;
-            if (auto it = tints.find(g); it != tints.end()) color = color * it->second;
+            if (g == ownTarget) {
+                color = color * ownTint;
+            } else if (!tintsBelow.empty()) {
+                if (auto it = tintsBelow.find(g); it != tintsBelow.end()) {
+                    color = color * it->second;
+                }
+            }
             color.a *= n.alpha;
             if (!(color.a > 0.f)) continue;
             item.color = color;
@@ -213,12 +292,12 @@ void UiSystem::visit(const std::function<void(const DrawItem&)>& visitor) const 
             item.localRect = n.frame.rect;
             item.corners = mapCorners(n.frame.toScreen, n.frame.rect);
             item.screenRect = bounds(item.corners);
+            if (n.clipped && n.clip.intersect(item.screenRect).empty()) continue;
             const Affine2& m = n.frame.toScreen;
             item.rotation = glm::degrees(std::atan2(m[0][1], m[0][0]));
             item.scale = {glm::length(Vec2(m[0])), glm::length(Vec2(m[1]))};
             item.clipped = n.clipped;
             item.clipRect = n.clip;
-            if (n.clipped && n.clip.intersect(item.screenRect).empty()) continue;
             item.outline = outline;
             visitor(item);
         }
@@ -227,7 +306,9 @@ void UiSystem::visit(const std::function<void(const DrawItem&)>& visitor) const 
 
 std::vector<DrawItem> UiSystem::drawList() const {
     std::vector<DrawItem> out;
+    out.reserve(m_lastDrawCount);
     visit([&](const DrawItem& item) { out.push_back(item); });
+    m_lastDrawCount = out.size();
     return out;
 }
 

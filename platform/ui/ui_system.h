@@ -10,10 +10,12 @@
 // canvas parents before children and earlier siblings before later ones; what is drawn later lies
 // on top and is hit first.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -115,8 +117,26 @@ class UiSystem : public System {
     void clearFocus(InputField* field);
 
   private:
+    // The interface components of one object, sorted out once and kept while its component list
+    // stays the same (checked by handle, so a replaced component is never mistaken for the old).
+    struct Parts {
+        std::vector<std::uint64_t> signature;
+        const RectTransform* rect = nullptr;
+        struct Drawn {
+            const Graphic* graphic;
+            const Image* image;
+            const Text* text;
+        };
+        std::vector<Drawn> graphics;
+        std::vector<Selectable*> selectables;
+        std::vector<CanvasGroup*> groups;
+        std::vector<Outline*> outlines;
+        std::vector<RectMask*> masks;
+        std::uint64_t lastWalk = 0;
+    };
     struct Node {
         GameObject* object;
+        const Parts* parts;
         const Canvas* canvas;
         ElementFrame frame;
         float alpha;
@@ -148,7 +168,9 @@ class UiSystem : public System {
     using NodeVisitor = std::function<void(const Node&)>;
     void walk(const NodeVisitor& visitor) const;
     void walkObject(GameObject& object, const ElementFrame& frame, Groups groups, bool clipped,
-                    Rect clip, const Canvas* canvas, const NodeVisitor& visitor) const;
+                    Rect clip, const Canvas* canvas, const NodeVisitor& visitor,
+                    std::size_t& visited) const;
+    const Parts& partsOf(const GameObject& object) const;
     Vec2 screenSize() const;
     PointerEvent eventFor(const PointerState& state, int pointerId, Vec2 delta) const;
 
@@ -165,6 +187,9 @@ class UiSystem : public System {
     std::map<int, PointerState> m_pointers;  // pointers held down over the interface
     std::map<int, bool> m_ownedByUi;         // as the feeding calls saw it
     Ref<InputField> m_focus;
+    mutable std::size_t m_lastDrawCount = 0;
+    mutable std::unordered_map<std::uint64_t, Parts> m_parts;  // by object handle
+    mutable std::uint64_t m_walkCount = 0;
 };
 
 inline UiSystem& ui() {
