@@ -37,6 +37,11 @@ class ScrollRect : public Component,
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
     void setVerticalNormalizedPosition(float value);
     bool isDragging() const { return m_dragging; }
+    // The content rectangle's size in its own units (zero without content).
+    Vec2 contentSize() const { return content ? content->size() : Vec2(0.f); }
+    void setContentSize(Vec2 size) {
+        if (RectTransform* c = content.get()) c->setSize(size);
+    }
 
     void onBeginDrag(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;

@@ -384,6 +384,7 @@ void UiSystem::frameBegin() {
 void UiSystem::sceneUnloaded() {
     m_pointers.clear();
     m_focus.reset();
+    m_parts.clear();
     std::erase_if(m_canvases, [](const Ref<Canvas>& c) { return !c; });
 }
 

@@ -138,5 +138,28 @@ TEST_F(DrawListTest, RotationScaleClipAndOutlineReachTheRenderer) {
     EXPECT_FALSE(find(items, "wheel").value().clipped);
 }
 
+TEST_F(DrawListTest, ComponentsAddedOrRemovedAfterAWalkAreSeenAtTheNext) {
+    RectTransform& slot = element("slot", {{0, 0}, {100, 100}});
+    EXPECT_FALSE(find(ui.drawList(), "slot"));
+    EXPECT_EQ(ui.raycast({50, 50}), nullptr);
+
+    Image& picture = slot.gameObject().addComponent<Image>();
+    EXPECT_TRUE(find(ui.drawList(), "slot"));
+    EXPECT_EQ(ui.raycast({50, 50}), &slot.gameObject());
+
+    Outline& outline = slot.gameObject().addComponent<Outline>();
+    EXPECT_EQ(find(ui.drawList(), "slot").value().outline, &outline);
+    slot.gameObject().addComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_EQ(ui.raycast({50, 50}), nullptr);
+
+    world->destroy(picture);  // gone for lookups at once, destroyed at the end of the frame
+    EXPECT_FALSE(find(ui.drawList(), "slot"));
+    frames(1);
+    EXPECT_FALSE(find(ui.drawList(), "slot"));
+    Text& caption = slot.gameObject().addComponent<Text>();
+    caption.text = "new";
+    EXPECT_EQ(find(ui.drawList(), "slot").value().text, &caption);
+}
+
 }  // namespace
 }  // namespace lw

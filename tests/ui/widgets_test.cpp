@@ -161,12 +161,13 @@ TEST_F(ScrollTest, NormalisedPositionRoundTripsAndPlacesTheContent) {
 
     // A new content size changes how far the positions reach.
     scroll->movementType = ScrollRect::MovementType::Clamped;
-    content->sizeDelta.x = 1270.f;
+    scroll->setContentSize({1270.f, 200.f});
+    EXPECT_EQ(scroll->contentSize(), Vec2(1270.f, 200.f));
     scroll->setHorizontalNormalizedPosition(1.f);
     EXPECT_NEAR(contentLeft(), 100.f - 870.f, 1e-3f);
 
     // Content no wider than the view cannot scroll.
-    content->sizeDelta.x = 300.f;
+    scroll->setContentSize({300.f, 200.f});
     scroll->setHorizontalNormalizedPosition(0.f);
     content->anchoredPosition.x = 0.f;
     scroll->setHorizontalNormalizedPosition(0.7f);
