@@ -39,8 +39,7 @@ struct Color {
     static constexpr Color red() { return {1.f, 0.f, 0.f, 1.f}; }
     static constexpr Color green() { return {0.f, 1.f, 0.f, 1.f}; }
     static constexpr Color blue() { return {0.f, 0.f, 1.f, 1.f}; }
-    // The usual "yellow" of colour pickers: full red and green, a touch of blue.
-    static constexpr Color yellow() { return {1.f, 0.92156863f, 0.015686275f, 1.f}; }
+    static constexpr Color yellow() { return {1.f, 1.f, 0.f, 1.f}; }
     static constexpr Color grey() { return {0.5f, 0.5f, 0.5f, 1.f}; }
 
     constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
