@@ -164,13 +164,11 @@ void RoutineScheduler::waitFixedStep(RoutineId id) {
 }
 
 void RoutineScheduler::waitGameSeconds(RoutineId id, double due) {
-    m_gameTimers.push_back({due, ++m_seq, m_frame, id});
-    std::push_heap(m_gameTimers.begin(), m_gameTimers.end(), later);
+    m_gameTimers.push({due, ++m_seq, id});
 }
 
 void RoutineScheduler::waitRealSeconds(RoutineId id, double due) {
-    m_realTimers.push_back({due, ++m_seq, m_frame, id});
-    std::push_heap(m_realTimers.begin(), m_realTimers.end(), later);
+    m_realTimers.push({due, ++m_seq, id});
 }
 
 void RoutineScheduler::waitRoutine(RoutineId id, RoutineId target) {
@@ -197,22 +195,59 @@ void RoutineScheduler::resumeList(std::vector<Pending>& list, bool sameFrameToo)
     m_scratch.clear();
 }
 
-void RoutineScheduler::resumeTimers(std::vector<Timer>& heap, double now) {
+void RoutineScheduler::resumeTimers(TimerQueue& timers, double now) {
     m_deferred.clear();
-    while (!heap.empty() && heap.front().due <= now + kDueSlack) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        Timer t = heap.back();
-        heap.pop_back();
-        if (t.frame >= m_frame) {
+    while (!timers.empty() && timers.top().due <= now + kDueSlack) {
+        Timer t = timers.pop();
+        if (t.seq >= m_frameFirstSeq) {
             m_deferred.push_back(t);  // a wait always lasts at least until the next frame
             continue;
         }
         resume(t.id);
     }
-    for (const Timer& t : m_deferred) {
-        heap.push_back(t);
-        std::push_heap(heap.begin(), heap.end(), later);
+    for (const Timer& t : m_deferred) timers.push(t);
+}
+
+void RoutineScheduler::TimerQueue::push(const Timer& t) {
+    if (m_head == m_lane.size() || m_lane.back().due <= t.due) {
+        if (m_head == m_lane.size()) {
+            m_lane.clear();
+            m_head = 0;
+        }
+        m_lane.push_back(t);
+        return;
     }
+    m_heap.push_back(t);
+    std::push_heap(m_heap.begin(), m_heap.end(), later);
+}
+
+const RoutineScheduler::Timer& RoutineScheduler::TimerQueue::top() const {
+    if (m_head == m_lane.size()) return m_heap.front();
+    if (m_heap.empty()) return m_lane[m_head];
+    return later(m_lane[m_head], m_heap.front()) ? m_heap.front() : m_lane[m_head];
+}
+
+RoutineScheduler::Timer RoutineScheduler::TimerQueue::pop() {
+    const bool fromLane =
+        m_head != m_lane.size() && (m_heap.empty() || !later(m_lane[m_head], m_heap.front()));
+    if (fromLane) {
+        Timer t = m_lane[m_head++];
+        if (m_head >= 4096 && m_head * 2 >= m_lane.size()) {
+            m_lane.erase(m_lane.begin(), m_lane.begin() + static_cast<std::ptrdiff_t>(m_head));
+            m_head = 0;
+        }
+        return t;
+    }
+    std::pop_heap(m_heap.begin(), m_heap.end(), later);
+    Timer t = m_heap.back();
+    m_heap.pop_back();
+    return t;
+}
+
+void RoutineScheduler::TimerQueue::clear() {
+    m_heap.clear();
+    m_lane.clear();
+    m_head = 0;
 }
 
 void RoutineScheduler::resumeFrame(double gameTime, double realTime) {

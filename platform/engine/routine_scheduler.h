@@ -35,7 +35,10 @@ class RoutineScheduler {
     void waitRoutine(RoutineId id, RoutineId target);
 
     // Phases, driven by the world.
-    void beginFrame(std::uint64_t frame) { m_frame = frame; }
+    void beginFrame(std::uint64_t frame) {
+        m_frame = frame;
+        m_frameFirstSeq = m_seq + 1;
+    }
     void resumeFrame(double gameTime, double realTime);
     void resumeFixedStep();
     void resumeEndOfFrame();
@@ -60,9 +63,24 @@ class RoutineScheduler {
     };
     struct Timer {
         double due;
-        std::uint64_t seq;
-        std::uint64_t frame;
+        std::uint64_t seq;  // registration order; also tells waits begun this frame apart
         RoutineId id;
+    };
+    // Timers in (due, seq) order. Waits of equal length begun in order arrive in order, so most
+    // timers go to a plain queue (the lane) in O(1); the rest go to a heap.
+    class TimerQueue {
+      public:
+        void push(const Timer& t);
+        bool empty() const { return m_heap.empty() && m_head == m_lane.size(); }
+        const Timer& top() const;
+        Timer pop();
+        void clear();
+        std::size_t size() const { return m_heap.size() + m_lane.size() - m_head; }
+
+      private:
+        std::vector<Timer> m_heap;
+        std::vector<Timer> m_lane;
+        std::size_t m_head = 0;
     };
     struct Pending {
         RoutineId id;
@@ -83,7 +101,7 @@ class RoutineScheduler {
     const Slot* slot(RoutineId id) const;
     void resume(RoutineId id);
     void finish(RoutineId id);
-    void resumeTimers(std::vector<Timer>& heap, double now);
+    void resumeTimers(TimerQueue& timers, double now);
     void resumeList(std::vector<Pending>& list, bool sameFrameToo);
 
     std::vector<Slot> m_slots;
@@ -91,8 +109,10 @@ class RoutineScheduler {
     std::size_t m_live = 0;
     std::uint64_t m_frame = 0;
     std::uint64_t m_seq = 0;
+    std::uint64_t m_frameFirstSeq = 1;
     std::vector<Pending> m_nextFrame, m_endOfFrame, m_fixed, m_scratch;
-    std::vector<Timer> m_gameTimers, m_realTimers, m_deferred;
+    TimerQueue m_gameTimers, m_realTimers;
+    std::vector<Timer> m_deferred;
     std::vector<Invocation> m_invokes;
     bool m_invoking = false;
 };

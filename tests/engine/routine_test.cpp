@@ -188,6 +188,23 @@ TEST_F(RoutineTest, DelayedCallsRunOnceOrRepeatAndEndWithTheirHost) {
     EXPECT_EQ(once, 1) << "cancelled with its host";
 }
 
+TEST_F(RoutineTest, TimersComingDueInOneFrameResumeByDueTimeThenByStartOrder) {
+    struct Tagged : Component {
+        std::vector<int>* order = nullptr;
+        Routine wait(float s, int tag) {
+            co_await WaitForSeconds(s);
+            order->push_back(tag);
+        }
+    };
+    std::vector<int> order;
+    auto& t = world->createObject("t").addComponent<Tagged>();
+    t.order = &order;
+    const float delays[] = {0.3f, 0.1f, 0.2f, 0.1f, 0.3f, 0.05f};
+    for (int i = 0; i < 6; ++i) t.startRoutine(t.wait(delays[i], i));
+    world->step(0.5f);
+    EXPECT_EQ(order, (std::vector<int>{5, 1, 3, 2, 0, 4}));
+}
+
 TEST_F(RoutineTest, ManyWaitingRoutinesAllResume) {
     std::vector<Host*> hosts;
     for (int i = 0; i < 200; ++i) {

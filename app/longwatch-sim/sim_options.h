@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lw::sim {
+
+struct Options {
+    int frames = 600;
+    std::uint64_t seed = 1;
+    float frameTime = 1.f / 60.f;
+    int scene = 0;
+    std::string dataDir;  // empty: the user's data directory
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // one line naming the option, when options is empty
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+const char* usage();
+
+}  // namespace lw::sim

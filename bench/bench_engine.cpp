@@ -1,0 +1,97 @@
+// Frame-loop and routine costs of the runtime.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+namespace {
+
+class Idle : public lw::Component {
+  protected:
+    void update() override { benchmark::ClobberMemory(); }
+};
+
+// A frame with N enabled components whose per-frame step does nothing.
+void BM_FrameWithIdleComponents(benchmark::State& state) {
+    lw::World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.createObject("idle").addComponent<Idle>();
+    world.step(1.f / 60.f);  // starts everything
+    for (auto _ : state) world.step(1.f / 60.f);
+    state.counters["components"] = n;
+}
+BENCHMARK(BM_FrameWithIdleComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Waiter : public lw::Component {
+  public:
+    lw::Routine everyFrame() {
+        for (;;) co_await lw::NextFrame{};
+    }
+    lw::Routine everyTick(float s) {
+        for (;;) co_await lw::WaitForSeconds(s);
+    }
+};
+
+// N routines waiting for the next frame; one frame resumes all of them. The per-item time is the
+// cost of resuming one waiting routine.
+void BM_ResumeNextFrameRoutines(benchmark::State& state) {
+    lw::World world;
+    const int n = static_cast<int>(state.range(0));
+    auto& host = world.createObject("host").addComponent<Waiter>();
+    for (int i = 0; i < n; ++i) host.startRoutine(host.everyFrame());
+    world.step(1.f / 60.f);
+    for (auto _ : state) world.step(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ResumeNextFrameRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// N routines waiting on game-time timers that all come due every frame (the heap path).
+void BM_ResumeTimedRoutines(benchmark::State& state) {
+    lw::World world;
+    const int n = static_cast<int>(state.range(0));
+    auto& host = world.createObject("host").addComponent<Waiter>();
+    for (int i = 0; i < n; ++i) host.startRoutine(host.everyTick(0.001f));
+    world.step(1.f / 60.f);
+    for (auto _ : state) world.step(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ResumeTimedRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// As above, with waits of many different lengths (the timers' heap path).
+class MixedWaiter : public lw::Component {
+  public:
+    lw::Routine run(int i) {
+        for (;;) co_await lw::WaitForSeconds(0.0001f * static_cast<float>(i % 97));
+    }
+};
+void BM_ResumeTimedRoutinesMixedDelays(benchmark::State& state) {
+    lw::World world;
+    const int n = static_cast<int>(state.range(0));
+    auto& host = world.createObject("host").addComponent<MixedWaiter>();
+    for (int i = 0; i < n; ++i) host.startRoutine(host.run(i));
+    world.step(1.f / 60.f);
+    for (auto _ : state) world.step(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ResumeTimedRoutinesMixedDelays)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One routine resumed per frame while 10,000 others wait on timers far in the future.
+void BM_ResumeOneAmongManyWaiting(benchmark::State& state) {
+    lw::World world;
+    auto& host = world.createObject("host").addComponent<Waiter>();
+    for (int i = 0; i < 10000; ++i) host.startRoutine(host.everyTick(1e6f));
+    host.startRoutine(host.everyFrame());
+    world.step(1.f / 60.f);
+    for (auto _ : state) world.step(1.f / 60.f);
+}
+BENCHMARK(BM_ResumeOneAmongManyWaiting)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lw::log::setStderr(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

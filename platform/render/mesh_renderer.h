@@ -1,0 +1,40 @@
+#pragma once
+// What an object looks like: a primitive mesh generated in code, its size and its material. Plain
+// data read by the renderer; headless runs carry it too, so scenes are built the same way everywhere.
+
+#include <cstdint>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace lw {
+
+enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Terrain };
+
+struct Material {
+    Vec4 color{0.8f, 0.8f, 0.8f, 1.f};
+    float roughness = 0.8f;
+    float emission = 0.f;   // 0: lit by the sun; 1: shows its colour as it is
+    bool receivesFog = true;
+};
+
+// A height field for MeshKind::Terrain: `resolution` x `resolution` samples over `size` metres.
+struct HeightField {
+    int resolution = 0;
+    Vec2 size{0.f};
+    const float* heights = nullptr;  // owned by whoever builds the scene; outlives the renderer use
+};
+
+class MeshRenderer : public Component {
+public:
+    MeshKind mesh = MeshKind::Box;
+    // Box: full extents. Sphere: x = diameter. Capsule/Cylinder: x = diameter, y = height (Y axis).
+    // Plane: x and z extents (facing +Y). Terrain: see heightField.
+    Vec3 size{1.f};
+    Vec3 offset{0.f};  // from the object's origin, in its local space
+    Material material;
+    HeightField heightField;
+    bool castsShadow = true;
+};
+
+}  // namespace lw

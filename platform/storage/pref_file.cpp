@@ -1,0 +1,528 @@
+#include "platform/storage/pref_file.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "platform/engine/log.h"
+
+namespace lw {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Format of the saved file. Raise it only together with a migration from the previous value.
+constexpr int kSchemaVersion = 1;
+// "LWPF": tells our file from some other program's database left at the same place.
+constexpr std::int32_t kApplicationId = 0x4C575046;
+// Rides out another connection's commit without freezing the frame loop for long.
+constexpr int kBusyTimeoutMs = 500;
+
+// Files SQLite keeps beside a database; they belong to it and move with it.
+constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+struct SqlStatus {
+    int code = SQLITE_OK;  // primary result code
+    std::string message;
+
+    bool ok() const { return code == SQLITE_OK; }
+};
+
+SqlStatus statusOf(sqlite3* db, int rc) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return {};
+    return {rc & 0xff, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
+// Only for constant SQL: every key and value goes through bound parameters.
+SqlStatus exec(sqlite3* db, const char* sql) {
+    return statusOf(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+template <class OnRow>
+SqlStatus query(sqlite3* db, const char* sql, OnRow&& onRow) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    StmtHandle stmt(raw);
+    if (rc != SQLITE_OK) return statusOf(db, rc);
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) onRow(raw);
+    return statusOf(db, rc);
+}
+
+SqlStatus queryInt(sqlite3* db, const char* sql, std::int64_t& out) {
+    out = 0;
+    return query(db, sql, [&](sqlite3_stmt* stmt) { out = sqlite3_column_int64(stmt, 0); });
+}
+
+// Keeps embedded NULs: the length comes from SQLite, not from strlen.
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    int size = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+struct Inspection {
+    PrefFileProblem problem = PrefFileProblem::None;
+    std::string detail;
+    bool empty = false;  // a database with nothing in it yet
+    std::string error;   // the file could not be looked at; not a fault of its content
+    std::vector<PrefRow> rows;
+};
+
+Inspection unusable(PrefFileProblem problem, std::string detail) {
+    Inspection found;
+    found.problem = problem;
+    found.detail = std::move(detail);
+    return found;
+}
+
+Inspection notExamined(std::string error) {
+    Inspection found;
+    found.error = std::move(error);
+    return found;
+}
+
+Inspection fromSql(const SqlStatus& status, const char* doing) {
+    if (status.code == SQLITE_NOTADB)
+        return unusable(PrefFileProblem::NotADatabase, status.message);
+    if (status.code == SQLITE_CORRUPT) return unusable(PrefFileProblem::Corrupt, status.message);
+    return notExamined(std::string(doing) + ": " + status.message);
+}
+
+// Looked at before SQLite opens the file, so that SQLite never replays a leftover journal into
+// something that is not a database.
+std::optional<Inspection> checkHeader(const fs::path& path) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return notExamined("cannot look at " + path.string() + ": " + ec.message());
+    if (!fs::exists(st)) return std::nullopt;
+    if (!fs::is_regular_file(st)) return notExamined(path.string() + " is not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return notExamined("cannot read " + path.string());
+    std::array<char, 16> head{};
+    in.read(head.data(), head.size());
+    std::streamsize got = in.gcount();
+    if (got == 0) return std::nullopt;  // SQLite treats an empty file as an empty database
+    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the NUL
+    if (got < static_cast<std::streamsize>(head.size()) ||
+        std::memcmp(head.data(), kMagic, head.size()) != 0) {
+        return unusable(PrefFileProblem::NotADatabase, "it does not start with the SQLite header");
+    }
+    return std::nullopt;
+}
+
+Inspection checkLayout(sqlite3* db) {
+    std::string table;
+    SqlStatus status = query(db,
+                             "SELECT type, ncol, wr, strict FROM pragma_table_list "
+                             "WHERE schema = 'main' AND name = 'prefs'",
+                             [&](sqlite3_stmt* stmt) {
+                                 table = columnText(stmt, 0) + " " + columnText(stmt, 1) + " " +
+                                         columnText(stmt, 2) + " " + columnText(stmt, 3);
+                             });
+    if (!status.ok()) return fromSql(status, "reading the table list");
+    if (table.empty()) return unusable(PrefFileProblem::UnknownFormat, "it has no prefs table");
+    // A non-strict table would coerce values by column affinity and change their types.
+    if (table != "table 2 1 1")
+        return unusable(PrefFileProblem::UnknownFormat,
+                        "the prefs table is a different kind (" + table + ")");
+
+    std::string columns;
+    status =
+        query(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid",
+              [&](sqlite3_stmt* stmt) {
+                  if (!columns.empty()) columns += ", ";
+                  columns += columnText(stmt, 0) + " " + columnText(stmt, 1) + " " +
+                             columnText(stmt, 2) + " " + columnText(stmt, 3);
+              });
+    if (!status.ok()) return fromSql(status, "reading the table layout");
+    if (columns != "key TEXT 1 1, value ANY 1 0")
+        return unusable(PrefFileProblem::UnknownFormat, "the prefs table has columns " + columns);
+    return {};
+}
+
+// Rows of a type this build never writes are left in the file and read as missing.
+SqlStatus loadRows(sqlite3* db, const fs::path& path, std::vector<PrefRow>& rows) {
+    return query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* stmt) {
+        std::string key = columnText(stmt, 0);
+        switch (sqlite3_column_type(stmt, 1)) {
+            case SQLITE_INTEGER: {
+                std::int64_t v = sqlite3_column_int64(stmt, 1);
+                if (v < std::numeric_limits<std::int32_t>::min() ||
+                    v > std::numeric_limits<std::int32_t>::max()) {
+                    log::warn("prefs: ", path, ": key \"", key, "\" holds ", v,
+                              ", outside the 32-bit range; it reads as missing");
+                    return;
+                }
+                rows.push_back({std::move(key), static_cast<std::int32_t>(v)});
+                return;
+            }
+            case SQLITE_FLOAT: {
+                double v = sqlite3_column_double(stmt, 1);
+                if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+                    log::warn("prefs: ", path, ": key \"", key, "\" holds ", v,
+                              ", outside the float range; it reads as missing");
+                    return;
+                }
+                rows.push_back({std::move(key), static_cast<float>(v)});
+                return;
+            }
+            case SQLITE_TEXT:
+                rows.push_back({std::move(key), columnText(stmt, 1)});
+                return;
+            default:
+                log::warn("prefs: ", path, ": key \"", key,
+                          "\" holds neither a number nor text; it reads as missing");
+                return;
+        }
+    });
+}
+
+Inspection inspect(sqlite3* db, const fs::path& path) {
+    std::string check;
+    SqlStatus status = query(db, "PRAGMA quick_check", [&](sqlite3_stmt* stmt) {
+        if (check.empty()) check = columnText(stmt, 0);
+    });
+    if (!status.ok()) return fromSql(status, "checking the file");
+    if (check != "ok") return unusable(PrefFileProblem::Corrupt, "integrity check: " + check);
+
+    std::int64_t appId = 0, version = 0, objects = 0;
+    if (status = queryInt(db, "PRAGMA application_id", appId); !status.ok())
+        return fromSql(status, "reading the application id");
+    if (status = queryInt(db, "PRAGMA user_version", version); !status.ok())
+        return fromSql(status, "reading the format version");
+    if (status = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects); !status.ok())
+        return fromSql(status, "reading the schema");
+
+    if (appId == 0 && version == 0 && objects == 0) {
+        Inspection found;
+        found.empty = true;
+        return found;
+    }
+    if (appId != kApplicationId) {
+        return unusable(PrefFileProblem::UnknownFormat,
+                        appId == 0 ? "it is a database of some other kind"
+                                   : "it belongs to another program (application id " +
+                                         std::to_string(appId) + ")");
+    }
+    if (version > kSchemaVersion) {
+        return unusable(PrefFileProblem::NewerVersion, "format version " + std::to_string(version) +
+                                                           ", this build reads up to " +
+                                                           std::to_string(kSchemaVersion));
+    }
+    if (version != kSchemaVersion) {
+        return unusable(PrefFileProblem::UnknownFormat,
+                        "unknown format version " + std::to_string(version));
+    }
+    Inspection found = checkLayout(db);
+    if (found.problem != PrefFileProblem::None || !found.error.empty()) return found;
+    if (status = loadRows(db, path, found.rows); !status.ok())
+        return fromSql(status, "reading values");
+    return found;
+}
+
+DbHandle connect(const fs::path& path, std::string& error) {
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) {
+        error = "cannot open " + path.string() + ": " + statusOf(raw, rc).message;
+        return {};
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must not fold its write-ahead log into it.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    return db;
+}
+
+// WAL with synchronous=FULL: a commit appends the changed pages to the log and syncs that one
+// file, so COMMIT returns only once the transaction is on disk (NORMAL would let the last commits
+// vanish on power loss). A rollback journal costs two syncs and a journal delete per commit, and
+// that delete needs a directory sync as well to be durable. A process killed mid-commit leaves the
+// main file untouched and a log that the next open replays up to the last complete commit.
+std::string configure(sqlite3* db, const fs::path& path) {
+    std::string mode;
+    SqlStatus status = query(db, "PRAGMA journal_mode = WAL",
+                             [&](sqlite3_stmt* stmt) { mode = columnText(stmt, 0); });
+    if (!status.ok()) return "cannot set the journal mode: " + status.message;
+    if (mode != "wal") {
+        log::warn("prefs: ", path, ": write-ahead log unavailable, using journal mode ", mode);
+    }
+    if (status = exec(db, "PRAGMA synchronous = FULL"); !status.ok())
+        return "cannot set synchronous mode: " + status.message;
+    return {};
+}
+
+std::string createSchema(sqlite3* db) {
+    const std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT "
+        "ROWID;"
+        "PRAGMA application_id = " +
+        std::to_string(kApplicationId) +
+        ";"
+        "PRAGMA user_version = " +
+        std::to_string(kSchemaVersion) +
+        ";"
+        "COMMIT;";
+    SqlStatus status = exec(db, sql.c_str());
+    if (status.ok()) return {};
+    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
+    return "cannot create the tables: " + status.message;
+}
+
+std::string localStamp(std::chrono::system_clock::time_point now) {
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::array<char, 32> text{};
+    std::size_t size = std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
+    return std::string(text.data(), size);
+}
+
+const char* asideWord(PrefFileProblem problem) {
+    switch (problem) {
+        case PrefFileProblem::NotADatabase:
+        case PrefFileProblem::Corrupt:
+            return "unreadable";
+        case PrefFileProblem::UnknownFormat:
+            return "unknown-format";
+        case PrefFileProblem::NewerVersion:
+            return "newer-version";
+        case PrefFileProblem::None:
+            break;
+    }
+    return "kept";
+}
+
+bool present(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+fs::path withSuffix(fs::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+bool takenWithCompanions(const fs::path& name) {
+    if (present(name)) return true;
+    for (const char* suffix : kCompanions) {
+        if (present(withSuffix(name, suffix))) return true;
+    }
+    return false;
+}
+
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+struct Aside {
+    fs::path keptAs;
+    std::string error;
+};
+
+using CompanionsPresent = std::array<bool, kCompanions.size()>;
+
+CompanionsPresent companionsOf(const fs::path& path) {
+    CompanionsPresent found{};
+    for (std::size_t i = 0; i < kCompanions.size(); ++i) {
+        found[i] = present(withSuffix(path, kCompanions[i]));
+    }
+    return found;
+}
+
+// `before` tells which companions were there before SQLite opened the file: the others were made
+// by our own reading, hold nothing of the old file, and would only clutter the folder.
+Aside moveAside(const fs::path& path, PrefFileProblem problem,
+                std::chrono::system_clock::time_point now, const CompanionsPresent& before) {
+    const fs::path dir = path.parent_path();
+    const std::string base =
+        path.filename().string() + "." + asideWord(problem) + "-" + localStamp(now);
+    Aside aside;
+    for (int n = 1; n < 1000 && aside.keptAs.empty(); ++n) {
+        fs::path candidate = dir / (n == 1 ? base : base + "-" + std::to_string(n));
+        if (!takenWithCompanions(candidate)) aside.keptAs = candidate;
+    }
+    if (aside.keptAs.empty()) {
+        aside.error = "no free name to keep it aside as " + base;
+        return aside;
+    }
+    std::error_code ec;
+    fs::rename(path, aside.keptAs, ec);
+    if (ec) {
+        aside.error = "it cannot be moved to " + aside.keptAs.string() + ": " + ec.message();
+        aside.keptAs.clear();
+        return aside;
+    }
+    // A log left behind would be replayed into the new file, so every companion has to go too.
+    for (std::size_t i = 0; i < kCompanions.size(); ++i) {
+        const char* suffix = kCompanions[i];
+        fs::path from = withSuffix(path, suffix);
+        if (!present(from)) continue;
+        if (!before[i] && (std::string_view(suffix) == "-shm" || fs::file_size(from, ec) == 0)) {
+            fs::remove(from, ec);
+            if (!ec) continue;
+        }
+        fs::path to = withSuffix(aside.keptAs, suffix);
+        fs::rename(from, to, ec);
+        if (ec) {
+            aside.error =
+                from.string() + " cannot be moved to " + to.string() + ": " + ec.message();
+            return aside;
+        }
+    }
+    syncDirectory(dir);
+    return aside;
+}
+
+}  // namespace
+
+PrefFile::Opened PrefFile::open(const fs::path& path, std::chrono::system_clock::time_point now) {
+    Opened out;
+    out.report.file = path;
+    Inspection found;
+    DbHandle db;
+    const CompanionsPresent before = companionsOf(path);
+    if (auto header = checkHeader(path)) {
+        found = std::move(*header);
+    } else if (db = connect(path, found.error); db) {
+        found = inspect(db.get(), path);
+    }
+    if (!found.error.empty()) {
+        out.error = "saved file " + path.string() + ": " + found.error;
+        log::error("prefs: ", out.error);
+        return out;
+    }
+
+    if (found.problem != PrefFileProblem::None) {
+        db.reset();
+        Aside aside = moveAside(path, found.problem, now, before);
+        out.report.problem = found.problem;
+        out.report.detail = found.detail;
+        out.report.keptAs = aside.keptAs;
+        if (!aside.error.empty()) {
+            out.error = "saved file " + path.string() + " is " + describe(found.problem) + " (" +
+                        found.detail + ") and " + aside.error;
+            log::error("prefs: ", out.error);
+            return out;
+        }
+        std::string error;
+        db = connect(path, error);
+        if (db) {
+            Inspection again = inspect(db.get(), path);
+            if (!again.error.empty()) {
+                error = again.error;
+            } else if (!again.empty) {
+                error = "a new file could not be started in its place";
+            }
+            found = std::move(again);
+        }
+        if (!error.empty()) {
+            out.error = "saved file " + path.string() + ": " + error;
+            log::error("prefs: ", out.error);
+            return out;
+        }
+    }
+
+    std::string error = configure(db.get(), path);
+    if (error.empty() && found.empty) {
+        error = createSchema(db.get());
+        out.report.fresh = true;
+    }
+    sqlite3_stmt* upsert = nullptr;
+    if (error.empty()) {
+        int rc = sqlite3_prepare_v3(db.get(),
+                                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                    -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        if (rc != SQLITE_OK) error = "cannot prepare writes: " + statusOf(db.get(), rc).message;
+    }
+    if (!error.empty()) {
+        sqlite3_finalize(upsert);
+        out.error = "saved file " + path.string() + ": " + error;
+        log::error("prefs: ", out.error);
+        return out;
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
+
+    if (out.report.problemFound()) {
+        log::warn("prefs: ", out.report.message());
+    } else {
+        log::info("prefs: ", out.report.message());
+    }
+    out.rows = std::move(found.rows);
+    out.file.reset(new PrefFile(path, db.release(), upsert));
+    return out;
+}
+
+PrefFile::PrefFile(fs::path path, sqlite3* db, sqlite3_stmt* upsert)
+    : m_path(std::move(path)), m_db(db), m_upsert(upsert) {}
+
+PrefFile::~PrefFile() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_close_v2(m_db);
+}
+
+std::string PrefFile::commit(std::span<const PrefWrite> writes) {
+    if (writes.empty()) return {};
+    if (SqlStatus status = exec(m_db, "BEGIN IMMEDIATE"); !status.ok())
+        return "cannot start a transaction: " + status.message;
+    std::string error;
+    for (const PrefWrite& write : writes) {
+        sqlite3_bind_text64(m_upsert, 1, write.key.data(), write.key.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    sqlite3_bind_int(m_upsert, 2, v);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    sqlite3_bind_double(m_upsert, 2, static_cast<double>(v));
+                } else {
+                    sqlite3_bind_text64(m_upsert, 2, v.data(), v.size(), SQLITE_STATIC,
+                                        SQLITE_UTF8);
+                }
+            },
+            *write.value);
+        int rc = sqlite3_step(m_upsert);
+        SqlStatus status = statusOf(m_db, rc);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (!status.ok()) {
+            error = "cannot write key \"" + std::string(write.key) + "\": " + status.message;
+            break;
+        }
+    }
+    if (error.empty()) {
+        if (SqlStatus status = exec(m_db, "COMMIT"); !status.ok())
+            error = "cannot commit: " + status.message;
+    }
+    if (!error.empty() && sqlite3_get_autocommit(m_db) == 0) exec(m_db, "ROLLBACK");
+    return error;
+}
+
+}  // namespace lw

@@ -1,0 +1,170 @@
+#include "platform/storage/pref_store.h"
+
+#include <bit>
+#include <cmath>
+
+#include "platform/engine/log.h"
+#include "platform/storage/data_dir.h"
+
+namespace lw {
+
+namespace {
+
+// Bitwise for floats, so that -0 replacing 0 still counts as a change.
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*fa) ==
+               std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+PrefStore* g_current = nullptr;
+
+}  // namespace
+
+PrefStoreOpenResult PrefStore::open(const std::filesystem::path& dataDir,
+                                    const PrefOpenOptions& options) {
+    PrefStoreOpenResult result;
+    DataDirResult dir = prepareDataDir(dataDir);
+    if (!dir.ok()) {
+        result.error = dir.error;
+        log::error("prefs: ", result.error);
+        return result;
+    }
+    PrefFile::Opened opened = PrefFile::open(dir.dir / PrefFile::kFileName, options.now);
+    result.report = std::move(opened.report);
+    if (!opened.file) {
+        result.error = std::move(opened.error);
+        return result;
+    }
+    result.store.reset(new PrefStore(std::move(opened.file)));
+    for (PrefRow& row : opened.rows) {
+        result.store->m_values.insert_or_assign(std::move(row.key), Entry{std::move(row.value)});
+    }
+    return result;
+}
+
+std::unique_ptr<PrefStore> PrefStore::openInMemory() {
+    return std::unique_ptr<PrefStore>(new PrefStore(nullptr));
+}
+
+PrefStore::PrefStore(std::unique_ptr<PrefFile> file) : m_file(std::move(file)) {}
+
+PrefStore::~PrefStore() {
+    flushIfDirty();
+    if (g_current == this) {
+        log::error("prefs: the installed store was destroyed while still installed");
+        g_current = nullptr;
+    }
+}
+
+const PrefValue* PrefStore::find(std::string_view key) const {
+    auto it = m_values.find(key);
+    return it != m_values.end() ? &it->second.value : nullptr;
+}
+
+std::int32_t PrefStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+    const PrefValue* v = find(key);
+    const auto* i = v != nullptr ? std::get_if<std::int32_t>(v) : nullptr;
+    return i != nullptr ? *i : defaultValue;
+}
+
+float PrefStore::getFloat(std::string_view key, float defaultValue) const {
+    const PrefValue* v = find(key);
+    const auto* f = v != nullptr ? std::get_if<float>(v) : nullptr;
+    return f != nullptr ? *f : defaultValue;
+}
+
+std::string PrefStore::getString(std::string_view key, std::string_view defaultValue) const {
+    const PrefValue* v = find(key);
+    const auto* s = v != nullptr ? std::get_if<std::string>(v) : nullptr;
+    return s != nullptr ? *s : std::string(defaultValue);
+}
+
+bool PrefStore::hasKey(std::string_view key) const {
+    return find(key) != nullptr;
+}
+
+void PrefStore::setInt(std::string_view key, std::int32_t value) {
+    put(key, value);
+}
+
+void PrefStore::setFloat(std::string_view key, float value) {
+    // SQLite stores NaN as NULL, which the file refuses; better to lose this write than a flush.
+    if (std::isnan(value)) {
+        log::warn("prefs: refused to store NaN under \"", key, "\"");
+        return;
+    }
+    put(key, value);
+}
+
+void PrefStore::setString(std::string_view key, std::string_view value) {
+    put(key, std::string(value));
+}
+
+void PrefStore::put(std::string_view key, PrefValue value) {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        it = m_values.emplace(std::string(key), Entry{std::move(value)}).first;
+    } else if (sameValue(it->second.value, value)) {
+        return;
+    } else {
+        it->second.value = std::move(value);
+    }
+    if (!it->second.pending) {
+        it->second.pending = true;
+        m_pending.push_back(&*it);
+    }
+}
+
+bool PrefStore::flush() {
+    if (m_pending.empty()) return true;
+    if (m_file) {
+        std::vector<PrefWrite> writes;
+        writes.reserve(m_pending.size());
+        for (const Map::value_type* entry : m_pending) {
+            writes.push_back({entry->first, &entry->second.value});
+        }
+        std::string error = m_file->commit(writes);
+        if (!error.empty()) {
+            log::error("prefs: could not save ", writes.size(), " changed values to ",
+                       m_file->path(), ": ", error, "; they stay pending");
+            return false;
+        }
+    }
+    for (Map::value_type* entry : m_pending) entry->second.pending = false;
+    m_pending.clear();
+    return true;
+}
+
+bool PrefStore::flushIfDirty() {
+    return dirty() ? flush() : true;
+}
+
+std::filesystem::path PrefStore::file() const {
+    return m_file ? m_file->path() : std::filesystem::path();
+}
+
+PrefStore& prefs() {
+    if (g_current != nullptr) return *g_current;
+    static const std::unique_ptr<PrefStore> fallback = [] {
+        log::warn("prefs: no saved file installed; values are kept in memory for this run only");
+        return PrefStore::openInMemory();
+    }();
+    return *fallback;
+}
+
+void setPrefs(PrefStore* store) {
+    g_current = store;
+}
+
+ScopedPrefs::ScopedPrefs(PrefStore& store) : m_previous(g_current) {
+    g_current = &store;
+}
+
+ScopedPrefs::~ScopedPrefs() {
+    g_current = m_previous;
+}
+
+}  // namespace lw
