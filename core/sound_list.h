@@ -1,0 +1,51 @@
+#pragma once
+// The sound player's scene data (content/sounds.json):
+//
+//   {
+//     "sounds":              [ {"name": "Game", "clip": "music_game", "group": "Music",
+//                               "volume": 0.6, "pitch": 1, "loop": true}, ... ],
+//     "randomSoundsOnKill":  [ ... ],   "relodingRandomSound": [ ... ],
+//     "onWinSounds":         [ ... ],   "onGameStartSounds":   [ ... ],
+//     "randomBulletSound":   [ ... ]
+//   }
+//
+// name, clip (a synthesised clip) and group (a mixer group: "Sfx" for effects, "Music" for music)
+// are required; volume in [0, 1] (default 0.7), pitch in (0, 3] (default 1) and loop (default
+// false) are optional. Names in "sounds" are unique. The five groups each hold at least one sound.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lw {
+
+struct SoundSpec {
+    std::string name;
+    std::string clip;
+    std::string group;
+    float volume = 0.7f;
+    float pitch = 1.f;
+    bool loop = false;
+};
+
+struct SoundList {
+    std::vector<SoundSpec> sounds;
+    std::vector<SoundSpec> randomSoundsOnKill;
+    std::vector<SoundSpec> relodingRandomSound;
+    std::vector<SoundSpec> onWinSounds;
+    std::vector<SoundSpec> onGameStartSounds;
+    std::vector<SoundSpec> randomBulletSound;
+};
+
+struct SoundListResult {
+    SoundList list;
+    std::string error;  // one line naming the file, the field and the expectation
+    bool ok() const { return error.empty(); }
+};
+
+// `label` names the file in errors ("content/sounds.json").
+SoundListResult parseSoundList(std::string_view text, std::string label);
+SoundListResult loadSoundList(const std::filesystem::path& file, std::string label = {});
+
+}  // namespace lw
