@@ -106,8 +106,11 @@ std::optional<std::string> JsonCheck::nonEmptyString(const nlohmann::json& value
 
 std::optional<float> JsonCheck::number(const nlohmann::json& value, std::string_view path,
                                        float low, float high, bool lowOpen) {
-    const std::string range =
-        (lowOpen ? "(" : "[") + formatNumber(low) + ", " + formatNumber(high) + "]";
+    std::string range(lowOpen ? "(" : "[");
+    range += formatNumber(low);
+    range += ", ";
+    range += formatNumber(high);
+    range += "]";
     if (!value.is_number()) {
         fail(path, "expected a number in " + range);
         return std::nullopt;

@@ -110,6 +110,14 @@ SoundListResult read(JsonCheck& check, const std::optional<json>& root) {
 
 }  // namespace
 
+void prepareSoundClips(const SoundList& list) {
+    for (const auto* group :
+         {&list.sounds, &list.randomSoundsOnKill, &list.relodingRandomSound, &list.onWinSounds,
+          &list.onGameStartSounds, &list.randomBulletSound}) {
+        for (const SoundSpec& s : *group) clips::get(s.clip);
+    }
+}
+
 SoundListResult parseSoundList(std::string_view text, std::string label) {
     JsonCheck check(std::move(label));
     return read(check, check.parse(text));

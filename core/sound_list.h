@@ -48,4 +48,9 @@ struct SoundListResult {
 SoundListResult parseSoundList(std::string_view text, std::string label);
 SoundListResult loadSoundList(const std::filesystem::path& file, std::string label = {});
 
+// Makes every clip the list names (about 25 ms for the shipped list, mostly the two music
+// loops). Thread-safe: a scene's preparation step can run it off the main thread, so that
+// creating the sound player later finds them made.
+void prepareSoundClips(const SoundList& list);
+
 }  // namespace lw

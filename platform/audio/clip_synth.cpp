@@ -105,44 +105,119 @@ void fadeEnds(Buffer& b, float seconds = 0.004f) {
 
 enum class Timbre { Bell, Pluck, Pad, Brass, Square };
 
+// sin(2 pi x) for x in [0, 1), from a table: libm's sine per partial per sample made the music
+// loops several times slower to build.
+class SineTable {
+  public:
+    static constexpr std::size_t kSize = 4096;
+    SineTable() {
+        for (std::size_t i = 0; i <= kSize; ++i) {
+            m_table[i] = std::sin(kTau * static_cast<float>(i) / static_cast<float>(kSize));
+        }
+    }
+    float operator()(float phase) const {
+        const float x = phase * static_cast<float>(kSize);
+        const int i = std::min(static_cast<int>(x), static_cast<int>(kSize) - 1);
+        const float f = x - static_cast<float>(i);
+        const auto at = static_cast<std::size_t>(i);
+        return m_table[at] + (m_table[at + 1] - m_table[at]) * f;
+    }
+
+  private:
+    std::array<float, kSize + 1> m_table{};
+};
+
+const SineTable& sineTable() {
+    static const SineTable table;
+    return table;
+}
+
+// exp(-t / tau) advanced one sample at a time by multiplication; tau 0 means no decay.
+class Decay {
+  public:
+    explicit Decay(float tau) : m_step(tau > 0.f ? std::exp(-1.f / (tau * kRate)) : 1.f) {}
+    float operator()() {
+        const float v = m_value;
+        m_value *= m_step;
+        return v;
+    }
+
+  private:
+    float m_step;
+    float m_value = 1.f;
+};
+
+// One sine of a note: frequency ratio, weight, and decay time (0: none).
+struct Partial {
+    float ratio;
+    float weight;
+    float tau;
+};
+
+std::vector<Partial> partials(Timbre timbre) {
+    switch (timbre) {
+        case Timbre::Bell:
+            return {{1.f, 1.f, 0.f}, {2.f, 0.45f, 0.15f}, {3.01f, 0.2f, 0.08f}};
+        case Timbre::Pluck:
+            return {{1.f, 1.f, 0.f}, {2.f, 0.3f, 0.f}, {3.f, 0.1f, 0.f}};
+        case Timbre::Pad:
+            return {{1.f, 1.f, 0.f}, {1.003f, 0.5f, 0.f}, {2.f, 0.25f, 0.f}};
+        case Timbre::Brass: {
+            std::vector<Partial> p;
+            for (int h = 1; h <= 6; ++h) {
+                p.push_back({static_cast<float>(h), 1.f / static_cast<float>(h), 0.f});
+            }
+            return p;
+        }
+        case Timbre::Square: {
+            std::vector<Partial> p;
+            for (int h = 1; h <= 7; h += 2) {
+                p.push_back({static_cast<float>(h), 1.f / static_cast<float>(h), 0.f});
+            }
+            return p;
+        }
+    }
+    return {};
+}
+
 // Adds one note: `start` and `length` in seconds; the note rings on past `length` with a short
 // release so it never ends abruptly.
 void note(Buffer& b, float start, float length, float frequency, float amp, Timbre timbre) {
+    const SineTable& sine = sineTable();
     const float release = timbre == Timbre::Pad ? 0.25f : 0.04f;
     const std::size_t first = frameOf(start);
     const std::size_t last = std::min(b.size(), frameOf(start + length + release));
+
+    struct Voice {
+        float phase = 0.f;
+        float step;
+        float weight;
+        Decay decay;
+    };
+    std::vector<Voice> voices;
+    for (const Partial& p : partials(timbre)) {
+        const float step = p.ratio * frequency / kRate;
+        if (step < 0.5f) voices.push_back({0.f, step, p.weight, Decay(p.tau)});  // below Nyquist
+    }
+    const float attack = timbre == Timbre::Pad      ? 0.3f
+                         : timbre == Timbre::Brass  ? 0.03f
+                         : timbre == Timbre::Square ? 0.01f
+                         : timbre == Timbre::Bell   ? 0.004f
+                                                    : 0.003f;
+    Decay body(timbre == Timbre::Bell    ? 0.35f * length + 0.05f
+               : timbre == Timbre::Pluck ? 0.25f * length + 0.02f
+               : timbre == Timbre::Brass ? 0.1f
+                                         : 0.f);
     for (std::size_t i = first; i < last; ++i) {
         const float t = timeOf(i - first);
-        const float w = kTau * frequency * t;
         float s = 0.f;
-        float env = 1.f;
-        switch (timbre) {
-            case Timbre::Bell:
-                s = std::sin(w) + 0.45f * std::sin(2.f * w) * std::exp(-t / 0.15f) +
-                    0.2f * std::sin(3.01f * w) * std::exp(-t / 0.08f);
-                env = std::min(1.f, t / 0.004f) * std::exp(-t / (0.35f * length + 0.05f));
-                break;
-            case Timbre::Pluck:
-                s = std::sin(w) + 0.3f * std::sin(2.f * w) + 0.1f * std::sin(3.f * w);
-                env = std::min(1.f, t / 0.003f) * std::exp(-t / (0.25f * length + 0.02f));
-                break;
-            case Timbre::Pad:
-                s = std::sin(w) + 0.5f * std::sin(w * 1.003f) + 0.25f * std::sin(2.f * w);
-                env = std::min(1.f, t / 0.3f);
-                break;
-            case Timbre::Brass:
-                for (int h = 1; h <= 6; ++h) {
-                    s += std::sin(static_cast<float>(h) * w) / static_cast<float>(h);
-                }
-                env = std::min(1.f, t / 0.03f) * (0.75f + 0.25f * std::exp(-t / 0.1f));
-                break;
-            case Timbre::Square:
-                for (int h = 1; h <= 7; h += 2) {
-                    s += std::sin(static_cast<float>(h) * w) / static_cast<float>(h);
-                }
-                env = std::min(1.f, t / 0.01f);
-                break;
+        for (Voice& v : voices) {
+            s += v.weight * v.decay() * sine(v.phase);
+            v.phase += v.step;
+            if (v.phase >= 1.f) v.phase -= 1.f;
         }
+        float env = std::min(1.f, t / attack);
+        env *= timbre == Timbre::Brass ? 0.75f + 0.25f * body() : body();
         if (t > length) env *= std::max(0.f, 1.f - (t - length) / release);
         b[i] += amp * s * env;
     }
@@ -559,6 +634,13 @@ constexpr auto kNames = [] {
     return out;
 }();
 
+const Recipe* recipeOf(std::string_view name) {
+    for (const Recipe& r : kRecipes) {
+        if (r.name == name) return &r;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::span<const std::string_view> names() {
@@ -566,16 +648,19 @@ std::span<const std::string_view> names() {
 }
 
 bool exists(std::string_view name) {
-    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+    return recipeOf(name) != nullptr;
+}
+
+ClipPtr generate(std::string_view name) {
+    const Recipe* recipe = recipeOf(name);
+    if (!recipe) return nullptr;
+    return AudioClip::make(std::string(name), kSampleRate, 1, recipe->make());
 }
 
 ClipPtr get(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, ClipPtr, std::less<>> cache;
-    const Recipe* recipe = nullptr;
-    for (const Recipe& r : kRecipes) {
-        if (r.name == name) recipe = &r;
-    }
+    const Recipe* recipe = recipeOf(name);
     if (!recipe) return nullptr;
     std::lock_guard lock(mutex);
     auto it = cache.find(name);

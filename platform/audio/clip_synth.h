@@ -24,5 +24,7 @@ bool exists(std::string_view name);
 // The clip (mono, kSampleRate), made on first use; null for an unknown name. Thread-safe, so
 // content can be prepared off the main thread.
 ClipPtr get(std::string_view name);
+// A fresh clip every call, bypassing the cache (to measure the cost of making one).
+ClipPtr generate(std::string_view name);
 
 }  // namespace lw::clips

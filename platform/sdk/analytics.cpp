@@ -140,6 +140,11 @@ std::vector<std::string> AnalyticsService::recordedNames() const {
     return out;
 }
 
+std::size_t AnalyticsService::recordedCount() const {
+    std::lock_guard lock(m_recordMutex);
+    return m_recorded.size();
+}
+
 void AnalyticsService::clearRecorded() {
     std::lock_guard lock(m_recordMutex);
     m_recorded.clear();
@@ -209,7 +214,7 @@ std::string AnalyticsService::formatTime(std::chrono::system_clock::time_point t
     }
     std::tm utc{};
     gmtime_r(&secs, &utc);
-    char buf[40];
+    char buf[96];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, milli);
     return buf;

@@ -85,6 +85,7 @@ class AnalyticsService {
     // What was logged, in order.
     std::vector<LoggedEvent> recorded() const;
     std::vector<std::string> recordedNames() const;
+    std::size_t recordedCount() const;
     void clearRecorded();
 
     // Empty when the queue file is off.

@@ -15,9 +15,14 @@ struct DbCase {
 
 TEST(AudioMixer, DecibelsToGain) {
     const DbCase cases[] = {
-        {0.f, 1.f},     {-6.0206f, 0.5f},     {-20.f, 0.1f}, {-40.f, 0.01f},
-        {6.0206f, 2.f}, {-79.9f, 1.0116e-4f}, {-80.f, 0.f},  // the settings' "off" is true silence,
-                                                             // not just very quiet
+        {0.f, 1.f},
+        {-6.0206f, 0.5f},
+        {-20.f, 0.1f},
+        {-40.f, 0.01f},
+        {6.0206f, 2.f},
+        {-79.9f, 1.0116e-4f},
+        {-80.f, 0.f},  // the settings' "off" is true silence,
+                       // not just very quiet
         {-200.f, 0.f},
     };
     for (const DbCase& c : cases) {

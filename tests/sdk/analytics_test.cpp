@@ -107,7 +107,7 @@ TEST_F(AnalyticsTest, FullBatchesAreWrittenWithoutAFlushAndTheRestWhenTheService
             c.batchSize = 3;
             c.flushInterval = std::chrono::hours(1);
         }));
-        for (int i = 0; i < 3; ++i) service.logEvent("e" + std::to_string(i));
+        for (int i = 0; i < 3; ++i) service.logEvent(std::string("e") + std::to_string(i));
         // The writer thread picks up the full batch on its own (the interval is an hour).
         while (readLines(file).size() < 3) std::this_thread::sleep_for(1ms);
         service.logEvent("e3");
@@ -160,7 +160,7 @@ TEST_F(AnalyticsTest, UnwritableOrFullQueueFileIsOneLogLineAndEventsStayRecorded
                 c.batchSize = 1;
             }));
             for (int i = 0; i < 5; ++i) {
-                service.logEvent("Event" + std::to_string(i));
+                service.logEvent(std::string("Event") + std::to_string(i));
                 service.flush();
             }
             EXPECT_EQ(service.recorded().size(), 5u);
