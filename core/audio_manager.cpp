@@ -9,17 +9,17 @@
 namespace lw {
 namespace {
 
-std::vector<Sound> makeSounds(const std::vector<SoundSpec>& specs, const AudioMixer& mixer) {
+std::vector<Sound> makeSounds(const std::vector<SoundEntry>& entries, const AudioMixer& mixer) {
     std::vector<Sound> out;
-    out.reserve(specs.size());
-    for (const SoundSpec& spec : specs) {
+    out.reserve(entries.size());
+    for (const SoundEntry& entry : entries) {
         Sound s;
-        s.name = spec.name;
-        s.clip = clips::get(spec.clip);
-        s.mixer = mixer.group(spec.group);
-        s.volume = spec.volume;
-        s.pitch = spec.pitch;
-        s.loop = spec.loop;
+        s.name = entry.name;
+        s.clip = clips::get(entry.clip);
+        s.mixer = mixer.group(entry.group);
+        s.volume = entry.volume;
+        s.pitch = entry.pitch;
+        s.loop = entry.loop;
         out.push_back(std::move(s));
     }
     return out;

@@ -11,12 +11,12 @@ namespace {
 using content::JsonCheck;
 using nlohmann::json;
 
-std::optional<SoundSpec> readSound(JsonCheck& check, const json& value, const std::string& path) {
+std::optional<SoundEntry> readSound(JsonCheck& check, const json& value, const std::string& path) {
     if (!check.object(value, path)) return std::nullopt;
     if (!check.onlyKeys(value, path, {"name", "clip", "group", "volume", "pitch", "loop"})) {
         return std::nullopt;
     }
-    SoundSpec s;
+    SoundEntry s;
     if (const json* v = check.required(value, path, "name", "a non-empty string")) {
         if (auto name = check.nonEmptyString(*v, JsonCheck::member(path, "name"))) s.name = *name;
     }
@@ -54,7 +54,7 @@ std::optional<SoundSpec> readSound(JsonCheck& check, const json& value, const st
 }
 
 void readArray(JsonCheck& check, const json& root, std::string_view key, bool mayBeEmpty,
-               std::vector<SoundSpec>& out) {
+               std::vector<SoundEntry>& out) {
     const json* array = check.required(root, "", key, "an array of sounds");
     if (!array) return;
     const std::string path(key);
@@ -114,7 +114,7 @@ void prepareSoundClips(const SoundList& list) {
     for (const auto* group :
          {&list.sounds, &list.randomSoundsOnKill, &list.relodingRandomSound, &list.onWinSounds,
           &list.onGameStartSounds, &list.randomBulletSound}) {
-        for (const SoundSpec& s : *group) clips::get(s.clip);
+        for (const SoundEntry& s : *group) clips::get(s.clip);
     }
 }
 

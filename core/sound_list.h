@@ -20,7 +20,7 @@
 
 namespace lw {
 
-struct SoundSpec {
+struct SoundEntry {
     std::string name;
     std::string clip;
     std::string group;
@@ -30,12 +30,12 @@ struct SoundSpec {
 };
 
 struct SoundList {
-    std::vector<SoundSpec> sounds;
-    std::vector<SoundSpec> randomSoundsOnKill;
-    std::vector<SoundSpec> relodingRandomSound;
-    std::vector<SoundSpec> onWinSounds;
-    std::vector<SoundSpec> onGameStartSounds;
-    std::vector<SoundSpec> randomBulletSound;
+    std::vector<SoundEntry> sounds;
+    std::vector<SoundEntry> randomSoundsOnKill;
+    std::vector<SoundEntry> relodingRandomSound;
+    std::vector<SoundEntry> onWinSounds;
+    std::vector<SoundEntry> onGameStartSounds;
+    std::vector<SoundEntry> randomBulletSound;
 };
 
 struct SoundListResult {

@@ -14,8 +14,8 @@ namespace {
 
 using Kind = AudioRecord::Kind;
 
-SoundSpec spec(std::string name, std::string clip, bool loop = false, std::string group = "Sfx") {
-    SoundSpec s;
+SoundEntry entry(std::string name, std::string clip, bool loop = false, std::string group = "Sfx") {
+    SoundEntry s;
     s.name = std::move(name);
     s.clip = std::move(clip);
     s.group = std::move(group);
@@ -26,13 +26,14 @@ SoundSpec spec(std::string name, std::string clip, bool loop = false, std::strin
 // A small list: three named sounds and groups of different sizes.
 SoundList smallList() {
     SoundList l;
-    l.sounds = {spec("MainMenu", "music_menu", true, "Music"), spec("Helicopter", "rotor", true),
-                spec("Game", "music_game", true, "Music")};
-    l.randomSoundsOnKill = {spec("Kill1", "kill1"), spec("Kill2", "kill2"), spec("Kill3", "kill3")};
-    l.relodingRandomSound = {spec("Reload1", "reload1")};
-    l.onWinSounds = {spec("Fanfare1", "fanfare1"), spec("Fanfare2", "fanfare2")};
-    l.onGameStartSounds = {spec("Start1", "start1")};
-    l.randomBulletSound = {spec("Whizz1", "whizz1")};
+    l.sounds = {entry("MainMenu", "music_menu", true, "Music"), entry("Helicopter", "rotor", true),
+                entry("Game", "music_game", true, "Music")};
+    l.randomSoundsOnKill = {entry("Kill1", "kill1"), entry("Kill2", "kill2"),
+                            entry("Kill3", "kill3")};
+    l.relodingRandomSound = {entry("Reload1", "reload1")};
+    l.onWinSounds = {entry("Fanfare1", "fanfare1"), entry("Fanfare2", "fanfare2")};
+    l.onGameStartSounds = {entry("Start1", "start1")};
+    l.randomBulletSound = {entry("Whizz1", "whizz1")};
     return l;
 }
 

@@ -11,8 +11,8 @@
 namespace lw {
 namespace {
 
-const SoundSpec* findSound(const SoundList& list, std::string_view name) {
-    for (const SoundSpec& s : list.sounds) {
+const SoundEntry* findSound(const SoundList& list, std::string_view name) {
+    for (const SoundEntry& s : list.sounds) {
         if (s.name == name) return &s;
     }
     return nullptr;
@@ -23,7 +23,7 @@ TEST(SoundList, ShippedFileCarriesEveryNameTheCodeUses) {
         loadSoundList(test::sourceDir() / "content/sounds.json", "content/sounds.json");
     ASSERT_TRUE(r.ok()) << r.error;
     for (std::string_view name : sound::kAll) {
-        const SoundSpec* s = findSound(r.list, name);
+        const SoundEntry* s = findSound(r.list, name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_TRUE(clips::exists(s->clip));
     }
@@ -33,7 +33,7 @@ TEST(SoundList, ShippedFileCarriesEveryNameTheCodeUses) {
     for (std::string_view name : {sound::MainMenu, sound::Game}) {
         EXPECT_EQ(findSound(r.list, name)->group, "Music") << name;
     }
-    for (const SoundSpec& s : r.list.sounds) {
+    for (const SoundEntry& s : r.list.sounds) {
         if (s.name != sound::MainMenu && s.name != sound::Game) {
             EXPECT_EQ(s.group, "Sfx") << s.name;
         }
