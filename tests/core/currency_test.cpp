@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/graphic.h"
+
 #include "core/currency_manager.h"
 #include "core/currency_ui.h"
 #include "tests/core/core_fixture.h"
@@ -174,6 +176,19 @@ TEST_F(CurrencyUiTest, ShowsBothBalancesAtStartAndFollowsChanges) {
     EXPECT_EQ(coinsShown, "1234560");
     s.AddGems(-10);
     EXPECT_EQ(gemsShown, "-2");
+}
+
+TEST_F(CurrencyUiTest, WritesIntoInterfaceTextsUntilTheyAreGone) {
+    CurrencyManager& s = createStore(grants(40, 2));
+    auto& ui = world->createObject("display").addComponent<CurrencyUi>();
+    Text& coins = world->createObject("coins").addComponent<Text>();
+    ui._coinsText = sinkFor(coins);
+    frames(1);
+    EXPECT_EQ(coins.text, "40");
+    world->destroy(coins.gameObject());
+    frames(1);
+    s.AddCoins(1);  // the label is gone: nothing to write into, nothing breaks
+    EXPECT_EQ(s.GetCoins(), 41);
 }
 
 TEST_F(CurrencyUiTest, DisplayWithoutAGemTextIgnoresGemChanges) {
