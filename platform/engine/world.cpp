@@ -213,10 +213,10 @@ void World::refresh(Component& c) {
 }
 
 void World::addToLists(Component& c) {
-    auto add = [](std::vector<Component*>& list, int& index, bool skip, Component* comp) {
+    auto add = [](StepList& list, int& index, bool skip, Component* comp) {
         if (skip || index >= 0) return;
-        index = static_cast<int>(list.size());
-        list.push_back(comp);
+        index = static_cast<int>(list.items.size());
+        list.items.push_back(comp);
     };
     add(m_updateList, c.m_updateIndex, c.m_skip & Component::kSkipUpdate, &c);
     add(m_lateList, c.m_lateIndex, c.m_skip & Component::kSkipLate, &c);
@@ -224,26 +224,28 @@ void World::addToLists(Component& c) {
 }
 
 void World::removeFromLists(Component& c) {
-    auto remove = [](std::vector<Component*>& list, int& index, bool& dirty) {
+    auto remove = [](StepList& list, int& index) {
         if (index < 0) return;
-        list[static_cast<std::size_t>(index)] = nullptr;
+        list.items[static_cast<std::size_t>(index)] = nullptr;
+        list.holes = true;
         index = -1;
-        dirty = true;
     };
-    remove(m_updateList, c.m_updateIndex, m_listsDirty[0]);
-    remove(m_lateList, c.m_lateIndex, m_listsDirty[1]);
-    remove(m_fixedList, c.m_fixedIndex, m_listsDirty[2]);
+    remove(m_updateList, c.m_updateIndex);
+    remove(m_lateList, c.m_lateIndex);
+    remove(m_fixedList, c.m_fixedIndex);
 }
 
-void World::compact(std::vector<Component*>& list, int Component::*index) {
+void World::compact(StepList& list, int Component::*index) {
+    if (!list.holes) return;
+    list.holes = false;
     std::size_t out = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (Component* c = list[i]) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        if (Component* c = list.items[i]) {
             c->*index = static_cast<int>(out);
-            list[out++] = c;
+            list.items[out++] = c;
         }
     }
-    list.resize(out);
+    list.items.resize(out);
 }
 
 void World::setActive(GameObject& object, bool active) {
@@ -361,6 +363,24 @@ void World::processDestroyQueue() {
 
 // ---- frame loop ----
 
+// Calls one step on every component of a list. Components whose step is the base's (which marks
+// them) leave the list; components removed meanwhile left holes, which are closed afterwards.
+template <void (Component::*Step)(), std::uint8_t Skip, int Component::*Index>
+void World::runPhase(StepList& list) {
+    const std::size_t n = list.items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (!c) continue;
+        (c->*Step)();
+        if ((c->m_skip & Skip) && c->*Index >= 0) {
+            list.items[static_cast<std::size_t>(c->*Index)] = nullptr;
+            list.holes = true;
+            c->*Index = -1;
+        }
+    }
+    compact(list, Index);
+}
+
 void World::runStarts() {
     for (std::size_t i = 0; i < m_startList.size(); ++i) {
         Component* c = m_startList[i];
@@ -384,7 +404,7 @@ void World::step(float unscaledDelta) {
     m_delta = std::min(unscaledDelta, m_config.maximumDeltaTime) * m_timeScale;
     m_time += m_delta;
 
-    for (auto& s : m_systems) s->frameBegin();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->frameBegin();
 
     // Physics steps, catching up with game time.
     m_accumulator += m_delta;
@@ -399,85 +419,29 @@ void World::step(float unscaledDelta) {
         m_accumulator -= fixed;
         m_fixedTime += fixed;
         m_inFixedStep = true;
-        const std::size_t n = m_fixedList.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = m_fixedList[i];
-            if (!c) continue;
-            c->fixedUpdate();
-            if (c->m_skip & Component::kSkipFixed) {
-                if (c->m_fixedIndex >= 0)
-                    m_fixedList[static_cast<std::size_t>(c->m_fixedIndex)] = nullptr;
-                c->m_fixedIndex = -1;
-                m_listsDirty[2] = true;
-            }
-        }
-        if (m_listsDirty[2]) {
-            compact(m_fixedList, &Component::m_fixedIndex);
-            m_listsDirty[2] = false;
-        }
-        for (auto& s : m_systems) s->fixedStep(m_fixedDelta);
+        runPhase<&Component::fixedUpdate, Component::kSkipFixed, &Component::m_fixedIndex>(
+            m_fixedList);
+        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(m_fixedDelta);
         m_routines.resumeFixedStep();
         m_inFixedStep = false;
     }
 
     runStarts();
 
-    {
-        const std::size_t n = m_updateList.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = m_updateList[i];
-            if (!c) continue;
-            c->update();
-            if (c->m_skip & Component::kSkipUpdate) {
-                if (c->m_updateIndex >= 0)
-                    m_updateList[static_cast<std::size_t>(c->m_updateIndex)] = nullptr;
-                c->m_updateIndex = -1;
-                m_listsDirty[0] = true;
-            }
-        }
-        if (m_listsDirty[0]) {
-            compact(m_updateList, &Component::m_updateIndex);
-            m_listsDirty[0] = false;
-        }
-    }
+    runPhase<&Component::update, Component::kSkipUpdate, &Component::m_updateIndex>(m_updateList);
 
     m_routines.resumeFrame(m_time, m_realtime);
     m_routines.resumeInvokes(m_time);
 
-    {
-        const std::size_t n = m_lateList.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = m_lateList[i];
-            if (!c) continue;
-            c->lateUpdate();
-            if (c->m_skip & Component::kSkipLate) {
-                if (c->m_lateIndex >= 0)
-                    m_lateList[static_cast<std::size_t>(c->m_lateIndex)] = nullptr;
-                c->m_lateIndex = -1;
-                m_listsDirty[1] = true;
-            }
-        }
-        if (m_listsDirty[1]) {
-            compact(m_lateList, &Component::m_lateIndex);
-            m_listsDirty[1] = false;
-        }
-    }
+    runPhase<&Component::lateUpdate, Component::kSkipLate, &Component::m_lateIndex>(m_lateList);
 
-    for (auto& s : m_systems) s->lateFrame();
-    for (auto& s : m_systems) s->render();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
     m_routines.resumeEndOfFrame();
     processDestroyQueue();
-    for (int i = 0; i < 3; ++i) {
-        if (m_listsDirty[i]) {
-            compact(i == 0   ? m_updateList
-                    : i == 1 ? m_lateList
-                             : m_fixedList,
-                    i == 0   ? &Component::m_updateIndex
-                    : i == 1 ? &Component::m_lateIndex
-                             : &Component::m_fixedIndex);
-            m_listsDirty[i] = false;
-        }
-    }
+    compact(m_updateList, &Component::m_updateIndex);
+    compact(m_lateList, &Component::m_lateIndex);
+    compact(m_fixedList, &Component::m_fixedIndex);
 
     if (m_pendingScene >= 0) {
         int index = m_pendingScene;
@@ -523,7 +487,7 @@ World::Stats World::stats() const {
     for (const auto& o : m_objects) {
         for (const auto& c : o->m_components) s.liveComponents += c->m_live ? 1 : 0;
     }
-    s.updateListSize = m_updateList.size();
+    s.updateListSize = m_updateList.items.size();
     s.waitingRoutines = m_routines.waitingCount();
     return s;
 }
@@ -600,7 +564,7 @@ void World::switchScene(int buildIndex, std::shared_ptr<void> payload) {
         if (GameObject* o = ref.get()) tearDown(*o);
     }
     processDestroyQueue();
-    for (auto& s : m_systems) s->sceneUnloaded();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->sceneUnloaded();
     m_activeScene = buildIndex;
     ++m_deferWake;
     if (def->build) def->build(*this, payload);

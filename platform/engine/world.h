@@ -165,6 +165,12 @@ class World {
     friend class Transform;
     friend class Component;
 
+    // The components that take a step every frame (or physics step), in the order they started.
+    struct StepList {
+        std::vector<Component*> items;
+        bool holes = false;  // removals left null entries to close
+    };
+
     // Lifecycle plumbing.
     void registerObject(GameObject& object);
     void onParentChanged(GameObject& object, bool wasRoot);
@@ -182,15 +188,17 @@ class World {
     void switchScene(int buildIndex, std::shared_ptr<void> payload);
     void finishAsyncLoad();
 
-    void compact(std::vector<Component*>& list, int Component::*index);
+    static void compact(StepList& list, int Component::*index);
+    template <void (Component::*Step)(), std::uint8_t Skip, int Component::*Index>
+    void runPhase(StepList& list);
     void runStarts();
 
     WorldConfig m_config;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::unordered_map<std::string, std::vector<GameObject*>> m_tags;
-    std::vector<Component*> m_updateList, m_lateList, m_fixedList, m_startList;
-    bool m_listsDirty[4] = {};
+    StepList m_updateList, m_lateList, m_fixedList;
+    std::vector<Component*> m_startList;
     int m_deferWake = 0;
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
