@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/longwatch/demo_scene.h"
+#include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -39,6 +40,7 @@ double residentMegabytes() {
 
 int main(int argc, char** argv) {
     const auto started = Clock::now();
+    lw::app::keepHeapBetweenFrames();
     std::vector<std::string> args(argv + 1, argv + argc);
     lw::app::ParseResult parsed = lw::app::parseOptions(args);
     if (!parsed.options) {

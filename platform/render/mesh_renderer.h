@@ -1,6 +1,7 @@
 #pragma once
 // What an object looks like: a primitive mesh generated in code, its size and its material. Plain
-// data read by the renderer; headless runs carry it too, so scenes are built the same way everywhere.
+// data read by the renderer; headless runs carry it too, so scenes are built the same way
+// everywhere.
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Terr
 struct Material {
     Vec4 color{0.8f, 0.8f, 0.8f, 1.f};
     float roughness = 0.8f;
-    float emission = 0.f;   // 0: lit by the sun; 1: shows its colour as it is
+    float emission = 0.f;  // 0: lit by the sun; 1: shows its colour as it is
     bool receivesFog = true;
 };
 
@@ -26,7 +27,7 @@ struct HeightField {
 };
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshKind mesh = MeshKind::Box;
     // Box: full extents. Sphere: x = diameter. Capsule/Cylinder: x = diameter, y = height (Y axis).
     // Plane: x and z extents (facing +Y). Terrain: see heightField.

@@ -12,6 +12,9 @@ namespace lw {
 
 namespace {
 
+// Lighting is worked out per vertex: the meshes are low-poly primitives whose faces are flat or
+// gently curved, and the software rasteriser of the test machines pays for every instruction per
+// pixel. The fragment stage only blends the fog in.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -25,59 +28,52 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iMaterial;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vMaterial;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
-    vMaterial = iMaterial.xyz;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vMaterial;
 uniform vec3 uEye;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
 uniform float uFogDensity;
-out vec4 fragColor;
+out vec4 vColor;
+out float vFog;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = uEye - vWorld;
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 toEye = uEye - world.xyz;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
-    float roughness = clamp(vMaterial.x, 0.0, 1.0);
+    float roughness = clamp(iMaterial.x, 0.0, 1.0);
     float diffuse = max(dot(n, uTowardsSun), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(v + uTowardsSun);
-    float shininess = mix(96.0, 4.0, roughness);
-    float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.6 : 0.0;
-    vec3 lit = vColor.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
-    vec3 color = mix(lit, vColor.rgb, clamp(vMaterial.y, 0.0, 1.0));
-    float fog = (1.0 - exp(-uFogDensity * dist)) * vMaterial.z;
-    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+    float shininess = mix(64.0, 4.0, roughness);
+    float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.5 : 0.0;
+    vec3 lit = iColor.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
+    vColor = vec4(mix(lit, iColor.rgb, clamp(iMaterial.y, 0.0, 1.0)), iColor.a);
+    vFog = (1.0 - exp(-uFogDensity * dist)) * iMaterial.z;
+    gl_Position = uViewProjection * world;
 }
 )";
 
+constexpr const char* kLitFragment = R"(
+in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+}
+)";
+
+// Drawn after the opaque meshes at the far plane, so only the pixels they left uncovered pay for
+// it.
 constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -93,14 +89,11 @@ out vec4 fragColor;
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 d = normalize(far.xyz / far.w);
-    vec3 color;
-    if (d.y >= 0.0) {
-        color = mix(uHorizon, uZenith, pow(d.y, 0.55));
-    } else {
-        color = mix(uHorizon, uGround, clamp(pow(-d.y, 0.35), 0.0, 1.0));
-    }
+    vec3 color = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, min(sqrt(-d.y) * 1.6, 1.0));
     float s = max(dot(d, uTowardsSun), 0.0);
-    color += uSunColor * (pow(s, 900.0) * 3.0 + pow(s, 12.0) * 0.18);
+    float s4 = s * s * s * s;
+    float halo = s4 * s4 * s4;
+    color += uSunColor * (smoothstep(0.9994, 0.9997, s) * 3.0 + halo * 0.18);
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -286,22 +279,6 @@ void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewpo
     const Mat4 projection = view.projectionMatrix(aspect);
     const Mat4 viewProjection = projection * viewMatrix;
 
-    // Sky first, behind everything, from the rotation alone so it stays at infinity.
-    Mat4 rotationOnly = viewMatrix;
-    rotationOnly[3] = Vec4(0.f, 0.f, 0.f, 1.f);
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_CULL_FACE);
-    m_sky.use();
-    m_sky.set("uInverseViewProjection", glm::inverse(projection * rotationOnly));
-    m_sky.set("uZenith", env.skyZenith);
-    m_sky.set("uHorizon", env.skyHorizon);
-    m_sky.set("uGround", env.skyGround);
-    m_sky.set("uTowardsSun", glm::normalize(env.towardsSun));
-    m_sky.set("uSunColor", env.sunColor);
-    gl::BindVertexArray(m_emptyVao);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-
     // Gather what is visible.
     for (auto& [mesh, bucket] : m_buckets) bucket.instances.clear();
     m_blended.clear();
@@ -348,6 +325,7 @@ void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewpo
     m_lit.set("uAmbientGround", env.ambientGround);
     m_lit.set("uFogColor", env.skyHorizon);
     m_lit.set("uFogDensity", env.fogDensity);
+    gl::Disable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_CULL_FACE);
@@ -359,9 +337,32 @@ void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewpo
         drawInstances(*mesh, bucket.instances.data(), bucket.instances.size());
     }
 
+    // The sky, from the rotation alone so it stays at infinity, where no mesh was drawn.
+    Mat4 rotationOnly = viewMatrix;
+    rotationOnly[3] = Vec4(0.f, 0.f, 0.f, 1.f);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    m_sky.use();
+    m_sky.set("uInverseViewProjection", glm::inverse(projection * rotationOnly));
+    m_sky.set("uZenith", env.skyZenith);
+    m_sky.set("uHorizon", env.skyHorizon);
+    m_sky.set("uGround", env.skyGround);
+    m_sky.set("uTowardsSun", glm::normalize(env.towardsSun));
+    m_sky.set("uSunColor", env.sunColor);
+    gl::BindVertexArray(m_emptyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
+
     if (!m_blended.empty()) {
         std::sort(m_blended.begin(), m_blended.end(),
                   [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+        m_lit.use();
+        gl::Enable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl::DepthMask(GL_FALSE);

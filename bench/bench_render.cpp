@@ -1,0 +1,140 @@
+// Drawing costs of the desktop program: the demonstration scene at 1280x720 with 30 characters,
+// a bare frame (clear and present) for comparison, the scope view, and the memory held after
+// 1,000 frames. Needs a display (run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 on machines
+// without one).
+
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/longwatch/demo_scene.h"
+#include "app/longwatch/heap_tuning.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "platform/render/scope_view.h"
+#include "platform/render/window.h"
+
+namespace {
+
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+lw::Window* window() {
+    static std::unique_ptr<lw::Window> w = [] {
+        lw::app::keepHeapBetweenFrames();  // as the program does
+        lw::WindowOptions o;
+        o.vsync = false;
+        lw::WindowOpenResult r = lw::Window::open(o);
+        if (!r.ok()) std::fprintf(stderr, "bench_render: %s\n", r.error.c_str());
+        return std::move(r.window);
+    }();
+    return w.get();
+}
+
+struct Stage {
+    std::unique_ptr<lw::World> world;
+    lw::Renderer* renderer = nullptr;
+    bool ok = false;
+
+    explicit Stage(int characters, bool scene = true) {
+        lw::log::setStderr(false);
+        lw::Window* w = window();
+        if (!w) return;
+        world = std::make_unique<lw::World>();
+        renderer = &world->system<lw::Renderer>();
+        std::string error;
+        if (!renderer->attach(*w, error)) return;
+        if (scene) {
+            lw::app::registerDemoScene(*world, 0, {.characters = characters});
+            world->loadScene(0);
+        }
+        ok = true;
+    }
+};
+
+void pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+void BM_DemoSceneFrame(benchmark::State& state) {
+    Stage s(static_cast<int>(state.range(0)));
+    if (!s.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    s.world->step(1.f / 60.f);
+    for (auto _ : state) {
+        pump();
+        s.world->step(1.f / 60.f);
+    }
+    state.counters["draws"] = s.renderer->sceneStats().drawCalls;
+    state.counters["objects"] = s.renderer->sceneStats().drawn;
+}
+BENCHMARK(BM_DemoSceneFrame)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_DemoSceneThroughTheScope(benchmark::State& state) {
+    Stage s(30);
+    if (!s.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    auto& scope = s.world->system<lw::ScopeView>();
+    scope.visible = true;
+    scope.fieldOfView = 5.f;
+    scope.marks = {{300.f, 0.2f, ""}, {400.f, 0.4f, ""}, {500.f, 0.65f, ""}};
+    s.world->step(1.f / 60.f);
+    for (auto _ : state) {
+        pump();
+        s.world->step(1.f / 60.f);
+    }
+}
+BENCHMARK(BM_DemoSceneThroughTheScope)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Clearing and presenting an empty frame: the floor under every other figure here.
+void BM_BareFrame(benchmark::State& state) {
+    Stage s(0, false);
+    if (!s.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        pump();
+        s.world->step(1.f / 60.f);
+    }
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Resident memory of the whole process after 1,000 frames of the demonstration scene.
+void BM_ResidentMemoryAfter1000Frames(benchmark::State& state) {
+    for (auto _ : state) {
+        Stage s(30);
+        if (!s.ok) {
+            state.SkipWithError("no window");
+            return;
+        }
+        for (int i = 0; i < 1000; ++i) {
+            pump();
+            s.world->step(1.f / 60.f);
+        }
+        state.counters["resident_MB"] = residentMegabytes();
+    }
+}
+BENCHMARK(BM_ResidentMemoryAfter1000Frames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+BENCHMARK_MAIN();

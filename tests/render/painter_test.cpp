@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/render/painter2d.h"
+#include "platform/render/scope_view.h"
+#include "tests/render/gl_fixture.h"
+
+namespace lw {
+namespace {
+
+const Vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+
+class PainterTest : public test::GlTest {
+  protected:
+    // Draws `paint` over an empty (black) frame and returns the frame.
+    const Image& draw(std::function<void(Painter2D&)> paint) {
+        const int id = renderer->addOverlay(0, [paint](Painter2D& p, glm::ivec2) { paint(p); });
+        const Image& img = frame();
+        renderer->removeOverlay(id);
+        return img;
+    }
+    static bool lit(const Image& img, int x, int y) { return img.at(x, y).r > 200; }
+    static bool dark(const Image& img, int x, int y) { return img.at(x, y).r < 40; }
+    static int count(const Image& img, Rect2 area) {
+        int n = 0;
+        for (int y = static_cast<int>(area.min.y); y < static_cast<int>(area.max.y); ++y)
+            for (int x = static_cast<int>(area.min.x); x < static_cast<int>(area.max.x); ++x)
+                n += img.at(x, y).r > 128 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(PainterTest, RoundedRectanglesCircleAndRingsHaveTheirShapes) {
+    const Image& img = draw([](Painter2D& p) {
+        p.rect({{20.f, 20.f}, {120.f, 100.f}}, kWhite, 20.f);
+        p.circle({200.f, 60.f}, 30.f, kWhite);
+        p.ring({270.f, 60.f}, 30.f, 6.f, kWhite);
+    });
+    EXPECT_TRUE(lit(img, 70, 60));
+    EXPECT_TRUE(lit(img, 22, 60)) << "straight edge reaches the side";
+    EXPECT_TRUE(dark(img, 21, 21)) << "the corner is rounded off";
+    EXPECT_TRUE(lit(img, 27, 27)) << "inside the corner arc";
+    EXPECT_TRUE(lit(img, 200, 60));
+    EXPECT_TRUE(dark(img, 200 + 24, 60 - 24)) << "outside the circle, inside its box";
+    EXPECT_TRUE(dark(img, 270, 60)) << "a ring is hollow";
+    EXPECT_TRUE(lit(img, 270 + 27, 60));
+    EXPECT_TRUE(dark(img, 270 + 20, 60));
+}
+
+TEST_F(PainterTest, OutlinesLinesAndRotationsLandWhereTheyShould) {
+    const Image& img = draw([](Painter2D& p) {
+        p.outline({{20.f, 20.f}, {120.f, 100.f}}, kWhite, 4.f);
+        p.line({150.f, 20.f}, {250.f, 120.f}, 4.f, kWhite);
+        Shape2D bar;
+        bar.centre = {290.f, 90.f};
+        bar.halfSize = {50.f, 6.f};
+        bar.rotation = 90.f;
+        bar.color = kWhite;
+        p.shape(bar);
+    });
+    EXPECT_TRUE(lit(img, 21, 60));
+    EXPECT_TRUE(dark(img, 70, 60)) << "an outline leaves the inside alone";
+    EXPECT_TRUE(lit(img, 200, 70)) << "on the diagonal line";
+    EXPECT_TRUE(dark(img, 220, 50));
+    EXPECT_TRUE(lit(img, 290, 90 + 40)) << "a horizontal bar turned upright";
+    EXPECT_TRUE(dark(img, 290 + 30, 90));
+}
+
+TEST_F(PainterTest, RadialFillsCoverTheirShareOfTheTurnInTheirDirection) {
+    struct Case {
+        float amount, start;
+        bool clockwise;
+        bool upperRight, lowerRight, lowerLeft, upperLeft;  // the quadrants that show
+    };
+    const Case cases[] = {
+        {0.25f, 0.f, true, true, false, false, false},
+        {0.5f, 0.f, true, true, true, false, false},
+        {0.25f, 0.f, false, false, false, false, true},
+        {0.25f, 180.f, true, false, false, true, false},
+        {1.f, 0.f, true, true, true, true, true},
+        {0.f, 0.f, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const Image& img = draw([&c](Painter2D& p) {
+            Shape2D s;
+            s.centre = {160.f, 90.f};
+            s.halfSize = Vec2(60.f);
+            s.cornerRadius = 60.f;
+            s.color = kWhite;
+            s.radialFill = c.amount;
+            s.radialStart = c.start;
+            s.radialClockwise = c.clockwise;
+            p.shape(s);
+        });
+        const std::string what = std::to_string(c.amount) + " from " + std::to_string(c.start) +
+                                 (c.clockwise ? " clockwise" : " anticlockwise");
+        EXPECT_EQ(lit(img, 160 + 30, 90 - 30), c.upperRight) << what;
+        EXPECT_EQ(lit(img, 160 + 30, 90 + 30), c.lowerRight) << what;
+        EXPECT_EQ(lit(img, 160 - 30, 90 + 30), c.lowerLeft) << what;
+        EXPECT_EQ(lit(img, 160 - 30, 90 - 30), c.upperLeft) << what;
+    }
+}
+
+TEST_F(PainterTest, TextIsDrawnInsideItsBoxAndBoldCoversMore) {
+    const Rect2 box{{10.f, 10.f}, {310.f, 60.f}};
+    TextStyle style;
+    style.size = 28.f;
+    style.align = TextAlign::MiddleCenter;
+    const Image& regular = draw([&](Painter2D& p) { p.text("Longwatch 300", box, style, kWhite); });
+    const int inside = count(regular, box);
+    EXPECT_GT(inside, 600);
+    EXPECT_EQ(count(regular, {{0.f, 70.f}, {320.f, 180.f}}), 0) << "nothing spills below the box";
+    style.face = FontFace::Bold;
+    const Image& bold = draw([&](Painter2D& p) { p.text("Longwatch 300", box, style, kWhite); });
+    EXPECT_GT(count(bold, box), inside * 6 / 5);
+    // Centred: the ink is balanced left and right of the middle.
+    const int left = count(bold, {{10.f, 10.f}, {160.f, 60.f}});
+    const int right = count(bold, {{160.f, 10.f}, {310.f, 60.f}});
+    EXPECT_NEAR(left, right, (left + right) / 5);
+}
+
+TEST_F(PainterTest, ClipsKeepDrawingInsideAndNest) {
+    const Image& img = draw([](Painter2D& p) {
+        p.pushClip({{0.f, 0.f}, {160.f, 180.f}});
+        p.pushClip({{40.f, 0.f}, {320.f, 90.f}});
+        p.rect({{0.f, 0.f}, {320.f, 180.f}}, kWhite);
+        p.popClip();
+        p.rect({{0.f, 150.f}, {320.f, 180.f}}, kWhite);
+        p.popClip();
+        p.circle({300.f, 160.f}, 10.f, kWhite);
+    });
+    EXPECT_TRUE(lit(img, 80, 40)) << "inside both clips";
+    EXPECT_TRUE(dark(img, 20, 40)) << "left of the inner clip";
+    EXPECT_TRUE(dark(img, 200, 40)) << "right of the outer clip";
+    EXPECT_TRUE(dark(img, 80, 120)) << "below the inner clip";
+    EXPECT_TRUE(lit(img, 80, 165)) << "after the inner clip is popped";
+    EXPECT_TRUE(dark(img, 200, 165)) << "still inside the outer clip";
+    EXPECT_TRUE(lit(img, 300, 160)) << "no clip left";
+}
+
+class ScopeTest : public test::GlTest {};
+
+TEST_F(ScopeTest, TheScopeMagnifiesInsideAMaskedCircleWithItsDropMarks) {
+    camera({0.f, 0.f, 0.f});
+    box({0.f, 0.f, 200.f}, Vec3(2.f), {0.9f, 0.05f, 0.05f, 1.f}, 1.f);
+    auto reds = [](const Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += test::isRed(img.at(x, y), 80) ? 1 : 0;
+        return n;
+    };
+    const int wide = reds(frame());
+
+    ScopeView& scope = world->system<ScopeView>();
+    scope.visible = true;
+    scope.fieldOfView = 6.f;
+    scope.markColor = {0.1f, 0.9f, 0.1f, 1.f};
+    scope.marks = {{300.f, 0.5f, ""}, {400.f, 0.8f, ""}};
+    scope.zoomLabel = "10x";
+    const Image& img = frame();
+    // Ten times narrower: about a hundred times the area.
+    EXPECT_GT(reds(img), wide * 40);
+    const float r = scope.radius * kHeight;
+    EXPECT_TRUE(test::near(img.at(3, 3), {0, 0, 0, 255}, 2)) << "the mask covers the corners";
+    EXPECT_TRUE(
+        test::near(img.at(kWidth / 2 - static_cast<int>(r) - 4, kHeight / 2), {0, 0, 0, 255}, 2));
+    const glm::u8vec4 mark =
+        img.at(kWidth / 2 + 3, kHeight / 2 + static_cast<int>(std::lround(0.5f * r)));
+    EXPECT_GT(int(mark.g), int(mark.r) + 80) << "the 300 m mark half way down";
+    // The sky inside the circle is still sky.
+    const glm::u8vec4 sky =
+        img.at(kWidth / 2 + static_cast<int>(0.5f * r), kHeight / 2 - static_cast<int>(0.5f * r));
+    EXPECT_GT(int(sky.b), 150);
+
+    EXPECT_NEAR(ScopeView::offsetForAngle(3.f, 6.f), 1.f, 1e-4f);
+    EXPECT_NEAR(ScopeView::offsetForAngle(0.f, 6.f), 0.f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace lw
