@@ -4,9 +4,13 @@
 
 #include <cmath>
 
+#include "app/longwatch/demo_controls.h"
+#include "platform/cameras/camera.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
 #include "platform/render/mesh_builder.h"
+#include "platform/ui/ui_system.h"
 
 namespace lw::app {
 
@@ -34,6 +38,175 @@ float valley(float x, float z) {
     const float hill = 6.f * std::exp(-(x * x + z * z) / (2.f * 25.f * 25.f));
     const float rim = 0.00004f * (x * x) + (z < 0.f ? 0.00003f * z * z : 0.f);
     return 9.f * n + hill + rim;
+}
+
+// ---- interface builders ----
+
+RectTransform& uiRect(const char* name, Transform& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
+                      Vec2 size) {
+    RectTransform& r = createUiObject(name, &parent);
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return r;
+}
+
+Image& panel(RectTransform& r, Color color, ImageShape shape = ImageShape::RoundedRectangle,
+             float corner = 12.f) {
+    Image& img = r.gameObject().addComponent<Image>();
+    img.color = color;
+    img.shape = shape;
+    img.cornerRadius = corner;
+    return img;
+}
+
+Text& label(RectTransform& parent, const char* name, std::string text, int size, TextAnchor align,
+            bool bold, Color color = Color::white()) {
+    RectTransform& r = createUiObject(name, &parent.transform());
+    r.stretchToParent();
+    Text& t = r.gameObject().addComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.alignment = align;
+    t.bold = bold;
+    t.color = color;
+    t.raycastTarget = false;
+    return t;
+}
+
+Button& roundButton(Transform& parent, const char* name, const char* caption, Vec2 anchor,
+                    Vec2 position, float size, Color color) {
+    RectTransform& r = uiRect(name, parent, anchor, Vec2(0.5f), position, Vec2(size));
+    Image& face = panel(r, color, ImageShape::Ellipse);
+    Outline& ring = r.gameObject().addComponent<Outline>();
+    ring.effectColor = {0.f, 0.f, 0.f, 0.6f};
+    ring.effectDistance = {2.f, -2.f};
+    Button& b = r.gameObject().addComponent<Button>();
+    b.targetGraphic = &face;
+    label(r, "Caption", caption, static_cast<int>(size * 0.2f), TextAnchor::MiddleCenter, true);
+    return b;
+}
+
+void buildHud(World& world, DemoRifle& rifle) {
+    RectTransform& root = createUiObject("HUD");
+    Canvas& canvas = root.gameObject().addComponent<Canvas>();
+    canvas.referenceResolution = {1280.f, 720.f};
+    canvas.matchWidthOrHeight = 0.5f;
+    Transform& hud = root.transform();
+    const Color glass{0.05f, 0.07f, 0.09f, 0.6f};
+
+    RectTransform& status =
+        uiRect("Status", hud, {0.f, 1.f}, {0.f, 1.f}, {16.f, -16.f}, {300.f, 74.f});
+    panel(status, glass);
+    RectTransform& titleBox =
+        uiRect("TitleBox", status.transform(), {0.f, 1.f}, {0.f, 1.f}, {14.f, -8.f}, {272.f, 32.f});
+    label(titleBox, "LevelNumber", "Demonstration", 24, TextAnchor::MiddleLeft, true);
+    RectTransform& countBox =
+        uiRect("CountBox", status.transform(), {0.f, 0.f}, {0.f, 0.f}, {14.f, 8.f}, {272.f, 26.f});
+    Text& targets = label(countBox, "EnemyCounter", "", 18, TextAnchor::MiddleLeft, false,
+                          {1.f, 0.85f, 0.4f, 1.f});
+    targets.text = "Targets 0 / " + std::to_string(rifle.targetsTotal);
+
+    RectTransform& ammoBox =
+        uiRect("Ammo", hud, {0.f, 0.f}, {0.f, 0.f}, {24.f, 20.f}, {220.f, 56.f});
+    Text& ammo = label(ammoBox, "AmmoText", "", 36, TextAnchor::MiddleLeft, true);
+    ammo.gameObject().addComponent<Outline>().effectDistance = {2.f, -2.f};
+
+    RectTransform& messageBox =
+        uiRect("Message", hud, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -24.f}, {640.f, 40.f});
+    CanvasGroup& messageGroup = messageBox.gameObject().addComponent<CanvasGroup>();
+    messageGroup.alpha = 0.f;
+    messageGroup.blocksRaycasts = false;
+    Text& message = label(messageBox, "MessageText", "", 24, TextAnchor::MiddleCenter, true,
+                          {1.f, 0.95f, 0.8f, 1.f});
+    message.gameObject().addComponent<Outline>();
+
+    RectTransform& hintBox =
+        uiRect("Hint", hud, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 8.f}, {900.f, 24.f});
+    label(hintBox, "HintText",
+          "Drag to look \xC2\xB7 click or Space to fire \xC2\xB7 right click or Z to zoom \xC2\xB7 "
+          "wheel: zoom \xC2\xB7 R "
+          "reload \xC2\xB7 Esc pause \xC2\xB7 F3 frame times",
+          15, TextAnchor::MiddleCenter, false, {1.f, 1.f, 1.f, 0.75f});
+
+    Button& fire = roundButton(hud, "FireBtn", "FIRE", {1.f, 0.f}, {-110.f, 110.f}, 150.f,
+                               {0.78f, 0.16f, 0.12f, 0.85f});
+    fire.onClick.subscribe([&world] { world.system<Input>().tapButton(Input::kFire); });
+    Button& zoom = roundButton(hud, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-110.f, 270.f}, 104.f,
+                               {0.2f, 0.32f, 0.5f, 0.85f});
+    zoom.onClick.subscribe([&world] { world.system<Input>().tapButton(Input::kZoom); });
+    Button& reload = roundButton(hud, "ReloadBtn", "R", {1.f, 0.f}, {-260.f, 70.f}, 84.f,
+                                 {0.3f, 0.3f, 0.3f, 0.85f});
+    reload.onClick.subscribe([&world] { world.system<Input>().tapButton(Input::kReload); });
+
+    RectTransform& pauseRect =
+        uiRect("PauseBtn", hud, {1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {64.f, 64.f});
+    panel(pauseRect, glass);
+    Button& pause = pauseRect.gameObject().addComponent<Button>();
+    label(pauseRect, "Caption", "II", 28, TextAnchor::MiddleCenter, true);
+    pause.onClick.subscribe([&rifle] { rifle.togglePause(); });
+
+    // The zoom slider, shown with the scope: a rounded track with a fill from the bottom.
+    RectTransform& zoomPanel =
+        uiRect("ZoomSlider", hud, {1.f, 0.5f}, {1.f, 0.5f}, {-24.f, 40.f}, {36.f, 300.f});
+    panel(zoomPanel, glass, ImageShape::RoundedRectangle, 18.f);
+    RectTransform& area = createUiObject("FillArea", &zoomPanel.transform());
+    area.stretchToParent();
+    area.sizeDelta = {-12.f, -12.f};
+    RectTransform& fillRect = createUiObject("Fill", &area.transform());
+    fillRect.stretchToParent();
+    panel(fillRect, {0.95f, 0.75f, 0.3f, 0.9f}, ImageShape::RoundedRectangle, 12.f).raycastTarget =
+        false;
+    RectTransform& handle = createUiObject("Handle", &area.transform());
+    handle.sizeDelta = {30.f, 30.f};
+    panel(handle, Color::white(), ImageShape::Ellipse).raycastTarget = false;
+    Slider& slider = zoomPanel.gameObject().addComponent<Slider>();
+    slider.direction = Slider::Direction::BottomToTop;
+    slider.fillRect = &fillRect;
+    slider.handleRect = &handle;
+    slider.setMinValue(4.f);
+    slider.setMaxValue(16.f);
+    slider.setValue(8.f);
+    slider.onValueChanged.subscribe([&rifle](float v) { rifle.setZoom(v); });
+    zoomPanel.gameObject().setActive(false);
+
+    RectTransform& dial =
+        uiRect("ReloadDial", hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -90.f}, {72.f, 72.f});
+    panel(dial, glass, ImageShape::Ellipse);
+    RectTransform& dialFill = createUiObject("Fill", &dial.transform());
+    dialFill.stretchToParent();
+    dialFill.sizeDelta = {-10.f, -10.f};
+    Image& fill = panel(dialFill, {0.95f, 0.75f, 0.3f, 1.f}, ImageShape::Ellipse);
+    fill.type = ImageType::Filled;
+    fill.fillMethod = FillMethod::Radial360;
+    fill.fillOrigin = 2;
+    fill.setFillAmount(0.f);
+    dial.gameObject().setActive(false);
+
+    RectTransform& pausePanel = createUiObject("PausePanel", &hud);
+    pausePanel.stretchToParent();
+    panel(pausePanel, {0.f, 0.f, 0.f, 0.6f}, ImageShape::Rectangle);
+    RectTransform& pauseTitle = uiRect("Title", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {0.f, 80.f}, {400.f, 70.f});
+    label(pauseTitle, "Text", "Paused", 54, TextAnchor::MiddleCenter, true);
+    RectTransform& resumeRect = uiRect("ResumeBtn", pausePanel.transform(), {0.5f, 0.5f},
+                                       {0.5f, 0.5f}, {0.f, -20.f}, {260.f, 70.f});
+    panel(resumeRect, {0.2f, 0.55f, 0.3f, 1.f}, ImageShape::RoundedRectangle, 35.f);
+    Button& resume = resumeRect.gameObject().addComponent<Button>();
+    label(resumeRect, "Caption", "Resume", 30, TextAnchor::MiddleCenter, true);
+    resume.onClick.subscribe([&rifle] { rifle.togglePause(); });
+    pausePanel.gameObject().setActive(false);
+
+    rifle.hud.ammo = &ammo;
+    rifle.hud.targets = &targets;
+    rifle.hud.message = &message;
+    rifle.hud.messageGroup = &messageGroup;
+    rifle.hud.zoom = &slider;
+    rifle.hud.zoomPanel = &zoomPanel.gameObject();
+    rifle.hud.pausePanel = &pausePanel.gameObject();
+    rifle.hud.reloadDial = &dial.gameObject();
+    rifle.hud.reloadFill = &fill;
 }
 
 }  // namespace
@@ -185,6 +358,22 @@ void buildDemoScene(World& world, const DemoConfig& config) {
     GameObject& camera = world.createObject("Main Camera", &rig.transform());
     camera.setTag("MainCamera");
     camera.transform().setLocalEulerAngles({5.f, 0.f, 0.f});
+    Camera& lens = camera.addComponent<Camera>();
+    lens.setClipPlanes(0.3f, 2500.f);
+    auto& look = camera.addComponent<DemoLook>();
+    look.rig = &rig;
+    // About half a turn for a drag across the window.
+    world.system<Input>().setLookScale(0.5f);
+
+    // The rifle wakes before the interface exists; it fills its texts from its first frame on.
+    rig.setActive(false);
+    auto& rifle = rig.addComponent<DemoRifle>();
+    rifle.camera = &camera;
+    int enemies = 0;
+    for (GameObject* root : world.roots()) enemies += root->compareTag("Enemy") ? 1 : 0;
+    rifle.targetsTotal = rifle.targetsLeft = enemies;
+    buildHud(world, rifle);
+    rig.setActive(true);
 }
 
 void registerDemoScene(World& world, int buildIndex, DemoConfig config) {

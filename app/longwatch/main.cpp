@@ -6,22 +6,22 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/common/session.h"
 #include "app/longwatch/demo_scene.h"
 #include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/render/image.h"
+#include "platform/render/event_pump.h"
 #include "platform/render/leak_check.h"
+#include "platform/render/picture.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl_audio_backend.h"
 #include "platform/render/window.h"
-#include "platform/storage/data_dir.h"
-#include "platform/storage/pref_store.h"
-#include "platform/storage/world_autoflush.h"
 
 namespace {
 
@@ -34,6 +34,21 @@ double residentMegabytes() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return 0.0;
+}
+
+void printBench(const std::vector<float>& frameMs, double firstFrameMs, glm::ivec2 size) {
+    // The first frame compiles the driver's shader variants; it is the start-up figure instead.
+    std::vector<float> steady(frameMs.begin() + (frameMs.empty() ? 0 : 1), frameMs.end());
+    std::sort(steady.begin(), steady.end());
+    const auto pick = [&](double q) {
+        if (steady.empty()) return 0.0;
+        return static_cast<double>(
+            steady[static_cast<std::size_t>(q * static_cast<double>(steady.size() - 1))]);
+    };
+    std::printf("first frame on screen %.1f ms after start\n", firstFrameMs);
+    std::printf("%zu frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
+                frameMs.size(), size.x, size.y, pick(0.5), pick(0.95), pick(1.0));
+    std::printf("resident memory %.1f MB\n", residentMegabytes());
 }
 
 }  // namespace
@@ -61,35 +76,29 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::optional<std::filesystem::path> dirOverride;
-    if (!opt.dataDir.empty()) dirOverride = opt.dataDir;
-    lw::DataDirResult dir = lw::resolveDataDir(dirOverride);
-    if (!dir.ok()) {
-        std::fprintf(stderr, "longwatch: --data-dir: %s\n", dir.error.c_str());
+    // The session outlives the world: components may still save while the world tears down.
+    lw::Session session;
+    lw::SessionOptions sessionOptions;
+    if (!opt.dataDir.empty()) sessionOptions.dataDir = opt.dataDir;
+    if (!opt.contentDir.empty()) sessionOptions.contentDir = opt.contentDir;
+    sessionOptions.offline = opt.offline;
+    if (auto error = session.open(sessionOptions)) {
+        std::fprintf(stderr, "longwatch: %s\n", error->c_str());
         return 2;
     }
-    lw::log::setFile(dir.dir / "longwatch.log");
-    lw::PrefStoreOpenResult opened = lw::PrefStore::open(dir.dir);
-    if (!opened.ok()) {
-        std::fprintf(stderr, "longwatch: %s\n", opened.error.c_str());
-        return 2;
-    }
-    if (opened.report.problemFound()) std::printf("%s\n", opened.report.message().c_str());
-    std::unique_ptr<lw::PrefStore> store = std::move(opened.store);
-    struct Uninstall {
-        ~Uninstall() { lw::setPrefs(nullptr); }
-    } uninstall;
+    if (!session.savedFileProblem().empty())
+        std::printf("%s\n", session.savedFileProblem().c_str());
 
-    lw::WindowOptions wo;
-    wo.width = opt.width;
-    wo.height = opt.height;
-    wo.fullscreen = opt.fullscreen;
-    wo.vsync = opt.benchFrames == 0;
     // SDL's own helpers (the session bus among them) are released only by SDL_Quit, after the
     // window is gone.
     struct QuitSdl {
         ~QuitSdl() { SDL_Quit(); }
     } quitSdl;
+    lw::WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    wo.fullscreen = opt.fullscreen;
+    wo.vsync = opt.benchFrames == 0;
     lw::WindowOpenResult win = lw::Window::open(wo);
     if (!win.ok()) {
         std::fprintf(stderr, "longwatch: %s\n", win.error.c_str());
@@ -101,13 +110,22 @@ int main(int argc, char** argv) {
     } checkLeaks;  // after the world below is gone, before the window is
 
     lw::World world;
-    lw::setPrefs(store.get());
-    lw::flushPrefsWithWorld(world, *store);
+    session.attach(world);
     lw::Renderer& renderer = world.system<lw::Renderer>();
     if (!renderer.attach(window, why)) {
         std::fprintf(stderr, "longwatch: %s\n", why.c_str());
         return 1;
     }
+    lw::EventPump events(world, window);
+    events.keyPressed.subscribe([&renderer](lw::Key k) {
+        if (k == lw::Key::F3) renderer.setShowStats(!renderer.showStats());
+    });
+    if (auto audio = lw::SdlAudioBackend::open(why)) {
+        world.system<lw::AudioSystem>().setBackend(std::move(audio));
+    } else {
+        lw::log::info("sound: ", why, "; playing silently");
+    }
+
     lw::app::registerDemoScene(world, 0);
     world.loadScene(0);
 
@@ -118,16 +136,7 @@ int main(int argc, char** argv) {
     auto last = Clock::now();
     int frame = 0;
     while (!world.quitRequested() && (limit == 0 || frame < limit)) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) world.requestQuit();
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-                renderer.setShowStats(!renderer.showStats());
-            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                                              e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
-                world.notifySuspended();
-            if (e.type == SDL_APP_WILLENTERBACKGROUND) world.notifySuspended();
-        }
+        events.pump();
         if (frame + 1 == limit && !opt.screenshot.empty()) renderer.captureNextFrame();
         if (fixedStep) {
             world.step(1.f / 60.f);
@@ -142,6 +151,8 @@ int main(int argc, char** argv) {
         ++frame;
     }
     world.notifyQuitting();
+    // Sound stops before the world it mixes goes away.
+    world.system<lw::AudioSystem>().setBackend(nullptr);
 
     if (!opt.screenshot.empty()) {
         const std::string err = lw::writePng(opt.screenshot, renderer.capturedFrame());
@@ -150,22 +161,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (opt.benchFrames > 0) {
-        std::vector<float> steady(
-            frameMs.begin() +
-                std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(frameMs.size())),
-            frameMs.end());
-        std::sort(steady.begin(), steady.end());
-        const auto pick = [&](double q) {
-            return steady.empty() ? 0.0
-                                  : static_cast<double>(steady[static_cast<std::size_t>(
-                                        q * static_cast<double>(steady.size() - 1))]);
-        };
-        std::printf("first frame on screen %.1f ms after start\n", firstFrameMs);
-        std::printf("%d frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
-                    frame, window.drawableSize().x, window.drawableSize().y, pick(0.5), pick(0.95),
-                    pick(1.0));
-        std::printf("resident memory %.1f MB\n", residentMegabytes());
-    }
+    if (opt.benchFrames > 0) printBench(frameMs, firstFrameMs, window.drawableSize());
     return 0;
 }

@@ -20,6 +20,7 @@ const char* usage() {
            "Space fires, right click or Z zooms, the wheel moves the zoom, R reloads, Escape\n"
            "pauses, F3 shows the frame counter.\n"
            "  --data-dir DIR      where the saved state and the log live\n"
+           "  --content-dir DIR   scene data to read (default: the built-in content)\n"
            "  --offline           behave as if there were no network\n"
            "  --window WxH        window size in points (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
@@ -66,6 +67,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!takeValue()) return fail("needs a folder");
             if (value.empty()) return fail("needs a folder");
             o.dataDir = value;
+        } else if (arg == "--content-dir") {
+            if (!takeValue() || value.empty()) return fail("needs a folder");
+            o.contentDir = value;
         } else if (arg == "--window") {
             if (!takeValue()) return fail("needs a size such as 1280x720");
             const auto x = value.find('x');

@@ -6,7 +6,8 @@
 namespace lw::app {
 
 struct Options {
-    std::string dataDir;  // empty: the user's data directory
+    std::string dataDir;     // empty: the user's data directory
+    std::string contentDir;  // empty: the built-in content
     bool offline = false;
     int width = 1280;
     int height = 720;

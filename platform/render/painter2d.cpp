@@ -52,14 +52,20 @@ float roundedBox(vec2 p, vec2 b, float r) {
 }
 void main() {
     float a;
-    if (vMode.x > 1.5) {
+    if (vMode.x > 1.5 && vMode.x < 2.5) {
         a = clamp(length(vLocal) - vShape.x + 0.5, 0.0, 1.0);
-    } else if (vMode.x > 0.5) {
+    } else if (vMode.x > 0.5 && vMode.x < 1.5) {
         float v = texture(uAtlas, vUv).r;
         a = clamp(0.5 + (v - 0.50196) * vShape.x, 0.0, 1.0);
     } else {
-        float r = min(vShape.x, min(vHalf.x, vHalf.y));
-        float d = roundedBox(vLocal, vHalf, r);
+        float d;
+        if (vMode.x > 2.5) {
+            // Distance to an ellipse, close enough for a one-pixel edge.
+            vec2 q = vLocal / max(vHalf, vec2(1e-3));
+            d = (length(q) - 1.0) * min(vHalf.x, vHalf.y);
+        } else {
+            d = roundedBox(vLocal, vHalf, min(vShape.x, min(vHalf.x, vHalf.y)));
+        }
         a = clamp(0.5 - d, 0.0, 1.0);
         if (vShape.y > 0.0) a *= clamp(0.5 + d + vShape.y, 0.0, 1.0);
         if (vShape.z < 0.9999) {
@@ -202,7 +208,7 @@ void Painter2D::quad(Vec2 centre, Vec2 half, float rotation, Vec2 pivot, Vec2 uv
                      Vec4 color, Vec4 shape, Vec2 mode) {
     if (color.a <= 0.f) return;
     // Shapes get one pixel of margin for their antialiased edge; glyph bitmaps carry their own.
-    const Vec2 margin = mode.x < 0.5f ? Vec2(1.f) : Vec2(0.f);
+    const Vec2 margin = mode.x < 0.5f || mode.x > 2.5f ? Vec2(1.f) : Vec2(0.f);
     const Vec2 e = half + margin;
     const Vec2 corners[4] = {{-e.x, -e.y}, {e.x, -e.y}, {e.x, e.y}, {-e.x, e.y}};
     const Vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
@@ -219,7 +225,7 @@ void Painter2D::shape(const Shape2D& s) {
     quad(s.centre, s.halfSize, s.rotation, s.centre, Vec2(0.f), Vec2(0.f), s.color,
          Vec4(std::max(0.f, s.cornerRadius), std::max(0.f, s.stroke), std::min(1.f, s.radialFill),
               start),
-         Vec2(0.f, s.radialClockwise ? 1.f : -1.f));
+         Vec2(s.ellipse ? 3.f : 0.f, s.radialClockwise ? 1.f : -1.f));
 }
 
 void Painter2D::rect(Rect2 r, Vec4 color, float cornerRadius) {
@@ -319,6 +325,16 @@ void Painter2D::pushClip(Rect2 r) {
 void Painter2D::popClip() {
     flush();
     if (!m_clips.empty()) m_clips.pop_back();
+}
+
+void Painter2D::setClip(std::optional<Rect2> r) {
+    const bool same =
+        r ? (m_clips.size() == 1 && m_clips[0].min == r->min && m_clips[0].max == r->max)
+          : m_clips.empty();
+    if (same) return;
+    flush();
+    m_clips.clear();
+    if (r) m_clips.push_back(*r);
 }
 
 }  // namespace lw

@@ -33,6 +33,7 @@ struct Shape2D {
     float rotation = 0.f;
     Vec4 color{1.f};
     float cornerRadius = 0.f;  // clamped to the smaller half size; equal to it makes a circle/pill
+    bool ellipse = false;      // an ellipse filling the rectangle instead (cornerRadius unused)
     float stroke = 0.f;        // 0 fills; > 0 draws only a band this wide inside the edge
     float radialFill = 1.f;    // 0..1 of a full turn shown
     float radialStart = 0.f;   // degrees clockwise from straight up where the fill begins
@@ -68,6 +69,9 @@ class Painter2D {
     // Axis-aligned clipping (scroll views). Nested clips intersect.
     void pushClip(Rect2 r);
     void popClip();
+    // Replaces the whole clip stack with one rectangle, or none; flushes only when it changes, so
+    // runs of items under the same clip stay in one draw call.
+    void setClip(std::optional<Rect2> r);
 
     FontAtlas* font() const { return m_font; }
     int drawCalls() const { return m_drawCalls; }
@@ -77,7 +81,7 @@ class Painter2D {
         Vec2 position, local, half, uv;
         Vec4 color;
         Vec4 shape;  // corner radius, stroke, radial fill, radial start (radians)
-        Vec2 mode;   // kind (0 shape, 1 glyph, 2 outside-circle mask), radial direction
+        Vec2 mode;   // kind (0 shape, 1 glyph, 2 outside-circle mask, 3 ellipse), radial direction
     };
     void quad(Vec2 centre, Vec2 half, float rotation, Vec2 rotationPivot, Vec2 uvMin, Vec2 uvMax,
               Vec4 color, Vec4 shape, Vec2 mode);

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/cameras/camera.h"
+#include "platform/cameras/camera_brain.h"
 #include "platform/engine/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/scope_view.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
 
 namespace lw {
 
@@ -37,6 +40,20 @@ bool Renderer::attach(Window& window, std::string& error) {
 }
 
 std::optional<RenderView> Renderer::mainCameraView(World& world) {
+    if (Camera* camera = Camera::main()) {
+        RenderView v;
+        const Transform& t = camera->transform();
+        v.position = t.position();
+        v.rotation = t.rotation();
+        v.fieldOfView = camera->fieldOfView();
+        v.nearClip = camera->nearClipPlane();
+        v.farClip = camera->farClipPlane();
+        if (const CameraBrain* brain = camera->gameObject().getComponent<CameraBrain>()) {
+            v.fade = brain->view().fade.visibleAlpha();
+            v.fadeColor = brain->view().fade.color;
+        }
+        return v;
+    }
     GameObject* cam = world.findWithTag("MainCamera");
     if (!cam || !cam->activeInHierarchy()) return std::nullopt;
     RenderView v;
@@ -82,6 +99,8 @@ void Renderer::render() {
     if (view && view->fade > 0.f) {
         m_painter.rect({Vec2(0.f), Vec2(screen)}, Vec4(view->fadeColor, std::min(1.f, view->fade)));
     }
+    if (const UiSystem* ui = m_world.findSystem<UiSystem>())
+        m_interface.draw(*ui, m_painter, screen);
     for (const Overlay& o : m_overlays) o.pass(m_painter, screen);
     if (m_showStats) drawStats(m_painter, screen);
     m_painter.end();

@@ -13,8 +13,9 @@
 
 #include "platform/engine/world.h"
 #include "platform/render/font.h"
-#include "platform/render/image.h"
+#include "platform/render/interface_painter.h"
 #include "platform/render/painter2d.h"
+#include "platform/render/picture.h"
 #include "platform/render/render_view.h"
 #include "platform/render/scene_renderer.h"
 
@@ -36,8 +37,9 @@ class Renderer : public System {
 
     void render() override;
 
-    // Where the main view comes from. The default follows the object tagged "MainCamera" (its
-    // pose; 60 degrees); a camera system replaces it with the live blended view.
+    // Where the main view comes from. The default is the main camera (Camera::main(): its pose,
+    // field of view and clip planes, and the fade of a camera brain on it), else the pose of
+    // the object tagged "MainCamera" at 60 degrees.
     using ViewProvider = std::function<std::optional<RenderView>()>;
     void setViewProvider(ViewProvider provider) { m_viewProvider = std::move(provider); }
     static std::optional<RenderView> mainCameraView(World& world);
@@ -46,15 +48,15 @@ class Renderer : public System {
 
     Environment& environment() { return m_environment; }
 
-    // 2D passes drawn over the 3D views in ascending `order` (the interface at 0, the frame
-    // statistics at 100). Returns an id for removeOverlay.
+    // 2D passes drawn over the 3D views and the interface, in ascending `order`, before the frame
+    // statistics. Returns an id for removeOverlay.
     using OverlayPass = std::function<void(Painter2D&, glm::ivec2 screen)>;
     int addOverlay(int order, OverlayPass pass);
     void removeOverlay(int id);
 
     // Reads the next frame back before it is presented.
     void captureNextFrame() { m_captureNext = true; }
-    const Image& capturedFrame() const { return m_captured; }
+    const Picture& capturedFrame() const { return m_captured; }
 
     // The frame counter with frame times, toggled by a key in the program.
     void setShowStats(bool on) { m_showStats = on; }
@@ -69,6 +71,7 @@ class Renderer : public System {
     const SceneRenderer::Stats& sceneStats() const { return m_scene.stats(); }
     Painter2D& painter() { return m_painter; }
     FontAtlas& font() { return m_font; }
+    const InterfacePainter& interfacePainter() const { return m_interface; }
 
   private:
     void drawScope(const ScopeView& scope, const RenderView& mainView, glm::ivec2 screen);
@@ -79,6 +82,7 @@ class Renderer : public System {
     SceneRenderer m_scene;
     Painter2D m_painter;
     FontAtlas m_font;
+    InterfacePainter m_interface;
     Environment m_environment;
     ViewProvider m_viewProvider;
     RenderView m_lastView;
@@ -89,7 +93,7 @@ class Renderer : public System {
     std::vector<Overlay> m_overlays;
     int m_nextOverlay = 0;
     bool m_captureNext = false;
-    Image m_captured;
+    Picture m_captured;
     bool m_showStats = false;
     FrameStats m_stats;
     std::optional<std::chrono::steady_clock::time_point> m_lastPresent;

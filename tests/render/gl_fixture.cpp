@@ -46,7 +46,7 @@ void GlTest::SetUp() {
     ASSERT_TRUE(renderer->attach(*window, error)) << error;
 }
 
-const Image& GlTest::frame() {
+const Picture& GlTest::frame() {
     renderer->captureNextFrame();
     frames(1);
     return renderer->capturedFrame();

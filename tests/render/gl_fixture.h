@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/engine/world.h"
-#include "platform/render/image.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "tests/support/world_fixture.h"
@@ -30,7 +30,7 @@ class GlTest : public WorldTest {
     void SetUp() override;
 
     // Steps one frame and returns what it drew.
-    const Image& frame();
+    const Picture& frame();
 
     // A camera at `position` looking along `forward`, tagged "MainCamera".
     GameObject& camera(Vec3 position, Vec3 forward = kForward);

@@ -14,15 +14,15 @@ const Vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 class PainterTest : public test::GlTest {
   protected:
     // Draws `paint` over an empty (black) frame and returns the frame.
-    const Image& draw(std::function<void(Painter2D&)> paint) {
+    const Picture& draw(std::function<void(Painter2D&)> paint) {
         const int id = renderer->addOverlay(0, [paint](Painter2D& p, glm::ivec2) { paint(p); });
-        const Image& img = frame();
+        const Picture& img = frame();
         renderer->removeOverlay(id);
         return img;
     }
-    static bool lit(const Image& img, int x, int y) { return img.at(x, y).r > 200; }
-    static bool dark(const Image& img, int x, int y) { return img.at(x, y).r < 40; }
-    static int count(const Image& img, Rect2 area) {
+    static bool lit(const Picture& img, int x, int y) { return img.at(x, y).r > 200; }
+    static bool dark(const Picture& img, int x, int y) { return img.at(x, y).r < 40; }
+    static int count(const Picture& img, Rect2 area) {
         int n = 0;
         for (int y = static_cast<int>(area.min.y); y < static_cast<int>(area.max.y); ++y)
             for (int x = static_cast<int>(area.min.x); x < static_cast<int>(area.max.x); ++x)
@@ -32,7 +32,7 @@ class PainterTest : public test::GlTest {
 };
 
 TEST_F(PainterTest, RoundedRectanglesCircleAndRingsHaveTheirShapes) {
-    const Image& img = draw([](Painter2D& p) {
+    const Picture& img = draw([](Painter2D& p) {
         p.rect({{20.f, 20.f}, {120.f, 100.f}}, kWhite, 20.f);
         p.circle({200.f, 60.f}, 30.f, kWhite);
         p.ring({270.f, 60.f}, 30.f, 6.f, kWhite);
@@ -49,7 +49,7 @@ TEST_F(PainterTest, RoundedRectanglesCircleAndRingsHaveTheirShapes) {
 }
 
 TEST_F(PainterTest, OutlinesLinesAndRotationsLandWhereTheyShould) {
-    const Image& img = draw([](Painter2D& p) {
+    const Picture& img = draw([](Painter2D& p) {
         p.outline({{20.f, 20.f}, {120.f, 100.f}}, kWhite, 4.f);
         p.line({150.f, 20.f}, {250.f, 120.f}, 4.f, kWhite);
         Shape2D bar;
@@ -82,7 +82,7 @@ TEST_F(PainterTest, RadialFillsCoverTheirShareOfTheTurnInTheirDirection) {
         {0.f, 0.f, true, false, false, false, false},
     };
     for (const Case& c : cases) {
-        const Image& img = draw([&c](Painter2D& p) {
+        const Picture& img = draw([&c](Painter2D& p) {
             Shape2D s;
             s.centre = {160.f, 90.f};
             s.halfSize = Vec2(60.f);
@@ -107,12 +107,13 @@ TEST_F(PainterTest, TextIsDrawnInsideItsBoxAndBoldCoversMore) {
     TextStyle style;
     style.size = 28.f;
     style.align = TextAlign::MiddleCenter;
-    const Image& regular = draw([&](Painter2D& p) { p.text("Longwatch 300", box, style, kWhite); });
+    const Picture& regular =
+        draw([&](Painter2D& p) { p.text("Longwatch 300", box, style, kWhite); });
     const int inside = count(regular, box);
     EXPECT_GT(inside, 600);
     EXPECT_EQ(count(regular, {{0.f, 70.f}, {320.f, 180.f}}), 0) << "nothing spills below the box";
     style.face = FontFace::Bold;
-    const Image& bold = draw([&](Painter2D& p) { p.text("Longwatch 300", box, style, kWhite); });
+    const Picture& bold = draw([&](Painter2D& p) { p.text("Longwatch 300", box, style, kWhite); });
     EXPECT_GT(count(bold, box), inside * 6 / 5);
     // Centred: the ink is balanced left and right of the middle.
     const int left = count(bold, {{10.f, 10.f}, {160.f, 60.f}});
@@ -121,7 +122,7 @@ TEST_F(PainterTest, TextIsDrawnInsideItsBoxAndBoldCoversMore) {
 }
 
 TEST_F(PainterTest, ClipsKeepDrawingInsideAndNest) {
-    const Image& img = draw([](Painter2D& p) {
+    const Picture& img = draw([](Painter2D& p) {
         p.pushClip({{0.f, 0.f}, {160.f, 180.f}});
         p.pushClip({{40.f, 0.f}, {320.f, 90.f}});
         p.rect({{0.f, 0.f}, {320.f, 180.f}}, kWhite);
@@ -144,7 +145,7 @@ class ScopeTest : public test::GlTest {};
 TEST_F(ScopeTest, TheScopeMagnifiesInsideAMaskedCircleWithItsDropMarks) {
     camera({0.f, 0.f, 0.f});
     box({0.f, 0.f, 200.f}, Vec3(2.f), {0.9f, 0.05f, 0.05f, 1.f}, 1.f);
-    auto reds = [](const Image& img) {
+    auto reds = [](const Picture& img) {
         int n = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) n += test::isRed(img.at(x, y), 80) ? 1 : 0;
@@ -158,7 +159,7 @@ TEST_F(ScopeTest, TheScopeMagnifiesInsideAMaskedCircleWithItsDropMarks) {
     scope.markColor = {0.1f, 0.9f, 0.1f, 1.f};
     scope.marks = {{300.f, 0.5f, ""}, {400.f, 0.8f, ""}};
     scope.zoomLabel = "10x";
-    const Image& img = frame();
+    const Picture& img = frame();
     // Ten times narrower: about a hundred times the area.
     EXPECT_GT(reds(img), wide * 40);
     const float r = scope.radius * kHeight;

@@ -21,7 +21,7 @@ class SceneRenderTest : public test::GlTest {
         return {static_cast<int>(std::lround(0.5f * kWidth + focal * p.x / p.z)),
                 static_cast<int>(std::lround(0.5f * kHeight - focal * p.y / p.z))};
     }
-    static int countRed(const Image& img) {
+    static int countRed(const Picture& img) {
         int n = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) n += isRed(img.at(x, y)) ? 1 : 0;
@@ -31,7 +31,7 @@ class SceneRenderTest : public test::GlTest {
 
 TEST_F(SceneRenderTest, SkyIsBlueAtTheTopAndPaleTowardsTheHorizon) {
     camera({0.f, 2.f, 0.f});
-    const Image& img = frame();
+    const Picture& img = frame();
     ASSERT_EQ(img.width, kWidth);
     ASSERT_EQ(img.height, kHeight);
     const glm::u8vec4 top = img.at(kWidth / 2, 2);
@@ -56,7 +56,7 @@ TEST_F(SceneRenderTest, BoxesLandWhereThePinholeModelPutsThem) {
     };
     for (const Case& c : cases) {
         auto& b = box(c.position, Vec3(0.8f), {0.9f, 0.05f, 0.05f, 1.f});
-        const Image& img = frame();
+        const Picture& img = frame();
         const glm::ivec2 at = project(c.position);
         EXPECT_TRUE(isRed(img.at(at.x, at.y))) << c.where;
         // Its mirror image across the centre stays sky.
@@ -88,7 +88,7 @@ TEST_F(SceneRenderTest, FarTargetsAreHazyButVisible) {
     // Same angular size at 50 m and 500 m, side by side.
     box({-5.f, 0.f, 50.f}, Vec3(3.f), {0.9f, 0.05f, 0.05f, 1.f}, 1.f);
     box({50.f, 0.f, 500.f}, Vec3(30.f), {0.9f, 0.05f, 0.05f, 1.f}, 1.f);
-    const Image& img = frame();
+    const Picture& img = frame();
     const glm::ivec2 nearAt = project({-5.f, 0.f, 50.f});
     const glm::ivec2 farAt = project({50.f, 0.f, 500.f});
     const glm::u8vec4 nearC = img.at(nearAt.x, nearAt.y), farC = img.at(farAt.x, farAt.y);
@@ -115,7 +115,7 @@ TEST_F(SceneRenderTest, InactiveObjectsDisabledRenderersAndCulledOnesAreNotDrawn
     // A long wall whose centre is far behind the camera still shows the end that reaches past it.
     off.setEnabled(false);
     box({3.f, 0.f, -50.f}, {1.f, 4.f, 120.f}, {0.9f, 0.05f, 0.05f, 1.f});
-    const Image& img = frame();
+    const Picture& img = frame();
     EXPECT_EQ(renderer->sceneStats().drawn, 1);
     EXPECT_TRUE(isRed(img.at(kWidth - 30, kHeight / 2)));
 }
@@ -150,7 +150,7 @@ TEST_F(SceneRenderTest, EveryMeshKindDraws) {
         r.size = c.size;
         r.material.color = {0.9f, 0.05f, 0.05f, 1.f};
         r.heightField = {16, {6.f, 6.f}, heights.data()};
-        const Image& img = frame();
+        const Picture& img = frame();
         EXPECT_GT(countRed(img), 500) << static_cast<int>(c.kind);
         world->destroyImmediate(o);
     }

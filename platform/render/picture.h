@@ -10,7 +10,7 @@
 
 namespace lw {
 
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // rows from the top
@@ -23,15 +23,15 @@ struct Image {
 
 // Reads `w` x `h` pixels of the current framebuffer whose bottom-left corner is (x, y) in GL
 // coordinates, flipped so that the result's rows run from the top.
-Image readFramebuffer(int x, int y, int w, int h);
+Picture readFramebuffer(int x, int y, int w, int h);
 
 // One line saying why on failure, empty on success.
-std::string writePng(const std::filesystem::path& file, const Image& image);
-Image readPng(const std::filesystem::path& file, std::string* error = nullptr);
+std::string writePng(const std::filesystem::path& file, const Picture& image);
+Picture readPng(const std::filesystem::path& file, std::string* error = nullptr);
 
 // Largest per-channel difference (RGB) between two equally sized pictures after averaging each
 // `block` x `block` square; -1 when the sizes differ. Blocks forgive the pixel-level noise of
 // rasterisers while still catching anything misplaced.
-int blockDifference(const Image& a, const Image& b, int block);
+int blockDifference(const Picture& a, const Picture& b, int block);
 
 }  // namespace lw

@@ -1,4 +1,4 @@
-#include "platform/render/image.h"
+#include "platform/render/picture.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -11,7 +11,7 @@
 
 namespace lw {
 
-glm::u8vec4 Image::at(int x, int y) const {
+glm::u8vec4 Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                            static_cast<std::size_t>(x)) *
@@ -19,13 +19,13 @@ glm::u8vec4 Image::at(int x, int y) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-Vec3 Image::colorAt(int x, int y) const {
+Vec3 Picture::colorAt(int x, int y) const {
     const glm::u8vec4 c = at(x, y);
     return Vec3(c.r, c.g, c.b) / 255.f;
 }
 
-Image readFramebuffer(int x, int y, int w, int h) {
-    Image img;
+Picture readFramebuffer(int x, int y, int w, int h) {
+    Picture img;
     if (w <= 0 || h <= 0) return img;
     img.width = w;
     img.height = h;
@@ -43,7 +43,7 @@ Image readFramebuffer(int x, int y, int w, int h) {
     return img;
 }
 
-std::string writePng(const std::filesystem::path& file, const Image& image) {
+std::string writePng(const std::filesystem::path& file, const Picture& image) {
     if (image.empty()) return "no picture to write";
     const int ok = stbi_write_png(file.string().c_str(), image.width, image.height, 4,
                                   image.rgba.data(), image.width * 4);
@@ -51,8 +51,8 @@ std::string writePng(const std::filesystem::path& file, const Image& image) {
     return {};
 }
 
-Image readPng(const std::filesystem::path& file, std::string* error) {
-    Image img;
+Picture readPng(const std::filesystem::path& file, std::string* error) {
+    Picture img;
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -66,7 +66,7 @@ Image readPng(const std::filesystem::path& file, std::string* error) {
     return img;
 }
 
-int blockDifference(const Image& a, const Image& b, int block) {
+int blockDifference(const Picture& a, const Picture& b, int block) {
     if (a.width != b.width || a.height != b.height) return -1;
     block = std::max(1, block);
     int worst = 0;
