@@ -46,6 +46,13 @@ void DemoLook::start() {
     m_pitch = wrapAngle180(transform().localEulerAngles().x);
 }
 
+void DemoLook::aim(float yawDegrees, float pitchDegrees) {
+    m_yaw = yawDegrees;
+    m_pitch = std::clamp(pitchDegrees, -80.f, 80.f);
+    if (GameObject* r = rig.get()) r->transform().setRotation(angleAxis(m_yaw, kUp));
+    transform().setLocalRotation(angleAxis(m_pitch, kRight));
+}
+
 void DemoLook::lateUpdate() {
     Input& input = world().system<Input>();
     const ScopeView* scope = world().findSystem<ScopeView>();

@@ -28,6 +28,8 @@ class DemoLook : public Component {
     float sensitivity = 0.3f;  // degrees per axis unit, at the wide view
     float yaw() const { return m_yaw; }
     float pitch() const { return m_pitch; }
+    // Points the view at once (degrees; positive pitch looks down).
+    void aim(float yaw, float pitch);
 
   protected:
     void start() override;

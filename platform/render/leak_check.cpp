@@ -13,6 +13,11 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libglapi.so\n"
            "leak:libX11.so\n";
 }
+
+// The table of used suppressions would add lines to programs whose errors must stay one line.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif
 
 namespace lw {

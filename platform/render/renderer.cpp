@@ -79,7 +79,6 @@ void Renderer::render() {
     const auto begin = std::chrono::steady_clock::now();
     const glm::ivec2 screen = m_window->drawableSize();
     if (screen.x <= 0 || screen.y <= 0) return;  // minimised
-
     gl::Viewport(0, 0, screen.x, screen.y);
     gl::ClearColor(0.f, 0.f, 0.f, 1.f);
     gl::DepthMask(GL_TRUE);

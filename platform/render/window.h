@@ -48,6 +48,7 @@ class Window {
     void setFullscreen(bool on);
     void setTitle(const std::string& title);
     void swap();
+
     // Which GL the context reports, for the log.
     const std::string& glDescription() const { return m_glDescription; }
 

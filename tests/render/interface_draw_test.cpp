@@ -175,6 +175,9 @@ TEST_F(InterfaceDrawTest, ResizingTheWindowKeepsElementsOnTheirAnchors) {
         }
         ASSERT_EQ(world->system<Device>().screenWidth(), s.w);
         ASSERT_EQ(world->system<Device>().screenHeight(), s.h);
+        // Mesa's software driver takes a new window size on at the frame after the one that
+        // presents first at that size, so one frame goes by before the probe.
+        frame();
         const Picture& p = frame();
         ASSERT_EQ(p.width, s.w);
         ASSERT_EQ(p.height, s.h);

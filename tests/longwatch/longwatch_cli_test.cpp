@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/render/picture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace lw {
+namespace {
+
+int lineCount(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+bool displayReachable() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+TEST(LongwatchCliTest, HelpDescribesEveryOption) {
+    auto r = test::runProgram(LW_LONGWATCH_PATH, {"--help"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* opt : {"--data-dir", "--offline", "--window", "--fullscreen", "--screenshot",
+                            "--frames", "--bench-frames", "--content-dir", "longwatch-sim"}) {
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+    }
+}
+
+TEST(LongwatchCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--window"}, "--window"},
+        {{"--window", "wide"}, "--window"},
+        {{"--window", "1280x"}, "--window"},
+        {{"--window", "100x100"}, "--window"},
+        {{"--window=1280x720x3"}, "--window"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--screenshot"}, "--screenshot"},
+        {{"--bench-frames", "-1"}, "--bench-frames"},
+        {{"--screenshot", "a.png", "--bench-frames", "3"}, "--bench-frames"},
+        {{"--data-dir="}, "--data-dir"},
+        {{"--offline=yes"}, "--offline"},
+        {{"--wobble"}, "--wobble"},
+        {{"--data-dir", "/proc/self/nope"}, "/proc/self/nope"},
+    };
+    for (const Case& c : cases) {
+        auto r = test::runProgram(LW_LONGWATCH_PATH, c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.named;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(LongwatchCliTest, WithoutADisplayItSaysSoInOneLineAndPointsAtTheSimulator) {
+    // The parent's display is hidden from the child for this one run.
+    std::optional<std::string> saved;
+    if (const char* d = std::getenv("DISPLAY")) saved = d;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    auto r = test::runProgram(LW_LONGWATCH_PATH, {"--frames", "1"}, {"SDL_VIDEODRIVER=x11"});
+    if (saved) setenv("DISPLAY", saved->c_str(), 1);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("longwatch-sim"), std::string::npos) << r.err;
+}
+
+TEST(LongwatchCliTest, ScreenshotRendersTheFramesWritesAPngAndExits) {
+    if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
+    test::TempDir dir;
+    const auto shot = dir.path() / "shot.png";
+    auto r =
+        test::runProgram(LW_LONGWATCH_PATH,
+                         {"--window", "480x270", "--frames", "3", "--screenshot", shot.string(),
+                          "--data-dir", (dir.path() / "data").string(), "--offline"},
+                         {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    const Picture p = readPng(shot, &error);
+    ASSERT_FALSE(p.empty()) << error;
+    EXPECT_EQ(p.width, 480);
+    EXPECT_EQ(p.height, 270);
+    const glm::u8vec4 sky = p.at(240, 40);
+    EXPECT_GT(int(sky.b), int(sky.r) + 30) << "sky at the top";
+    // The status panel in the top-left corner darkens the sky behind it.
+    const glm::u8vec4 panel = p.at(30, 25);
+    EXPECT_LT(int(panel.b) + 60, int(p.at(240, 25).b)) << "the interface is drawn";
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite3"));
+}
+
+TEST(LongwatchCliTest, BenchFramesPrintsStartupFrameTimesAndMemory) {
+    if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
+    test::TempDir dir;
+    auto r = test::runProgram(
+        LW_LONGWATCH_PATH,
+        {"--window", "320x240", "--bench-frames", "5", "--data-dir", dir.path().string()},
+        {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("first frame on screen"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("5 frames at 320x240: median"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("resident memory"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace lw
