@@ -1,0 +1,12 @@
+#include "mission/prison_level_manager.h"
+
+namespace lw {
+
+Ref<PrisonLevelManager> PrisonLevelManager::Instance;
+
+void PrisonLevelManager::start() {
+    Instance = this;
+    _killCounter = 0;
+}
+
+}  // namespace lw

@@ -1,0 +1,12 @@
+#include "mission/zombie_level_manager.h"
+
+namespace lw {
+
+Ref<ZombieLevelManager> ZombieLevelManager::Instance;
+
+void ZombieLevelManager::start() {
+    Instance = this;
+    _killCounter = 0;
+}
+
+}  // namespace lw
