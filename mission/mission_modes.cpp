@@ -11,6 +11,7 @@
 #include "mission/prison_level_manager.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
+#include "platform/engine/log.h"
 #include "platform/cameras/camera.h"
 #include "platform/sdk/analytics.h"
 

@@ -10,7 +10,6 @@
 namespace lw {
 
 Ref<UIManager> UIManager::Instance;
-bool TypeWriterEffect::stoptime = false;
 
 void UIManager::start() {
     Instance = this;

@@ -57,11 +57,4 @@ class UIManager : public Component {
     void start() override;
 };
 
-// The briefing typewriter on the objective panel.
-class TypeWriterEffect : public Component {
-  public:
-    // The briefing has been typed out once in this run; never cleared, it outlives the scene.
-    static bool stoptime;
-};
-
 }  // namespace lw
