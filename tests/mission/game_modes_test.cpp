@@ -111,7 +111,7 @@ TEST_P(ModeTest, ACivilianDeathFailsOnlyStandardAndGunshipMissions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, ::testing::ValuesIn(kModes),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+                         [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
 
 TEST_F(MissionTest, OnlyTheActiveModeCountsKills) {
     startMission({.mode = 1}, {.EnemyToKill = 5});

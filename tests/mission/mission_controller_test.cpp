@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WinCase{1, 1.5f, "ZombieModeCompleteLevelNo4", false},
                       WinCase{2, 1.5f, "PrisonModeCompleteLevelNo4", false},
                       WinCase{3, 3.f, "GunshipModeCompleteLevelNo4", true}),
-    [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+    [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
 
 TEST_F(MissionControllerTest, PausingHoldsTheCompletePanelBack) {
     startMission({.mode = 0}, {.EnemyToKill = 1});
@@ -109,7 +109,9 @@ TEST_P(ProgressTest, WinningAdvancesOnlyTheHighestUnlockedLevel) {
     EXPECT_EQ(pref::uLevels(c.mode).get(), c.expected);
     EXPECT_EQ(scene.gameManager->CanContine, c.canContinue);
     for (int other = 0; other < 4; ++other) {
-        if (other != c.mode) EXPECT_FALSE(pref::uLevels(other).exists()) << "mode " << other;
+        if (other != c.mode) {
+            EXPECT_FALSE(pref::uLevels(other).exists()) << "mode " << other;
+        }
     }
 }
 

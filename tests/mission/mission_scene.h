@@ -94,7 +94,7 @@ class MissionTest : public WorldTest {
   private:
     std::unique_ptr<PrefStore> m_store;
     std::unique_ptr<ScopedPrefs> m_prefs;
-    AnalyticsService m_analytics{AnalyticsConfig{.writeQueueFile = false}};
+    AnalyticsService m_analytics;  // no data directory: events stay in memory
     ScopedAnalytics m_scopedAnalytics{m_analytics};
     int m_enemies = 0;
 };
