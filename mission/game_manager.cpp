@@ -21,12 +21,12 @@ Ref<GameManager> GameManager::Instance;
 
 namespace {
 
-void activateAt(const std::vector<Ref<GameObject>>& objects, int index, std::string_view what) {
-    if (index < 0 || index >= static_cast<int>(objects.size()) || !objects[index]) {
-        log::error("GameManager: no ", what, " at index ", index);
+void activateMode(const std::vector<Ref<GameObject>>& modes, int index) {
+    if (index < 0 || index >= static_cast<int>(modes.size()) || !modes[index]) {
+        log::error("GameManager: no game mode at index ", index);
         return;
     }
-    objects[index]->setActive(true);
+    modes[index]->setActive(true);
 }
 
 void setText(const Ref<Text>& text, int value) {
@@ -58,8 +58,8 @@ void GameManager::start() {
     CanContine = true;
     AudioManager::instance->StopSound("MainMenu");
     AudioManager::instance->PlaySound("Game");
-    activateAt(_gameModes, AppController::SelectedMode, "game mode");
-    activateAt(Characters, AppController::selectedweapon, "weapon rig");
+    activateMode(_gameModes, AppController::SelectedMode);
+    if (GameObject* rig = activeCharacter()) rig->setActive(true);
 }
 
 Routine GameManager::_levelCompleteCo() {

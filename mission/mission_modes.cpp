@@ -47,7 +47,7 @@ void leaveScope() {
     GameObject* rig = GameManager::Instance->activeCharacter();
     if (!rig) return;
     if (Camera* camera = rig->getComponentInChildren<Camera>()) {
-        camera->fieldOfView = kUnzoomedFieldOfView;
+        camera->setFieldOfView(kUnzoomedFieldOfView);
     }
 }
 

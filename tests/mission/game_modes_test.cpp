@@ -68,13 +68,13 @@ TEST_P(ModeTest, CountsKillsAndCompletesAtExactlyZero) {
     reportKill();
     EXPECT_TRUE(scene.bulletTime->IsBulletTimeEnabled()) << "one target left";
     EXPECT_TRUE(scene.hud->Scope->activeSelf());
-    EXPECT_EQ(scene.rigCameras[0]->fieldOfView, MissionScene::kZoomedFieldOfView);
+    EXPECT_EQ(scene.rigCameras[0]->fieldOfView(), MissionScene::kZoomedFieldOfView);
     EXPECT_EQ(coins(), coinsBefore);
 
     reportKill();
     EXPECT_EQ(scene.hud->EnemyCounter->text, "3");
     EXPECT_FALSE(scene.hud->Scope->activeSelf());
-    EXPECT_EQ(scene.rigCameras[0]->fieldOfView, 60.f);
+    EXPECT_EQ(scene.rigCameras[0]->fieldOfView(), 60.f);
     EXPECT_EQ(scene.gameManager->IsGameCompleted, c.setsCompleted);
     const int paid = coins() - coinsBefore;
     EXPECT_GE(paid, 700) << "the level-complete routine has paid";

@@ -117,7 +117,7 @@ void MissionScene::build(World& world, const LevelNumbers& numbers) {
         GameObject& rig = world.createObject("Rig " + std::to_string(i));
         rig.setActive(false);
         Camera& aim = world.createObject("AimCamera", &rig.transform()).addComponent<Camera>();
-        aim.fieldOfView = kZoomedFieldOfView;
+        aim.setFieldOfView(kZoomedFieldOfView);
         world.createObject("Weapon", &rig.transform()).addComponent<PlayerWeaponController>();
         rigs.push_back(&rig);
         rigCameras.push_back(&aim);
