@@ -32,6 +32,8 @@ class Component : public Object {
     void setEnabled(bool enabled);
     // Enabled, awake and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const { return m_live; }
+    // Marked for destruction at the end of the frame; lookups no longer find it.
+    bool pendingDestroy() const { return m_pendingDestroy; }
 
     // Timed routines hosted by this component. Starting one on an inactive object does nothing.
     RoutineHandle startRoutine(Routine routine);

@@ -27,7 +27,10 @@ SceneLoad::~SceneLoad() {
 
 float SceneLoad::progress() const {
     if (m_done) return 1.f;
-    return 0.9f * std::clamp(m_prepared.load(), 0.f, 1.f);
+    // 0.9 means the preparation is over and the switch comes at the end of a frame, so the worker's
+    // own reports stay just below it.
+    if (m_ready.load()) return 0.9f;
+    return 0.9f * std::clamp(m_prepared.load(), 0.f, 0.99f);
 }
 
 }  // namespace lw

@@ -404,7 +404,7 @@ void World::step(float unscaledDelta) {
     m_delta = std::min(unscaledDelta, m_config.maximumDeltaTime) * m_timeScale;
     m_time += m_delta;
 
-    for (auto& s : m_systems) s->frameBegin();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->frameBegin();
 
     // Physics steps, catching up with game time.
     m_accumulator += m_delta;
@@ -421,7 +421,7 @@ void World::step(float unscaledDelta) {
         m_inFixedStep = true;
         runPhase<&Component::fixedUpdate, Component::kSkipFixed, &Component::m_fixedIndex>(
             m_fixedList);
-        for (auto& s : m_systems) s->fixedStep(m_fixedDelta);
+        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(m_fixedDelta);
         m_routines.resumeFixedStep();
         m_inFixedStep = false;
     }
@@ -435,8 +435,8 @@ void World::step(float unscaledDelta) {
 
     runPhase<&Component::lateUpdate, Component::kSkipLate, &Component::m_lateIndex>(m_lateList);
 
-    for (auto& s : m_systems) s->lateFrame();
-    for (auto& s : m_systems) s->render();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
     m_routines.resumeEndOfFrame();
     processDestroyQueue();
     compact(m_updateList, &Component::m_updateIndex);
@@ -564,7 +564,7 @@ void World::switchScene(int buildIndex, std::shared_ptr<void> payload) {
         if (GameObject* o = ref.get()) tearDown(*o);
     }
     processDestroyQueue();
-    for (auto& s : m_systems) s->sceneUnloaded();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->sceneUnloaded();
     m_activeScene = buildIndex;
     ++m_deferWake;
     if (def->build) def->build(*this, payload);

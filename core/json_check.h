@@ -1,0 +1,48 @@
+#pragma once
+// Validation of content files read as JSON. The first problem found is kept as one line naming
+// the file, the field path and what was expected:
+//     content/sounds.json: sounds[3].volume: expected a number in [0, 1]
+
+#include <filesystem>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lw::content {
+
+class JsonCheck {
+  public:
+    explicit JsonCheck(std::string file) : m_file(std::move(file)) {}
+
+    // Reads and parses `path`; empty (with the error set) when it cannot.
+    std::optional<nlohmann::json> readFile(const std::filesystem::path& path);
+    std::optional<nlohmann::json> parse(std::string_view text);
+
+    bool failed() const { return !m_error.empty(); }
+    const std::string& error() const { return m_error; }
+    // Keeps the first problem only.
+    void fail(std::string_view path, std::string_view problem);
+
+    static std::string member(std::string_view path, std::string_view key);
+    static std::string index(std::string_view path, std::size_t i);
+
+    // Each returns empty after recording the problem.
+    const nlohmann::json* object(const nlohmann::json& value, std::string_view path);
+    // Refuses members outside `allowed` (catches misspelt field names).
+    bool onlyKeys(const nlohmann::json& object, std::string_view path,
+                  std::initializer_list<std::string_view> allowed);
+    const nlohmann::json* required(const nlohmann::json& object, std::string_view path,
+                                   std::string_view key, std::string_view expected);
+    std::optional<std::string> nonEmptyString(const nlohmann::json& value, std::string_view path);
+    std::optional<float> number(const nlohmann::json& value, std::string_view path, float low,
+                                float high, bool lowOpen = false);
+    std::optional<bool> boolean(const nlohmann::json& value, std::string_view path);
+
+  private:
+    std::string m_file;
+    std::string m_error;
+};
+
+}  // namespace lw::content

@@ -1,0 +1,108 @@
+#include "core/settings.h"
+
+#include "core/json_check.h"
+
+namespace lw {
+namespace {
+
+using content::JsonCheck;
+using nlohmann::json;
+
+const json* section(JsonCheck& check, const json& root, std::string_view key,
+                    std::initializer_list<std::string_view> fields) {
+    const json* s = check.required(root, "", key, "an object");
+    if (!s || !check.object(*s, key) || !check.onlyKeys(*s, key, fields)) return nullptr;
+    return s;
+}
+
+void text(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
+          std::string& out) {
+    if (const json* v = check.required(object, path, key, "a non-empty string")) {
+        if (auto s = check.nonEmptyString(*v, JsonCheck::member(path, key))) out = *s;
+    }
+}
+
+void address(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
+             std::string& out) {
+    text(check, object, path, key, out);
+    if (check.failed()) return;
+    if (!out.starts_with("https://") && !out.starts_with("http://")) {
+        check.fail(JsonCheck::member(path, key), "expected an http:// or https:// address");
+    }
+}
+
+void flag(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
+          bool& out) {
+    if (const json* v = check.required(object, path, key, "true or false")) {
+        if (auto b = check.boolean(*v, JsonCheck::member(path, key))) out = *b;
+    }
+}
+
+GameSettingsResult read(JsonCheck& check, const std::optional<json>& root) {
+    GameSettingsResult result;
+    GameSettings& s = result.settings;
+    if (root && check.object(*root, "") &&
+        check.onlyKeys(*root, "", {"ads", "videoAds", "store", "analytics"})) {
+        if (const json* ads =
+                section(check, *root, "ads", {"banner", "bigBanner", "interstitial", "rewarded"})) {
+            text(check, *ads, "ads", "banner", s.adUnits.banner);
+            text(check, *ads, "ads", "bigBanner", s.adUnits.bigBanner);
+            text(check, *ads, "ads", "interstitial", s.adUnits.interstitial);
+            text(check, *ads, "ads", "rewarded", s.adUnits.rewarded);
+        }
+        if (const json* video = section(check, *root, "videoAds", {"gameId"})) {
+            text(check, *video, "videoAds", "gameId", s.videoGameId);
+        }
+        if (const json* store = section(check, *root, "store", {"pagePrefix", "rateUs"})) {
+            address(check, *store, "store", "pagePrefix", s.storePagePrefix);
+            address(check, *store, "store", "rateUs", s.rateUsAddress);
+        }
+        if (const json* a =
+                section(check, *root, "analytics", {"enabled", "queueFile", "dependencyCheck"})) {
+            flag(check, *a, "analytics", "enabled", s.analyticsEnabled);
+            flag(check, *a, "analytics", "queueFile", s.analyticsQueueFile);
+            const char* expected =
+                "one of \"available\", \"missing\", \"outdated\", \"disabled\", \"failed\"";
+            if (const json* v = check.required(*a, "analytics", "dependencyCheck", expected)) {
+                auto status =
+                    v->is_string() ? parseDependencyStatus(v->get<std::string>()) : std::nullopt;
+                if (status) {
+                    s.analyticsDependencyCheck = *status;
+                } else {
+                    check.fail("analytics.dependencyCheck", std::string("expected ") + expected);
+                }
+            }
+        }
+    }
+    if (check.failed()) {
+        result.settings = {};
+        result.error = check.error();
+    }
+    return result;
+}
+
+}  // namespace
+
+GameSettingsResult parseGameSettings(std::string_view text, std::string label) {
+    JsonCheck check(std::move(label));
+    auto root = check.parse(text);
+    return read(check, root);
+}
+
+GameSettingsResult loadGameSettings(const std::filesystem::path& file, std::string label) {
+    JsonCheck check(label.empty() ? file.generic_string() : std::move(label));
+    auto root = check.readFile(file);
+    return read(check, root);
+}
+
+AnalyticsConfig analyticsConfig(const GameSettings& settings,
+                                const std::filesystem::path& dataDir) {
+    AnalyticsConfig c;
+    c.enabled = settings.analyticsEnabled;
+    c.writeQueueFile = settings.analyticsQueueFile;
+    c.dependencyStatus = settings.analyticsDependencyCheck;
+    c.dataDir = dataDir;
+    return c;
+}
+
+}  // namespace lw

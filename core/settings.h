@@ -1,0 +1,57 @@
+#pragma once
+// The settings of a build (content/settings.json): ad unit identifiers, the video service's game
+// identifier, store page addresses and the analytics switches. The defaults below are test values,
+// named as such, so a build that ships real identifiers has to say so in its file.
+//
+//   {
+//     "ads":       {"banner": "...", "bigBanner": "...", "interstitial": "...", "rewarded": "..."},
+//     "videoAds":  {"gameId": "..."},
+//     "store":     {"pagePrefix": "https://...", "rateUs": "https://..."},
+//     "analytics": {"enabled": true, "queueFile": true, "dependencyCheck": "available"}
+//   }
+//
+// Every field is required; a bad file is refused with one line naming the field, and the
+// programs stop with exit code 2.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/sdk/analytics.h"
+
+namespace lw {
+
+struct AdUnitIds {
+    std::string banner = "test-banner-unit";
+    std::string bigBanner = "test-big-banner-unit";
+    std::string interstitial = "test-interstitial-unit";
+    std::string rewarded = "test-rewarded-unit";
+};
+
+struct GameSettings {
+    AdUnitIds adUnits;
+    std::string videoGameId = "test-video-game-id";
+    // A game's store page is this prefix followed by the game's identifier.
+    std::string storePagePrefix = "https://store.example.invalid/app/";
+    std::string rateUsAddress = "https://store.example.invalid/app/longwatch";
+    bool analyticsEnabled = true;
+    bool analyticsQueueFile = true;
+    // What the stand-in service's dependency check reports; anything but "available" exercises
+    // the game's handling of an unavailable service.
+    DependencyStatus analyticsDependencyCheck = DependencyStatus::Available;
+};
+
+struct GameSettingsResult {
+    GameSettings settings;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// `label` names the file in errors.
+GameSettingsResult parseGameSettings(std::string_view text, std::string label);
+GameSettingsResult loadGameSettings(const std::filesystem::path& file, std::string label = {});
+
+// The analytics service's configuration for these settings, with its queue file in `dataDir`.
+AnalyticsConfig analyticsConfig(const GameSettings& settings, const std::filesystem::path& dataDir);
+
+}  // namespace lw

@@ -1,0 +1,33 @@
+#pragma once
+// Every name the game's code passes to AudioManager::PlaySound or StopSound. Names are matched
+// exactly: "Helicopter" (the rotor, started by the gunship level) and "HeliCopter" (only ever
+// stopped) are two different sounds.
+
+#include <array>
+#include <string_view>
+
+namespace lw::sound {
+
+inline constexpr std::string_view MainMenu = "MainMenu";      // menu music, loops
+inline constexpr std::string_view Game = "Game";              // mission music, loops
+inline constexpr std::string_view Helicopter = "Helicopter";  // rotor, loops
+inline constexpr std::string_view HeliCopter = "HeliCopter";  // stopped on failure and in the menu
+inline constexpr std::string_view WinSound = "WinSound";
+inline constexpr std::string_view StarVoice = "StarVoice";
+inline constexpr std::string_view StarVoice2 = "StarVoice2";
+inline constexpr std::string_view NextBtn = "NextBtn";
+inline constexpr std::string_view TypeSound = "TypeSound";  // typewriter, loops
+inline constexpr std::string_view Btn1Sound = "Btn1Sound";
+inline constexpr std::string_view Btn2Sound = "Btn2Sound";
+inline constexpr std::string_view Btn3Sound = "Btn3Sound";
+inline constexpr std::string_view Tik = "Tik";
+inline constexpr std::string_view BulletBreak = "BulletBreak";
+
+inline constexpr std::array kAll = {MainMenu,  Game,       Helicopter, HeliCopter, WinSound,
+                                    StarVoice, StarVoice2, NextBtn,    TypeSound,  Btn1Sound,
+                                    Btn2Sound, Btn3Sound,  Tik,        BulletBreak};
+
+// The sounds that are stopped by name and so must loop until they are.
+inline constexpr std::array kLooping = {MainMenu, Game, Helicopter, HeliCopter, TypeSound};
+
+}  // namespace lw::sound

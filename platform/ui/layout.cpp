@@ -1,0 +1,78 @@
+#include "platform/ui/layout.h"
+
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace lw {
+
+ElementFrame canvasFrame(const Canvas& canvas, Vec2 screenSize) {
+    const float scale = canvas.scaleFactorFor(screenSize);
+    const Vec2 size = screenSize / scale;
+    const RectTransform* rt = canvas.gameObject().getComponent<RectTransform>();
+    const Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
+    ElementFrame f;
+    f.rect = {-pivot * size, (Vec2(1.f) - pivot) * size};
+    f.toScreen = scaling2(Vec2(scale)) * translation2(pivot * size);
+    return f;
+}
+
+ElementFrame childFrame(const ElementFrame& parent, const GameObject& child) {
+    return childFrame(parent, child, child.getComponent<RectTransform>());
+}
+
+ElementFrame childFrame(const ElementFrame& parent, const GameObject& child,
+                        const RectTransform* rt) {
+    const Rect& p = parent.rect;
+    Vec2 pivotPosition;
+    ElementFrame f;
+    if (rt) {
+        const Vec2 anchorLow = p.min + p.size() * rt->anchorMin;
+        const Vec2 anchorHigh = p.min + p.size() * rt->anchorMax;
+        const Vec2 size = (anchorHigh - anchorLow) + rt->sizeDelta;
+        pivotPosition = anchorLow + (anchorHigh - anchorLow) * rt->pivot + rt->anchoredPosition;
+        f.rect = {-rt->pivot * size, (Vec2(1.f) - rt->pivot) * size};
+    } else {
+        pivotPosition = p.center();
+        f.rect = {p.min - p.center(), p.max - p.center()};
+    }
+    const Transform& t = child.transform();
+    f.toScreen = parent.toScreen * translation2(pivotPosition);
+    // Most elements neither turn nor scale; skip the trigonometry for them.
+    const Quat q = t.localRotation();
+    if (q.x != 0.f || q.y != 0.f || q.z != 0.f) f.toScreen *= rotation2(planeAngle(q));
+    const Vec3 scale = t.localScale();
+    if (scale.x != 1.f || scale.y != 1.f) f.toScreen *= scaling2({scale.x, scale.y});
+    return f;
+}
+
+Canvas* rootCanvasOf(const GameObject& object) {
+    Canvas* top = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (Canvas* c = t->gameObject().getComponent<Canvas>()) top = c;
+    }
+    return top;
+}
+
+ElementFrame frameOf(const GameObject& object, Vec2 screenSize) {
+    std::vector<const GameObject*> chain;
+    const Canvas* root = rootCanvasOf(object);
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (root && &o == &root->gameObject()) break;
+        chain.push_back(&o);
+    }
+    ElementFrame frame;
+    if (root) {
+        frame = canvasFrame(*root, screenSize);
+    } else {
+        // Outside any canvas the top of the chain is laid out against the screen, one unit a pixel.
+        frame.rect = {Vec2(0.f), screenSize};
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) frame = childFrame(frame, **it);
+    return frame;
+}
+
+}  // namespace lw

@@ -1,0 +1,102 @@
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace lw {
+namespace {
+
+TEST(GameSettings, ShippedFileHoldsTheTestIdentifiers) {
+    GameSettingsResult r =
+        loadGameSettings(test::sourceDir() / "content/settings.json", "content/settings.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    const GameSettings& s = r.settings;
+    EXPECT_EQ(s.adUnits.banner, "test-banner-unit");
+    EXPECT_EQ(s.adUnits.bigBanner, "test-big-banner-unit");
+    EXPECT_EQ(s.adUnits.interstitial, "test-interstitial-unit");
+    EXPECT_EQ(s.adUnits.rewarded, "test-rewarded-unit");
+    EXPECT_EQ(s.videoGameId, "test-video-game-id");
+    EXPECT_TRUE(s.rateUsAddress.starts_with(s.storePagePrefix));
+    EXPECT_TRUE(s.analyticsEnabled);
+    EXPECT_EQ(s.analyticsDependencyCheck, DependencyStatus::Available);
+}
+
+TEST(GameSettings, ValuesOfTheFileAreRead) {
+    const char* text = R"({
+        "ads": {"banner": "b1", "bigBanner": "b2", "interstitial": "i1", "rewarded": "r1"},
+        "videoAds": {"gameId": "1234"},
+        "store": {"pagePrefix": "https://shop.example/p/", "rateUs": "http://shop.example/p/lw"},
+        "analytics": {"enabled": false, "queueFile": false, "dependencyCheck": "outdated"}})";
+    GameSettingsResult r = parseGameSettings(text, "settings.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.settings.adUnits.rewarded, "r1");
+    EXPECT_EQ(r.settings.videoGameId, "1234");
+    EXPECT_EQ(r.settings.rateUsAddress, "http://shop.example/p/lw");
+
+    test::TempDir dir;
+    AnalyticsConfig c = analyticsConfig(r.settings, dir.path());
+    EXPECT_FALSE(c.enabled);
+    EXPECT_FALSE(c.writeQueueFile);
+    EXPECT_EQ(c.dependencyStatus, DependencyStatus::Outdated);
+    EXPECT_EQ(c.dataDir, dir.path());
+}
+
+// The shipped file with one replacement made in its text.
+std::string shippedWith(const std::string& from, const std::string& to) {
+    std::string text = R"({
+        "ads": {"banner": "test-banner-unit", "bigBanner": "test-big-banner-unit",
+                "interstitial": "test-interstitial-unit", "rewarded": "test-rewarded-unit"},
+        "videoAds": {"gameId": "test-video-game-id"},
+        "store": {"pagePrefix": "https://store.example.invalid/app/",
+                  "rateUs": "https://store.example.invalid/app/longwatch"},
+        "analytics": {"enabled": true, "queueFile": true, "dependencyCheck": "available"}})";
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(GameSettings, BadFilesNameTheField) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string f = "content/settings.json: ";
+    const Case cases[] = {
+        {shippedWith(R"("banner": "test-banner-unit", )", ""),
+         f + "ads.banner: missing (expected a non-empty string)"},
+        {shippedWith(R"("test-rewarded-unit")", R"("")"),
+         f + "ads.rewarded: expected a non-empty string"},
+        {shippedWith(R"("test-video-game-id")", "1234"),
+         f + "videoAds.gameId: expected a non-empty string"},
+        {shippedWith(R"("https://store.example.invalid/app/longwatch")", R"("store/longwatch")"),
+         f + "store.rateUs: expected an http:// or https:// address"},
+        {shippedWith(R"("enabled": true)", R"("enabled": "yes")"),
+         f + "analytics.enabled: expected true or false"},
+        {shippedWith(R"("available")", R"("Available")"),
+         f + "analytics.dependencyCheck: expected one of \"available\", \"missing\", "
+             "\"outdated\", \"disabled\", \"failed\""},
+        {shippedWith(R"("gameId")", R"("gameID")"),
+         f + "videoAds.gameID: unknown field (expected gameId)"},
+        {shippedWith(R"("videoAds": {"gameId": "test-video-game-id"},)", ""),
+         f + "videoAds: missing (expected an object)"},
+        {shippedWith(R"({"gameId": "test-video-game-id"})", "[]"),
+         f + "videoAds: expected an object"},
+        {"{", f + "not valid JSON: parse error at line 1, column 2: syntax error while parsing "
+                  "object key - unexpected end of input; expected string literal"},
+    };
+    for (const Case& c : cases) {
+        GameSettingsResult r = parseGameSettings(c.text, "content/settings.json");
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST(GameSettings, MissingFileIsAnError) {
+    test::TempDir dir;
+    EXPECT_EQ(loadGameSettings(dir.path() / "settings.json", "content/settings.json").error,
+              "content/settings.json: cannot read the file");
+}
+
+}  // namespace
+}  // namespace lw
