@@ -2,8 +2,6 @@
 
 namespace lw {
 
-Event<GameObject&> Enemy::OnDeath;
-
 void Enemy::DestroyUnit() {
     if (GameObject* bullets = Bullets.get()) bullets->setActive(false);
     if (!OnDeath.empty()) OnDeath.invoke(gameObject());

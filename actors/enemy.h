@@ -14,7 +14,7 @@ class Enemy : public Component {
     using CheckforDeath = std::function<void(GameObject& unit)>;
 
     // Raised once per enemy, from DestroyUnit at the end of its death sequence.
-    static Event<GameObject&> OnDeath;
+    static inline Event<GameObject&> OnDeath;
 
     Ref<GameObject> Bullets;  // gunfire effect, hidden at death; may be absent
     bool m_isDead = false;

@@ -14,8 +14,6 @@ namespace lw {
 
 // ---- EnemyPointer ----
 
-Ref<EnemyPointer> EnemyPointer::_instance;
-
 void EnemyPointer::awake() {
     _instance = this;
 }

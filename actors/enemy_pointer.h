@@ -19,7 +19,7 @@ class Text;
 
 class EnemyPointer : public Component {
   public:
-    static Ref<EnemyPointer> _instance;
+    static inline Ref<EnemyPointer> _instance;
 
     std::vector<Ref<GameObject>> WayPointUi;  // every registered marker
     Ref<RectTransform> IndicatorCanvasContainer;

@@ -16,7 +16,7 @@ class HostageGirlAndCivilian : public GameMode {
     // The delegate type of OnDeath: no argument.
     using CheckforDeath = std::function<void()>;
 
-    static Event<> OnDeath;
+    static inline Event<> OnDeath;
 
     bool g_isDead = false;
     bool ishostage = true;

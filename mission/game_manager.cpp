@@ -17,8 +17,6 @@
 
 namespace lw {
 
-Ref<GameManager> GameManager::Instance;
-
 namespace {
 
 void activateMode(const std::vector<Ref<GameObject>>& modes, int index) {

@@ -25,7 +25,7 @@ class GameManager : public Component {
     int TotalCoins = 0;
     int TotalGems = 0;
 
-    static Ref<GameManager> Instance;
+    static inline Ref<GameManager> Instance;
 
     bool CanContine = true;
 

@@ -2,8 +2,6 @@
 
 namespace lw {
 
-Ref<GunshipLevelManager> GunshipLevelManager::Instance;
-
 void GunshipLevelManager::start() {
     Instance = this;
 }

@@ -16,7 +16,7 @@ class GunshipLevelManager : public GameMode {
     int GemsPrize = 0;
     int EnemyToKill = 0;  // scene value: the enemies of all waves together
 
-    static Ref<GunshipLevelManager> Instance;
+    static inline Ref<GunshipLevelManager> Instance;
 
   protected:
     void onEnable() override {}

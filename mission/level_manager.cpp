@@ -2,8 +2,6 @@
 
 namespace lw {
 
-Ref<LevelManager> LevelManager::Instance;
-
 void LevelManager::awake() {
     Instance = this;
 }

@@ -13,7 +13,7 @@ class LevelManager : public Component {
     int GemsPrize = 0;
     int EnemyKillCountrForText = 0;
 
-    static Ref<LevelManager> Instance;
+    static inline Ref<LevelManager> Instance;
 
   protected:
     void awake() override;

@@ -2,8 +2,6 @@
 
 namespace lw {
 
-Ref<PrisonLevelManager> PrisonLevelManager::Instance;
-
 void PrisonLevelManager::start() {
     Instance = this;
     _killCounter = 0;

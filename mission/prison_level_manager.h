@@ -15,7 +15,7 @@ class PrisonLevelManager : public Component {
     int EnemyKillCountrForText = 0;
     int EnemyToKill = 0;  // scene value: the level's target count
 
-    static Ref<PrisonLevelManager> Instance;
+    static inline Ref<PrisonLevelManager> Instance;
 
   protected:
     void start() override;

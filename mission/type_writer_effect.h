@@ -9,7 +9,7 @@ class TypeWriterEffect : public Component {
   public:
     // The briefing has been typed out once in this run. Never cleared: it outlives the scene, and
     // the parachutists read it to know that play has begun.
-    static bool stoptime;
+    static inline bool stoptime = false;
 };
 
 }  // namespace lw

@@ -9,8 +9,6 @@
 
 namespace lw {
 
-Ref<UIManager> UIManager::Instance;
-
 void UIManager::start() {
     Instance = this;
     ActiveBtnAfterTutorial();

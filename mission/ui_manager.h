@@ -43,7 +43,7 @@ class UIManager : public Component {
     std::vector<Ref<GameObject>> FireBtn;
     Ref<GameObject> ZoomBtn;
 
-    static Ref<UIManager> Instance;
+    static inline Ref<UIManager> Instance;
 
     int i = 0;  // the level number shown
 

@@ -2,8 +2,6 @@
 
 namespace lw {
 
-Ref<ZombieLevelManager> ZombieLevelManager::Instance;
-
 void ZombieLevelManager::start() {
     Instance = this;
     _killCounter = 0;

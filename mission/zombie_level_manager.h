@@ -15,7 +15,7 @@ class ZombieLevelManager : public Component {
     int EnemyKillCountrForText = 0;
     int EnemyToKill = 0;  // scene value: the level's target count
 
-    static Ref<ZombieLevelManager> Instance;
+    static inline Ref<ZombieLevelManager> Instance;
 
   protected:
     void start() override;

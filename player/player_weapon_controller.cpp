@@ -2,9 +2,6 @@
 
 namespace lw {
 
-Event<> PlayerWeaponController::Onfire;
-Ref<PlayerWeaponController> PlayerWeaponController::Instance;
-
 void PlayerWeaponController::awake() {
     Instance = this;
 }

@@ -14,9 +14,9 @@ class PlayerWeaponController : public Component {
 
     // Declared for the mission modes to listen to; the weapon never raises it (the out-of-ammo
     // failure is its own check).
-    static Event<> Onfire;
+    static inline Event<> Onfire;
     // The controller that woke last.
-    static Ref<PlayerWeaponController> Instance;
+    static inline Ref<PlayerWeaponController> Instance;
 
     int m_ammoInMagazine = 15;  // the level controllers size it to the targets + 2
 
