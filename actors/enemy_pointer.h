@@ -52,8 +52,8 @@ class WayPoint : public Component {
     Ref<GameObject> Arrow;
     Ref<GameObject> HideOnClamp;  // shown only while the target is on screen
     Ref<CanvasGroup> Group;
-    Vec3 offset{0.f};  // added to the target's position (above the head)
-    OnClamp onClamp;   // raised every frame after the edge test
+    Vec3 offset{0.f};             // added to the target's position (above the head)
+    OnClamp onClamp;              // raised every frame after the edge test
     float ClampDirection = -1.f;  // -1 on screen, else the arrow's angle in degrees
     float Distance = 0.f;
     bool isHide = false;

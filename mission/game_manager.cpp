@@ -61,46 +61,42 @@ void GameManager::start() {
 }
 
 Routine GameManager::_levelCompleteCo() {
-    static constexpr CompleteVariant kVariant{
-        event::CarrierModeCompleteLevelNo,
-        [](int& coins, int& gems) {
-            coins = LevelManager::Instance->LevelPrize;
-            gems = LevelManager::Instance->GemsPrize;
-        },
-        false, 3.f};
+    static constexpr CompleteVariant kVariant{event::CarrierModeCompleteLevelNo,
+                                              [](int& coins, int& gems) {
+                                                  coins = LevelManager::Instance->LevelPrize;
+                                                  gems = LevelManager::Instance->GemsPrize;
+                                              },
+                                              false, 3.f};
     return levelComplete(kVariant);
 }
 
 Routine GameManager::_levelCompleteCoforzombie() {
-    static constexpr CompleteVariant kVariant{
-        event::ZombieModeCompleteLevelNo,
-        [](int& coins, int& gems) {
-            coins = ZombieLevelManager::Instance->LevelPrize;
-            gems = ZombieLevelManager::Instance->GemsPrize;
-        },
-        false, 1.5f};
+    static constexpr CompleteVariant kVariant{event::ZombieModeCompleteLevelNo,
+                                              [](int& coins, int& gems) {
+                                                  coins = ZombieLevelManager::Instance->LevelPrize;
+                                                  gems = ZombieLevelManager::Instance->GemsPrize;
+                                              },
+                                              false, 1.5f};
     return levelComplete(kVariant);
 }
 
 Routine GameManager::_levelCompleteCoforprison() {
-    static constexpr CompleteVariant kVariant{
-        event::PrisonModeCompleteLevelNo,
-        [](int& coins, int& gems) {
-            coins = PrisonLevelManager::Instance->LevelPrize;
-            gems = PrisonLevelManager::Instance->GemsPrize;
-        },
-        false, 1.5f};
+    static constexpr CompleteVariant kVariant{event::PrisonModeCompleteLevelNo,
+                                              [](int& coins, int& gems) {
+                                                  coins = PrisonLevelManager::Instance->LevelPrize;
+                                                  gems = PrisonLevelManager::Instance->GemsPrize;
+                                              },
+                                              false, 1.5f};
     return levelComplete(kVariant);
 }
 
 Routine GameManager::_levelCompleteCoforGunshipMode() {
-    static constexpr CompleteVariant kVariant{
-        event::GunshipModeCompleteLevelNo,
-        [](int& coins, int& gems) {
-            coins = GunshipLevelManager::Instance->LevelPrize;
-            gems = GunshipLevelManager::Instance->GemsPrize;
-        },
-        true, 3.f};
+    static constexpr CompleteVariant kVariant{event::GunshipModeCompleteLevelNo,
+                                              [](int& coins, int& gems) {
+                                                  coins = GunshipLevelManager::Instance->LevelPrize;
+                                                  gems = GunshipLevelManager::Instance->GemsPrize;
+                                              },
+                                              true, 3.f};
     return levelComplete(kVariant);
 }
 

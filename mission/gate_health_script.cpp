@@ -29,7 +29,8 @@ void GateHealthScript::lateUpdate() {
     if (Health <= 0.f && !_isDestroy) {
         _isDestroy = true;
         startRoutine(GameManager::Instance->_levelFailed());
-        analytics().logEvent(event::ZombieGateBroken(AppController::SelectedMode, AppController::SelectedLevelId));
+        analytics().logEvent(
+            event::ZombieGateBroken(AppController::SelectedMode, AppController::SelectedLevelId));
     }
     if (!_isDestroy) return;
     for (const Ref<Rigidbody>& piece : _rbGate) {

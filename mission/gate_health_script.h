@@ -12,7 +12,7 @@ namespace lw {
 
 class GateHealthScript : public Component {
   public:
-    float Health = 0.f;  // scene value: the starting health
+    float Health = 0.f;                   // scene value: the starting health
     std::vector<Ref<Rigidbody>> _rbGate;  // the pieces, kinematic while the gate stands
     Ref<Slider> _healthbar;
     bool _isDestroy = false;  // read by the zombies, who stop striking a broken gate

@@ -11,8 +11,8 @@
 #include "mission/prison_level_manager.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
-#include "platform/engine/log.h"
 #include "platform/cameras/camera.h"
+#include "platform/engine/log.h"
 #include "platform/sdk/analytics.h"
 
 namespace lw {
@@ -55,7 +55,8 @@ void failForCivilian(Component& host) {
     UIManager::Instance->LevelFailQuote->text =
         "You have Killed Innocent Civilian Be Carefull Next Time";
     host.startRoutine(GameManager::Instance->_levelFailed());
-    analytics().logEvent(event::CivilianKilled(AppController::SelectedMode, AppController::SelectedLevelId));
+    analytics().logEvent(
+        event::CivilianKilled(AppController::SelectedMode, AppController::SelectedLevelId));
 }
 
 }  // namespace

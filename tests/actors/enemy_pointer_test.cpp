@@ -43,8 +43,8 @@ class EnemyPointerTest : public WorldTest {
         RectTransform& image = createUiObject("Image", &root.transform());
         image.setSize({kMarkerSize, kMarkerSize});
         marker.UIWayPoint = &image.gameObject().addComponent<Image>();
-        marker.DistanceTxt = &createUiObject("Distance", &root.transform()).gameObject()
-                                  .addComponent<Text>();
+        marker.DistanceTxt =
+            &createUiObject("Distance", &root.transform()).gameObject().addComponent<Text>();
         marker.Arrow = &createUiObject("Arrow", &image.transform()).gameObject();
         marker.HideOnClamp = &createUiObject("Icon", &image.transform()).gameObject();
         marker.Group = root.gameObject().getComponent<CanvasGroup>();

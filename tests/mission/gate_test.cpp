@@ -21,7 +21,8 @@ class GateTest : public MissionTest {
 
     void SetUp() override {
         startMission({.mode = 1, .level = 2});
-        bar = &createUiObject("GateHealth", &scene.hud->transform()).gameObject()
+        bar = &createUiObject("GateHealth", &scene.hud->transform())
+                   .gameObject()
                    .addComponent<Slider>();
 
         GameObject& object = world->createObject("Gate");

@@ -34,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, TutorialTest,
                          ::testing::Values(TutorialCase{std::nullopt, false, true},
                                            TutorialCase{1, true, false},
                                            TutorialCase{0, false, false},
-                                           TutorialCase{2, false, false}));
+                                           TutorialCase{2, false, false}),
+                         [](const auto& p) {
+                             return p.param.tutorialDone
+                                        ? "TutorialDone" + std::to_string(*p.param.tutorialDone)
+                                        : std::string("NoKey");
+                         });
 
 TEST_F(MissionTest, TheLevelNumberIsTheIndexPlusOne) {
     startMission({.mode = 1, .level = 6});

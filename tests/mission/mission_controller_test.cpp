@@ -69,13 +69,12 @@ TEST_P(WonMissionTest, PaysAtTheLastKillAndShowsThePanelAfterTheModesDelay) {
     EXPECT_EQ(coins() - coinsBefore, paidCoins) << "the panel pays nothing more";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, WonMissionTest,
-    ::testing::Values(WinCase{0, 3.f, "CarrierModeCompleteLevelNo4", false},
-                      WinCase{1, 1.5f, "ZombieModeCompleteLevelNo4", false},
-                      WinCase{2, 1.5f, "PrisonModeCompleteLevelNo4", false},
-                      WinCase{3, 3.f, "GunshipModeCompleteLevelNo4", true}),
-    [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, WonMissionTest,
+                         ::testing::Values(WinCase{0, 3.f, "CarrierModeCompleteLevelNo4", false},
+                                           WinCase{1, 1.5f, "ZombieModeCompleteLevelNo4", false},
+                                           WinCase{2, 1.5f, "PrisonModeCompleteLevelNo4", false},
+                                           WinCase{3, 3.f, "GunshipModeCompleteLevelNo4", true}),
+                         [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
 
 TEST_F(MissionControllerTest, PausingHoldsTheCompletePanelBack) {
     startMission({.mode = 0}, {.EnemyToKill = 1});
@@ -118,15 +117,19 @@ TEST_P(ProgressTest, WinningAdvancesOnlyTheHighestUnlockedLevel) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, ProgressTest,
     ::testing::Values(ProgressCase{0, 0, std::nullopt, 1, true},  // a fresh mode counts as 0
-                      ProgressCase{1, 0, std::nullopt, 1, true},
-                      ProgressCase{0, 4, 4, 5, true},
+                      ProgressCase{1, 0, std::nullopt, 1, true}, ProgressCase{0, 4, 4, 5, true},
                       ProgressCase{0, 2, 5, 5, true},  // an earlier level replayed
                       ProgressCase{2, 3, std::nullopt, 0, true},
                       ProgressCase{0, 39, 39, 40, false},  // the last level of each mode
                       ProgressCase{1, 9, 9, 10, false}, ProgressCase{2, 9, 9, 10, false},
                       ProgressCase{3, 9, 9, 10, false},
                       ProgressCase{3, 9, 10, 10, false},  // the last one replayed
-                      ProgressCase{0, 9, 9, 10, true}));
+                      ProgressCase{0, 9, 9, 10, true}),
+    [](const auto& p) {
+        const ProgressCase& c = p.param;
+        return "Mode" + std::to_string(c.mode) + "Level" + std::to_string(c.level) + "Stored" +
+               (c.stored ? std::to_string(*c.stored) : std::string("None"));
+    });
 
 TEST_F(MissionControllerTest, ALossShowsAConsolationAndCreditsNothing) {
     startMission({.mode = 0, .level = 3});

@@ -4,10 +4,10 @@
 #include "actors/hostage_girl_and_civilian.h"
 #include "core/app_controller.h"
 #include "core/sound_list.h"
-#include "player/player_weapon_controller.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "player/player_weapon_controller.h"
 #include "tests/support/temp_dir.h"
 
 namespace lw::test {
@@ -69,8 +69,7 @@ void MissionScene::build(World& world, const LevelNumbers& numbers) {
         return &rect.gameObject();
     };
     auto text = [&](const char* name, GameObject* parent = nullptr) {
-        return &object(name, true, parent ? &parent->transform() : nullptr)
-                    ->addComponent<Text>();
+        return &object(name, true, parent ? &parent->transform() : nullptr)->addComponent<Text>();
     };
     hud->_pausePanel = object("PausePanel", false);
     hud->UI = object("Controls", false);
@@ -124,14 +123,14 @@ void MissionScene::build(World& world, const LevelNumbers& numbers) {
     }
 
     // ---- modes and their levels ----
-    carrier = &addMode<CarrierMode, LevelManager>(world, "Standard", 0, numbers, *bulletTime,
-                                                  levels[0]);
+    carrier =
+        &addMode<CarrierMode, LevelManager>(world, "Standard", 0, numbers, *bulletTime, levels[0]);
     zombie = &addMode<ZombieMode, ZombieLevelManager>(world, "Zombie", 1, numbers, *bulletTime,
                                                       levels[1]);
     prison = &addMode<PrisonMode, PrisonLevelManager>(world, "Prison", 2, numbers, *bulletTime,
                                                       levels[2]);
-    gunship = &addMode<GunshipMode, GunshipLevelManager>(world, "Gunship", 3, numbers,
-                                                         *bulletTime, levels[3]);
+    gunship = &addMode<GunshipMode, GunshipLevelManager>(world, "Gunship", 3, numbers, *bulletTime,
+                                                         levels[3]);
     modeObjects = {&carrier->gameObject(), &zombie->gameObject(), &prison->gameObject(),
                    &gunship->gameObject()};
 
@@ -161,11 +160,11 @@ void MissionTest::startMission(MissionSelection selection, LevelNumbers numbers)
     AppController::SelectedMode = selection.mode;
     AppController::SelectedLevelId = selection.level;
     AppController::selectedweapon = selection.weapon;
-    world->scenes().add(kMissionScene,
-                        SceneDefinition{"Game", nullptr,
-                                        [this, numbers](World& w, const std::shared_ptr<void>&) {
-                                            scene.build(w, numbers);
-                                        }});
+    world->scenes().add(
+        kMissionScene,
+        SceneDefinition{"Game", nullptr, [this, numbers](World& w, const std::shared_ptr<void>&) {
+                            scene.build(w, numbers);
+                        }});
     world->loadScene(kMissionScene);
     frames(1);
 }
