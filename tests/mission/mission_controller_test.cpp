@@ -131,6 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
                (c.stored ? std::to_string(*c.stored) : std::string("None"));
     });
 
+TEST_F(MissionControllerTest, PausingHoldsTheFailedPanelBack) {
+    startMission({.mode = 0});
+    reportCivilianDeath();
+    seconds(1.f);
+    pause();
+    seconds(10.f);
+    EXPECT_FALSE(scene.hud->LevelFailedPanel->activeSelf());
+    resume();
+    seconds(0.6f);
+    EXPECT_TRUE(scene.hud->LevelFailedPanel->activeSelf());
+}
+
 TEST_F(MissionControllerTest, ALossShowsAConsolationAndCreditsNothing) {
     startMission({.mode = 0, .level = 3});
     playSound("HeliCopter");
