@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/common/session.h"
 #include "app/longwatch-sim/proving_ground.h"
 #include "app/longwatch-sim/sim_options.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/storage/data_dir.h"
-#include "platform/storage/pref_store.h"
-#include "platform/storage/world_autoflush.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -29,35 +27,26 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The store outlives the world: components may still save while the world tears down.
-    std::unique_ptr<lw::PrefStore> store;
-    struct Uninstall {
-        ~Uninstall() { lw::setPrefs(nullptr); }
-    } uninstall;  // after the world is gone, before the store is
+    // The session outlives the world: components may still save while the world tears down.
+    lw::Session session;
+    lw::SessionOptions sessionOptions;
+    if (!opt.dataDir.empty()) sessionOptions.dataDir = opt.dataDir;
+    if (!opt.contentDir.empty()) sessionOptions.contentDir = opt.contentDir;
+    sessionOptions.offline = opt.offline;
+
     lw::World world(lw::WorldConfig{.seed = opt.seed});
     lw::sim::registerProvingGround(world, 0);
     if (!world.scenes().find(opt.scene)) {
         std::fprintf(stderr, "longwatch-sim: --scene: no scene with build index %d\n", opt.scene);
         return 2;
     }
-
-    std::optional<std::filesystem::path> dirOverride;
-    if (!opt.dataDir.empty()) dirOverride = opt.dataDir;
-    lw::DataDirResult dir = lw::resolveDataDir(dirOverride);
-    if (!dir.ok()) {
-        std::fprintf(stderr, "longwatch-sim: --data-dir: %s\n", dir.error.c_str());
+    if (auto error = session.open(sessionOptions)) {
+        std::fprintf(stderr, "longwatch-sim: %s\n", error->c_str());
         return 2;
     }
-    lw::log::setFile(dir.dir / "longwatch.log");
-    lw::PrefStoreOpenResult opened = lw::PrefStore::open(dir.dir);
-    if (!opened.ok()) {
-        std::fprintf(stderr, "longwatch-sim: %s\n", opened.error.c_str());
-        return 2;
-    }
-    if (opened.report.problemFound()) std::printf("%s\n", opened.report.message().c_str());
-    store = std::move(opened.store);
-    lw::setPrefs(store.get());
-    lw::flushPrefsWithWorld(world, *store);
+    if (!session.savedFileProblem().empty())
+        std::printf("%s\n", session.savedFileProblem().c_str());
+    session.attach(world);
 
     world.sceneLoaded().subscribe([&world](int index) {
         std::printf("scene %d '%s' loaded: %zu objects\n", index, world.activeSceneName().c_str(),

@@ -1,5 +1,6 @@
 #include "app/longwatch-sim/proving_ground.h"
 
+#include "core/analytics_init.h"
 #include "platform/engine/world.h"
 
 namespace lw::sim {
@@ -41,6 +42,8 @@ void registerProvingGround(World& world, int buildIndex) {
     world.scenes().add(
         buildIndex,
         {"proving-ground", nullptr, [](World& w, const std::shared_ptr<void>&) {
+             // The first scene of a run brings the analytics service up.
+             w.createObject("analytics").addComponent<AnalyticsInit>();
              GameObject& root = w.createObject("targets");
              for (int i = 0; i < 100; ++i) {
                  GameObject& t = w.createObject("target", &root.transform());

@@ -24,6 +24,8 @@ const char* usage() {
            "  --frame-time S   seconds per frame (default 0.016667)\n"
            "  --scene N        build index of the first scene (default 0)\n"
            "  --data-dir DIR   where the saved state and the log live\n"
+           "  --content-dir DIR  scene data to read (default: the built-in content)\n"
+           "  --offline        run as if the network were unreachable\n"
            "  --help           this text\n";
 }
 
@@ -70,6 +72,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!takeValue()) return fail("needs a value");
             if (value.empty()) return fail("needs a folder");
             o.dataDir = value;
+        } else if (arg == "--content-dir") {
+            if (!takeValue()) return fail("needs a value");
+            if (value.empty()) return fail("needs a folder");
+            o.contentDir = value;
+        } else if (arg == "--offline") {
+            if (hasInlineValue) return fail("takes no value");
+            o.offline = true;
         } else {
             return ParseResult{std::nullopt, arg + ": unknown option (see --help)"};
         }

@@ -11,7 +11,9 @@ struct Options {
     std::uint64_t seed = 1;
     float frameTime = 1.f / 60.f;
     int scene = 0;
-    std::string dataDir;  // empty: the user's data directory
+    std::string dataDir;     // empty: the user's data directory
+    std::string contentDir;  // empty: the content the program was built with
+    bool offline = false;
     bool help = false;
 };
 

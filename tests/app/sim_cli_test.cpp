@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -23,10 +24,26 @@ TEST(SimCliTest, RunsTheRequestedFramesAndReportsThem) {
     EXPECT_NE(r.out.find("ran 30 frames (0.50 s of game time)"), std::string::npos) << r.out;
 }
 
+TEST(SimCliTest, ABadSettingsFileStopsTheProgramNamingTheField) {
+    test::TempDir content, data;
+    {
+        std::ofstream f(content.path() / "settings.json");
+        f << R"({"ads": {"banner": 5}})";
+    }
+    auto r =
+        test::runProgram(LW_SIM_PATH, {"--frames", "1", "--content-dir", content.path().string(),
+                                       "--data-dir", data.path().string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("content/settings.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ads"), std::string::npos) << r.err;
+}
+
 TEST(SimCliTest, HelpDescribesEveryOption) {
     auto r = test::runProgram(LW_SIM_PATH, {"--help"});
     ASSERT_EQ(r.exitCode, 0);
-    for (const char* opt : {"--frames", "--seed", "--data-dir", "--frame-time", "--scene"}) {
+    for (const char* opt : {"--frames", "--seed", "--data-dir", "--frame-time", "--scene",
+                            "--content-dir", "--offline"}) {
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     }
 }
@@ -47,6 +64,8 @@ TEST(SimCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         {{"--data-dir="}, "--data-dir"},
         {{"--wobble"}, "--wobble"},
         {{"--data-dir", "/proc/self/nope"}, "/proc/self/nope"},
+        {{"--content-dir", "/nonexistent-content"}, "--content-dir"},
+        {{"--offline=yes"}, "--offline"},
     };
     for (const Case& c : cases) {
         auto r = test::runProgram(LW_SIM_PATH, c.args);

@@ -1,0 +1,57 @@
+#pragma once
+// The run of a program around its world: where the saved state and the log live, the saved state
+// itself, the build's settings and the analytics service. Every program opens one before it creates
+// its world and keeps it until the world is gone.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/sdk/analytics.h"
+#include "platform/storage/pref_store.h"
+
+namespace lw {
+
+class World;
+
+struct SessionOptions {
+    std::optional<std::filesystem::path> dataDir;     // --data-dir; else the user's data folder
+    std::optional<std::filesystem::path> contentDir;  // --content-dir; else the built-in one
+    bool offline = false;                             // --offline: the network is unreachable
+};
+
+class Session {
+  public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens everything; on failure returns one line saying what is wrong (the program exits 2).
+    std::optional<std::string> open(const SessionOptions& options);
+    // Connects the world: flushes of the saved state, the network switch, analytics flushing.
+    void attach(World& world);
+
+    const std::filesystem::path& dataDir() const { return m_dataDir; }
+    const std::filesystem::path& contentDir() const { return m_contentDir; }
+    const GameSettings& settings() const { return m_settings; }
+    PrefStore& prefs() { return *m_store; }
+    // What happened to an unusable saved file, for the player; empty when nothing did.
+    const std::string& savedFileProblem() const { return m_savedFileProblem; }
+
+  private:
+    SessionOptions m_options;
+    std::filesystem::path m_dataDir, m_contentDir;
+    GameSettings m_settings;
+    std::unique_ptr<PrefStore> m_store;
+    std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<ScopedAnalytics> m_analyticsInstall;
+    std::string m_savedFileProblem;
+};
+
+// The content folder programs read scene data from when none is given.
+std::filesystem::path builtInContentDir();
+
+}  // namespace lw
