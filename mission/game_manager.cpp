@@ -27,6 +27,13 @@ void activateMode(const std::vector<Ref<GameObject>>& modes, int index) {
     modes[index]->setActive(true);
 }
 
+// The fixed prize of the level that was won, from the mode's level controller.
+template <class Level>
+void levelPrizeOf(int& coins, int& gems) {
+    coins = Level::Instance->LevelPrize;
+    gems = Level::Instance->GemsPrize;
+}
+
 void setText(const Ref<Text>& text, int value) {
     text->text = std::to_string(value);
 }
@@ -36,7 +43,6 @@ void setText(const Ref<Text>& text, int value) {
 // What sets the four won-mission routines apart.
 struct GameManager::CompleteVariant {
     std::string (*eventName)(int level);
-    // The fixed prize of the level that was won, from the mode's level controller.
     void (*levelPrize)(int& coins, int& gems);
     bool stopsHelicopter;
     float panelDelay;
@@ -62,41 +68,25 @@ void GameManager::start() {
 
 Routine GameManager::_levelCompleteCo() {
     static constexpr CompleteVariant kVariant{event::CarrierModeCompleteLevelNo,
-                                              [](int& coins, int& gems) {
-                                                  coins = LevelManager::Instance->LevelPrize;
-                                                  gems = LevelManager::Instance->GemsPrize;
-                                              },
-                                              false, 3.f};
+                                              &levelPrizeOf<LevelManager>, false, 3.f};
     return levelComplete(kVariant);
 }
 
 Routine GameManager::_levelCompleteCoforzombie() {
     static constexpr CompleteVariant kVariant{event::ZombieModeCompleteLevelNo,
-                                              [](int& coins, int& gems) {
-                                                  coins = ZombieLevelManager::Instance->LevelPrize;
-                                                  gems = ZombieLevelManager::Instance->GemsPrize;
-                                              },
-                                              false, 1.5f};
+                                              &levelPrizeOf<ZombieLevelManager>, false, 1.5f};
     return levelComplete(kVariant);
 }
 
 Routine GameManager::_levelCompleteCoforprison() {
     static constexpr CompleteVariant kVariant{event::PrisonModeCompleteLevelNo,
-                                              [](int& coins, int& gems) {
-                                                  coins = PrisonLevelManager::Instance->LevelPrize;
-                                                  gems = PrisonLevelManager::Instance->GemsPrize;
-                                              },
-                                              false, 1.5f};
+                                              &levelPrizeOf<PrisonLevelManager>, false, 1.5f};
     return levelComplete(kVariant);
 }
 
 Routine GameManager::_levelCompleteCoforGunshipMode() {
     static constexpr CompleteVariant kVariant{event::GunshipModeCompleteLevelNo,
-                                              [](int& coins, int& gems) {
-                                                  coins = GunshipLevelManager::Instance->LevelPrize;
-                                                  gems = GunshipLevelManager::Instance->GemsPrize;
-                                              },
-                                              true, 3.f};
+                                              &levelPrizeOf<GunshipLevelManager>, true, 3.f};
     return levelComplete(kVariant);
 }
 
