@@ -31,7 +31,7 @@ void activateSelectedLevel(const std::vector<Ref<GameObject>>& levels, std::stri
     levels[index]->setActive(true);
 }
 
-// The first three steps of every kill, the same in all modes.
+// What every mode does with a kill: show it on both kill texts and take it off the targets.
 template <class Level>
 void countKill(Level& level) {
     level.EnemyKillCountrForText += 1;
