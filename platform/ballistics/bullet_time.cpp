@@ -305,7 +305,12 @@ void BulletTimeSystem::frameEnd() {
         Vec3 side = glm::cross(kUp, direction);
         side = glm::length(side) > 1e-4f ? glm::normalize(side) : kRight;
         const Vec3 eye = at - direction * followDistance + kUp * followHeight + side * followSide;
-        camera->transform().setPositionAndRotation(eye, lookRotation(at - eye));
+        const Vec3 look = at - eye;
+        if (glm::length(look) > 1e-4f) {
+            camera->transform().setPositionAndRotation(eye, lookRotation(look));
+        } else {
+            camera->transform().setPositionAndRotation(eye, lookRotation(direction));
+        }
         // A field of view set by the game meanwhile is the one to go back to.
         if (camera->fieldOfView() != m_show.writtenFieldOfView) {
             m_show.restoreFieldOfView = camera->fieldOfView();

@@ -46,8 +46,8 @@ void DynamicScopeSystem::ShowScope(float delay, const ballistics::BulletProperti
     cancelInvoke(kHideCall);
     m_bullet = properties;
     m_hasBullet = true;
+    cancelInvoke(kShowCall);  // a second show starts the wait again
     if (delay <= 0.f) {
-        cancelInvoke(kShowCall);
         showNow();
         return;
     }
@@ -56,8 +56,8 @@ void DynamicScopeSystem::ShowScope(float delay, const ballistics::BulletProperti
 
 void DynamicScopeSystem::HideScope(float delay) {
     cancelInvoke(kShowCall);
+    cancelInvoke(kHideCall);
     if (delay <= 0.f) {
-        cancelInvoke(kHideCall);
         hideNow();
         return;
     }

@@ -14,7 +14,12 @@ namespace {
 using ballistics::DragModel;
 
 TEST_F(RangeTest, ABoxAt300mIsHitOnceAndWhatIsBehindItNever) {
-    GameObject& box = bodyPart("box", 300.f, Vec3(2.f, 2.f, 2.f));
+    // The box is one collider of a body whose rigid body sits on the parent.
+    GameObject& crate = world->createObject("crate");
+    crate.transform().setPosition(Vec3(0.f, kEyeHeight, 301.f));
+    crate.addComponent<Rigidbody>().setIsKinematic(true);
+    GameObject& box = world->createObject("box", &crate.transform());
+    box.addComponent<BoxCollider>(Vec3(2.f, 2.f, 2.f));
     wall("behind", 310.f, Vec3(20.f, 20.f, 1.f));
     wall("far behind", 600.f, Vec3(50.f, 50.f, 1.f));
 
@@ -24,7 +29,7 @@ TEST_F(RangeTest, ABoxAt300mIsHitOnceAndWhatIsBehindItNever) {
 
     ASSERT_EQ(hits.size(), 1u);
     const HitRecord& hit = hits[0];
-    // The collider's own transform, not its body's root.
+    // The collider's own transform, not its body's.
     EXPECT_EQ(hit.hitTransform, &box.transform());
     EXPECT_EQ(hit.collider.get(), box.getComponent<BoxCollider>());
     EXPECT_NEAR(hit.point.z, 300.f, 1e-3f);
@@ -157,6 +162,26 @@ TEST_F(RangeTest, TheLayerMaskLetsBulletsPassWhatItLeavesOut) {
     flyOut();
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].hitTransform, &back.transform());
+}
+
+TEST_F(RangeTest, EachDistinctBulletIsPreparedOnce) {
+    const auto g7 = match308(DragModel::G7);
+    const auto g1 = match308(DragModel::G1);
+    const auto first = service->preparedBullet(g7);
+    EXPECT_EQ(service->preparedBullet(g7), first);
+    EXPECT_NE(service->preparedBullet(g1), first);
+    EXPECT_NEAR(first->model.airDensity(), 1.184, 1e-3);  // 101.325 kPa and 25 degrees
+    EXPECT_EQ(first->model.atmosphere().wind, Vec3(0.f));
+    EXPECT_NEAR(*first->dropCurve.dropAt(100.0), 0.0, 1e-6);  // zeroed at 100 m
+
+    // New air makes new models; the old entry stays intact for bullets still using it.
+    ballistics::CatalogSettings thin = service->environment();
+    thin.air.pressurePa = 70000.f;
+    service->setEnvironment(thin);
+    const auto high = service->preparedBullet(g7);
+    EXPECT_NE(high, first);
+    EXPECT_LT(high->model.airDensity(), first->model.airDensity());
+    EXPECT_TRUE(first->valid());
 }
 
 TEST_F(RangeTest, ABulletThatCannotFlyIsRefused) {
