@@ -550,6 +550,8 @@ struct PhysicsWorld::Impl {
             for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], floor);
             rb.setMassProps(b.mass(), inertia * b.mass());
         }
+        rb.setAngularFactor(b.freezeRotation() ? 0.f : 1.f);
+        if (b.freezeRotation()) rb.setAngularVelocity(btVector3(0.f, 0.f, 0.f));
         rb.setFriction(b.friction());
         rb.setRollingFriction(b.rollingFriction());
         rb.setSpinningFriction(b.rollingFriction());

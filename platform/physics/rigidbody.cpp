@@ -85,6 +85,11 @@ void Rigidbody::setMinimumInertiaRadius(float metres) {
     if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
 }
 
+void Rigidbody::setFreezeRotation(bool frozen) {
+    m_freezeRotation = frozen;
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
+}
+
 void Rigidbody::setContinuousCollision(bool on) {
     m_continuous = on;
     if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);

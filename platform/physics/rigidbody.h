@@ -58,6 +58,9 @@ class Rigidbody : public Component {
     // hanging on joints (hands, necks) turn steadier with a larger one than their shapes give.
     float minimumInertiaRadius() const { return m_minInertiaRadius; }
     void setMinimumInertiaRadius(float metres);
+    // Contacts and forces no longer turn the body (a character's carrier stays upright).
+    bool freezeRotation() const { return m_freezeRotation; }
+    void setFreezeRotation(bool frozen);
     // Swept tests against tunnelling, for small fast bodies.
     bool continuousCollision() const { return m_continuous; }
     void setContinuousCollision(bool on);
@@ -92,6 +95,7 @@ class Rigidbody : public Component {
     bool m_isKinematic = false;
     bool m_useGravity = true;
     bool m_continuous = false;
+    bool m_freezeRotation = false;
     float m_drag = 0.f;
     float m_angularDrag = 0.05f;
     float m_sleepLinear = 0.25f;

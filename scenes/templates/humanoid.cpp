@@ -288,14 +288,20 @@ void build(GameObject& root, const CharacterOptions& o) {
         }
     }
 
-    if (o.rootTrigger) {
+    if (o.rootVolume != RootVolume::None) {
+        const bool solid = o.rootVolume == RootVolume::Solid;
         auto& body = root.addComponent<Rigidbody>();
         body.setIsKinematic(true);
-        body.setUseGravity(false);
-        // Clear of the ground, so that standing is not a contact.
+        body.setUseGravity(solid);  // a trigger-only body would fall through the floor
+        body.setMass(70.f * massScale);
+        body.setFreezeRotation(solid);
+        // A trigger stands clear of the ground, so that standing is not a contact; a carrier
+        // stands on it.
         auto& volume =
-            root.addComponent<CapsuleCollider>(0.3f * s, 1.75f * s, Vec3(0.f, 0.95f * s, 0.f));
-        volume.setTrigger(true);
+            solid ? root.addComponent<CapsuleCollider>(0.3f * s, 1.8f * s, Vec3(0.f, 0.9f * s, 0.f))
+                  : root.addComponent<CapsuleCollider>(0.3f * s, 1.75f * s,
+                                                       Vec3(0.f, 0.95f * s, 0.f));
+        volume.setTrigger(!solid);
         for (const Built& b : built) physics.ignoreCollision(volume, *b.collider);
     }
 }

@@ -6,8 +6,8 @@
 // UpperArm_L, LowerArm_L, Hand_L, ..., UpperLeg_R, LowerLeg_R). Each part has one collider, a
 // kinematic Rigidbody that follows the animation, a MeshRenderer and, but for the pelvis, a joint
 // to its parent part for the ragdoll. The head is tagged "Head"; a zombie's hands are tagged
-// "Hand". The root also carries a kinematic Rigidbody without gravity and a trigger capsule around
-// the figure, for the volumes the character walks into (the game tags the root).
+// "Hand". The root also carries a kinematic Rigidbody without gravity and a capsule around the
+// figure (see RootVolume); the game tags the root.
 
 #include <array>
 #include <memory>
@@ -23,12 +23,19 @@ namespace lw::templates {
 
 enum class CharacterKind { Soldier, Zombie, Prisoner, Hostage, Civilian };
 
+enum class RootVolume {
+    None,
+    Trigger,  // meets the volumes the character walks into (escape points, receivers, hostages)
+    Solid,    // carries the whole figure when the root body is made dynamic (a parachutist lands
+              // on it and hears the ground); bullets hit it
+};
+
 struct CharacterOptions {
     CharacterKind kind = CharacterKind::Soldier;
     std::string name;  // of the root; the kind's name when empty
     float height = 1.8f;
     std::optional<Colour> colour;  // of the clothes; the kind's colour when empty
-    bool rootTrigger = true;
+    RootVolume rootVolume = RootVolume::Trigger;
     int layer = 0;  // physics layer of the body parts
 };
 

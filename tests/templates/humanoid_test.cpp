@@ -108,7 +108,7 @@ TEST_F(HumanoidTest, OptionsScaleTheFigureColourItAndNameIt) {
     o.name = "Child";
     o.height = 1.2f;
     o.colour = Colour{1.f, 0.f, 0.f, 1.f};
-    o.rootTrigger = false;
+    o.rootVolume = RootVolume::None;
     o.layer = 9;
     GameObject& c = world->instantiate(character(o), Vec3(0.f), identityRotation());
     EXPECT_EQ(c.name(), "Child");
@@ -126,6 +126,29 @@ TEST_F(HumanoidTest, OptionsScaleTheFigureColourItAndNameIt) {
         return m;
     }();
     EXPECT_NEAR(total, 70.f * std::pow(1.2f / 1.8f, 3.f), 1.f);
+}
+
+TEST_F(HumanoidTest, AParachutistsSolidRootCarriesTheFigureDownAndHearsTheGround) {
+    struct GroundListener : Component {
+        void onCollisionEnter(const Collision& c) override {
+            if (c.gameObject().compareTag("Ground")) ++landings;
+        }
+        int landings = 0;
+    };
+    ground();
+    CharacterOptions o;
+    o.rootVolume = RootVolume::Solid;
+    GameObject& c = world->instantiate(character(o), Vec3(0.f, 6.f, 0.f), identityRotation());
+    auto& ears = c.addComponent<GroundListener>();
+    auto& carrier = *c.getComponent<Rigidbody>();
+    carrier.setIsKinematic(false);
+    carrier.addForce(Vec3(30.f, 0.f, 0.f), ForceMode::Impulse);  // a gust: it drifts, upright
+    seconds(3.f);
+    EXPECT_EQ(ears.landings, 1);
+    EXPECT_NEAR(c.transform().position().y, 0.f, 0.05f) << "standing on the ground";
+    EXPECT_GT(glm::dot(c.transform().up(), kUp), 0.999f);
+    EXPECT_NEAR(bodyPart(c, Bone::Head)->position().y, 1.62f, 0.05f) << "the figure rode along";
+    EXPECT_TRUE(bodyPart(c, Bone::Head)->gameObject().getComponent<Rigidbody>()->isKinematic());
 }
 
 TEST_F(HumanoidTest, AZombieStrikeEntersTheGateTriggerOncePerBlow) {
