@@ -235,13 +235,14 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& self;
     World& world;
+    // Declared before the Bullet world, which points at them until it is gone.
+    PairFilter filter;
+    btEmptyShape noShape;  // stands in while a body waits to be rebuilt
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
-    PairFilter filter;
-    btEmptyShape noShape;  // stands in while a body waits to be rebuilt
 
     std::vector<Collider*> colliders;  // registered
     std::vector<Collider*> own;        // registered with their own Bullet object in the world
@@ -274,6 +275,9 @@ struct PhysicsWorld::Impl {
     void removeCollider(Collider& c) {
         ColliderNative& n = c.native();
         if (n.physics != &self) return;
+        // Exits first, while the collider still knows its body (whose object hears them too).
+        dropPairs(c);
+        if (n.physics != &self) return;  // a handler took it out already
         detach(c);
         if (n.dirty) {
             std::erase(dirtyColliders, &c);
@@ -286,7 +290,6 @@ struct PhysicsWorld::Impl {
         n.physics = nullptr;
         n.shape.reset();
         n.meshData.reset();
-        dropPairs(c);
     }
 
     void markCollider(Collider& c) {

@@ -20,7 +20,7 @@ enum class JointKind { None, Cone, Hinge };
 // neighbours within a factor of four of each other: a light neck or hand between heavy parts
 // makes the joint solver jitter. Limits are measured from this standing
 // pose; cone limits are (forward swing, sideways swing, twist), hinge limits (min, max) about X.
-struct PartSpec {
+struct PartLayout {
     Bone bone;
     Bone parent;  // Self: the root
     Vec3 joint;   // in the parent part's space
@@ -41,7 +41,7 @@ constexpr float kKneeMax = 120.f;
 constexpr float kElbowMin = -130.f;
 
 // Right-side parts; the left side mirrors them.
-const PartSpec kSpine[] = {
+const PartLayout kSpine[] = {
     {Bone::Pelvis,
      Bone::Self,
      {0.f, 1.f, 0.f},
@@ -87,7 +87,7 @@ const PartSpec kSpine[] = {
      kUp,
      {30.f, 25.f, 35.f}},
 };
-const PartSpec kRightLimbs[] = {
+const PartLayout kRightLimbs[] = {
     {Bone::UpperArmR,
      Bone::Chest,
      {0.22f, 0.37f, 0.f},
@@ -162,10 +162,10 @@ Bone mirror(Bone b) {
     }
 }
 
-std::vector<PartSpec> allParts() {
-    std::vector<PartSpec> out(std::begin(kSpine), std::end(kSpine));
+std::vector<PartLayout> allParts() {
+    std::vector<PartLayout> out(std::begin(kSpine), std::end(kSpine));
     for (bool left : {true, false}) {
-        for (PartSpec p : kRightLimbs) {
+        for (PartLayout p : kRightLimbs) {
             if (left) {
                 p.bone = mirror(p.bone);
                 p.parent = mirror(p.parent);
@@ -206,7 +206,7 @@ void build(GameObject& root, const CharacterOptions& o) {
     std::vector<Built> built;
     GameObject* parts[kBoneCount] = {};
     parts[static_cast<std::size_t>(Bone::Self)] = &root;
-    for (const PartSpec& p : allParts()) {
+    for (const PartLayout& p : allParts()) {
         GameObject& g = world.createObject(boneName(p.bone),
                                            &parts[static_cast<std::size_t>(p.parent)]->transform());
         parts[static_cast<std::size_t>(p.bone)] = &g;
