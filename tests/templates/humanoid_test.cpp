@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/animation/animator.h"
 #include "platform/physics/physics_world.h"
@@ -126,6 +128,28 @@ TEST_F(HumanoidTest, OptionsScaleTheFigureColourItAndNameIt) {
         return m;
     }();
     EXPECT_NEAR(total, 70.f * std::pow(1.2f / 1.8f, 3.f), 1.f);
+}
+
+TEST_F(HumanoidTest, AHostageNoticesTheEnemyThatReachesItButNeverItsOwnBody) {
+    struct Notices : Component {
+        void onTriggerEnter(Collider& other) override {
+            entered.push_back(other.gameObject().tag());
+        }
+        std::vector<std::string> entered;
+    };
+    GameObject& hostage = world->instantiate(templates::hostage(), Vec3(0.f), identityRotation());
+    auto& notices = hostage.addComponent<Notices>();
+    GameObject& enemy =
+        world->instantiate(templates::soldier(), Vec3(4.f, 0.f, 0.f), identityRotation());
+    enemy.setTag("Enemy");
+    seconds(0.5f);
+    EXPECT_TRUE(notices.entered.empty()) << "its own parts stand inside its volume";
+    for (int i = 0; i < 60; ++i) {  // walks up to it and stays
+        enemy.transform().setPosition(Vec3(4.f - 3.5f * static_cast<float>(i) / 60.f, 0.f, 0.f));
+        frames(1);
+    }
+    seconds(0.5f);
+    EXPECT_EQ(std::count(notices.entered.begin(), notices.entered.end(), "Enemy"), 1);
 }
 
 TEST_F(HumanoidTest, AParachutistsSolidRootCarriesTheFigureDownAndHearsTheGround) {
