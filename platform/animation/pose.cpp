@@ -49,8 +49,10 @@ void still(Pose& p) {
     p.offset(Bone::Pelvis, Vec3(0.f));
     arm(p, true, Vec3(0.f), 0.f);
     arm(p, false, Vec3(0.f), 0.f);
-    leg(p, true, Vec3(0.f), 0.f);
-    leg(p, false, Vec3(0.f), 0.f);
+    // Knees never quite locked: a body that goes limp buckles at once instead of toppling
+    // like a post.
+    leg(p, true, Vec3(-4.f, 0.f, 0.f), 8.f);
+    leg(p, false, Vec3(-4.f, 0.f, 0.f), 8.f);
 }
 
 void breathe(Pose& p, float phase, float amount = 1.f) {
@@ -178,9 +180,9 @@ PoseClip glide() {
     return clip("glide", 3.f, true, Vec3(0.f), [](float t, Pose& p) {
         still(p);
         const float sway = wave(t);
-        // Both hands up on the canopy lines, legs together.
-        arm(p, true, Vec3(-15.f, 0.f, 160.f + 4.f * sway), -30.f);
-        arm(p, false, Vec3(-15.f, 0.f, 160.f - 4.f * sway), -30.f);
+        // Both hands up at the steering lines, legs together.
+        arm(p, true, Vec3(-80.f + 3.f * sway, 0.f, 30.f), -110.f);
+        arm(p, false, Vec3(-80.f - 3.f * sway, 0.f, 30.f), -110.f);
         leg(p, true, Vec3(-12.f, 0.f, -2.f), 25.f);
         leg(p, false, Vec3(-8.f, 0.f, -2.f), 20.f);
         p.rotate(Bone::Pelvis, Vec3(0.f, 0.f, 3.f * sway));
@@ -214,8 +216,9 @@ PoseClip handsUp() {
     return clip("handsUp", 1.5f, true, Vec3(0.f), [](float t, Pose& p) {
         still(p);
         const float tremble = wave(t * 6.f);
-        arm(p, true, Vec3(-150.f + tremble, 0.f, 20.f), -40.f);
-        arm(p, false, Vec3(-150.f - tremble, 0.f, 20.f), -40.f);
+        // Upper arms out in front, forearms up: open hands beside the head.
+        arm(p, true, Vec3(-80.f + tremble, 0.f, 35.f), -105.f);
+        arm(p, false, Vec3(-80.f - tremble, 0.f, 35.f), -105.f);
         p.rotate(Bone::Head, Vec3(10.f, 0.f, 0.f));
         breathe(p, t * 3.f, 2.f);
     });

@@ -8,7 +8,8 @@
 // Angle conventions for the humanoid (degrees, the limb hanging along -Y at rest, facing +Z):
 // a negative X rotation swings an arm or a leg forward and bends an elbow; a positive X rotation
 // bends a knee and leans the chest or the head forward; Z spreads a limb sideways (negative to
-// the left for the left side, positive to the right for the right side).
+// the left for the left side, positive to the right for the right side). Poses stay inside the
+// ragdoll's joint limits (scenes/templates), so that a body going limp does not whip.
 
 #include <array>
 #include <bitset>

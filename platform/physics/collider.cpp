@@ -81,8 +81,8 @@ Bounds Collider::bounds() const {
         for (std::size_t i = 0; i < bn.children.size(); ++i) {
             if (bn.children[i] == this) index = static_cast<int>(i);
         }
-        if (!bn.body || !bn.compound || index < 0) return out;
-        pose = bn.body->getWorldTransform() * bn.compound->getChildTransform(index);
+        if (!bn.body || index < 0) return out;
+        pose = bn.body->getWorldTransform() * bn.childTransform(index);
     } else if (n.object) {
         pose = n.object->getWorldTransform();
     } else {

@@ -3,8 +3,10 @@
 //
 // A collider belongs to the nearest enabled Rigidbody on its own object or above it. Without one it
 // is static: it does not move by physics, but follows its transform when game code moves it.
-// Triggers report overlaps (onTriggerEnter/onTriggerExit) instead of pushing back; as with solid
-// contacts, at least one side of a trigger contact must belong to a Rigidbody (kinematic is fine).
+// Solid contacts (onCollisionEnter/onCollisionExit) need a dynamic body on at least one side.
+// Triggers report overlaps (onTriggerEnter/onTriggerExit) instead of pushing back; at least one
+// side of a trigger contact must belong to a Rigidbody, kinematic or not. Reports go to every
+// component of the collider's object, and of its body's object when that is another one.
 // 2D colliders only ever meet other 2D colliders and are invisible to ray casts and overlaps.
 //
 // Shape sizes are world sizes times the object's scale at the time the shape is built (enable, a

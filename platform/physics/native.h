@@ -94,6 +94,10 @@ struct BodyNative {
     Quat lastRotation = identityRotation();
     btVector3 unitInertia{0.1f, 0.1f, 0.1f};  // inertia per kilogram
     int depth = 0;
+    // Pose of child `i`'s shape in the body frame (the body's shape itself when single).
+    btTransform childTransform(int i) const {
+        return compound ? compound->getChildTransform(i) : btTransform::getIdentity();
+    }
     // Motion asked for before the Bullet body exists; handed over when it is built.
     Vec3 pendingVelocity{0.f};
     Vec3 pendingAngular{0.f};

@@ -27,7 +27,10 @@ constexpr float kTeleportDistance = 1.f;
 // Solid contacts count as touching up to this gap, so resting bodies do not flicker.
 constexpr float kContactSlop = 0.01f;
 constexpr float kMaxRayLength = 1e5f;
+// Ragdolls lying in a heap need this many to hold still. Joints get the same number as contacts
+// unless told otherwise: with more, they have the last word and push limbs into the ground.
 constexpr int kDefaultSolverIterations = 15;
+constexpr float kDefaultSleepDelay = 1.f;
 
 int maskFor(int category) {
     switch (category) {
@@ -199,6 +202,7 @@ struct PhysicsWorld::Impl {
         // Sleeping and static objects keep their boxes; moved ones are updated one by one.
         dynamics->setForceUpdateAllAabbs(false);
         dynamics->getSolverInfo().m_numIterations = kDefaultSolverIterations;
+        gDeactivationTime = kDefaultSleepDelay;
         unloadingId = world.sceneUnloading().subscribe([this] { unloading = true; });
     }
 
@@ -231,12 +235,14 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& self;
     World& world;
+    // Declared before the Bullet world, which points at them until it is gone.
+    PairFilter filter;
+    btEmptyShape noShape;  // stands in while a body waits to be rebuilt
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
-    PairFilter filter;
 
     std::vector<Collider*> colliders;  // registered
     std::vector<Collider*> own;        // registered with their own Bullet object in the world
@@ -251,6 +257,7 @@ struct PhysicsWorld::Impl {
 
     std::unordered_map<std::uint64_t, Pair> pairs;
     std::uint64_t stamp = 0;
+    int jointIterations = -1;  // as many as contacts
     int unloadingId = 0;
     bool unloading = false;
 
@@ -268,6 +275,9 @@ struct PhysicsWorld::Impl {
     void removeCollider(Collider& c) {
         ColliderNative& n = c.native();
         if (n.physics != &self) return;
+        // Exits first, while the collider still knows its body (whose object hears them too).
+        dropPairs(c);
+        if (n.physics != &self) return;  // a handler took it out already
         detach(c);
         if (n.dirty) {
             std::erase(dirtyColliders, &c);
@@ -280,7 +290,6 @@ struct PhysicsWorld::Impl {
         n.physics = nullptr;
         n.shape.reset();
         n.meshData.reset();
-        dropPairs(c);
     }
 
     void markCollider(Collider& c) {
@@ -315,6 +324,7 @@ struct PhysicsWorld::Impl {
             markCollider(*c);
         }
         n.children.clear();
+        if (n.body) n.body->setCollisionShape(&noShape);
         for (Collider* c : own) {
             if (c->native().body == &b) markCollider(*c);
         }
@@ -392,9 +402,10 @@ struct PhysicsWorld::Impl {
         if (n.inCompound) {
             Rigidbody* b = n.body;
             BodyNative& bn = b->native();
-            markBody(*b);  // out of the world first: nothing may touch the compound meanwhile
+            markBody(*b);  // out of the world first, and holding no pointer to the shape
             std::erase(bn.children, &c);
             if (bn.compound) bn.compound->removeChildShape(n.shape.get());
+            if (bn.body) bn.body->setCollisionShape(&noShape);
             n.inCompound = false;
         }
         if (n.inWorld) {
@@ -537,8 +548,16 @@ struct PhysicsWorld::Impl {
             rb.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
         } else {
             rb.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-            rb.setMassProps(b.mass(), n.unitInertia * b.mass());
+            btVector3 inertia = n.unitInertia;
+            const float floor = b.minimumInertiaRadius() * b.minimumInertiaRadius();
+            for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], floor);
+            rb.setMassProps(b.mass(), inertia * b.mass());
         }
+        rb.setAngularFactor(b.freezeRotation() ? 0.f : 1.f);
+        if (b.freezeRotation()) rb.setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+        rb.setFriction(b.friction());
+        rb.setRollingFriction(b.rollingFriction());
+        rb.setSpinningFriction(b.rollingFriction());
         rb.updateInertiaTensor();
         rb.setDamping(1.f - std::exp(-b.drag()), 1.f - std::exp(-b.angularDrag()));
         rb.setSleepingThresholds(b.sleepLinearThreshold(), b.sleepAngularThreshold());
@@ -549,9 +568,9 @@ struct PhysicsWorld::Impl {
             rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
             rb.setGravity(btVector3(0.f, 0.f, 0.f));
         }
-        if (b.continuousCollision() && n.compound && !n.children.empty()) {
+        if (b.continuousCollision() && !n.children.empty()) {
             btVector3 lo, hi;
-            n.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
             const float extent = (hi - lo)[(hi - lo).minAxis()];
             rb.setCcdMotionThreshold(extent * 0.5f);
             rb.setCcdSweptSphereRadius(extent * 0.4f);
@@ -586,42 +605,54 @@ struct PhysicsWorld::Impl {
         const btTransform pose = objectPose(bt);
         const btTransform poseInv = pose.inverse();
 
-        auto compound =
-            std::make_unique<btCompoundShape>(true, static_cast<int>(n.children.size()));
-        std::vector<btScalar> masses;
-        float totalVolume = 0.f;
-        n.childrenElsewhere = false;
-        for (Collider* c : n.children) {
-            const ColliderNative& cn = c->native();
-            const btTransform childWorld =
-                objectPose(c->transform()) * shapeOffset(*c, cn.shapeScale);
-            compound->addChildShape(poseInv * childWorld, cn.shape.get());
-            const float v = volumeOf(*cn.shape);
-            masses.push_back(v);
-            totalVolume += v;
-            if (&c->gameObject() != &b.gameObject()) n.childrenElsewhere = true;
-        }
+        // One collider on the body's own object, the usual case, is the body's shape itself:
+        // compounds cost much more in every contact test.
+        const bool single =
+            n.children.size() == 1 && &n.children.front()->gameObject() == &b.gameObject();
+        std::unique_ptr<btCompoundShape> compound;
+        btCollisionShape* shape = nullptr;
         btVector3 inertia(0.1f, 0.1f, 0.1f);  // a 1 m ball, for a body without shapes
         btTransform principal = btTransform::getIdentity();
-        if (!n.children.empty()) {
-            for (auto& m : masses) m = m / totalVolume;  // per kilogram of the body
-            compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-            const btTransform principalInv = principal.inverse();
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                compound->updateChildTransform(i, principalInv * compound->getChildTransform(i),
-                                               false);
+        n.childrenElsewhere = false;
+        if (single) {
+            Collider& c = *n.children.front();
+            principal = shapeOffset(c, c.native().shapeScale);
+            shape = c.native().shape.get();
+            shape->calculateLocalInertia(1.f, inertia);
+        } else {
+            compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n.children.size()));
+            std::vector<btScalar> masses;
+            float totalVolume = 0.f;
+            for (Collider* c : n.children) {
+                const ColliderNative& cn = c->native();
+                const btTransform childWorld =
+                    objectPose(c->transform()) * shapeOffset(*c, cn.shapeScale);
+                compound->addChildShape(poseInv * childWorld, cn.shape.get());
+                const float v = volumeOf(*cn.shape);
+                masses.push_back(v);
+                totalVolume += v;
+                if (&c->gameObject() != &b.gameObject()) n.childrenElsewhere = true;
             }
-            compound->recalculateLocalAabb();
-            for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], 1e-5f);
+            if (!n.children.empty()) {
+                for (auto& m : masses) m = m / totalVolume;  // per kilogram of the body
+                compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+                const btTransform principalInv = principal.inverse();
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    compound->updateChildTransform(i, principalInv * compound->getChildTransform(i),
+                                                   false);
+                }
+                compound->recalculateLocalAabb();
+            }
+            shape = compound.get();
         }
+        for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], 1e-5f);
         n.principal = principal;
         n.principalInv = principal.inverse();
         n.unitInertia = inertia;
 
         if (!n.body) {
-            btRigidBody::btRigidBodyConstructionInfo info(b.mass(), nullptr, compound.get(),
+            btRigidBody::btRigidBodyConstructionInfo info(b.mass(), nullptr, shape,
                                                           inertia * b.mass());
-            info.m_friction = 0.8f;
             info.m_restitution = 0.f;
             n.body = std::make_unique<btRigidBody>(info);
             n.info = ObjectInfo{nullptr, &b, false};
@@ -630,9 +661,9 @@ struct PhysicsWorld::Impl {
             n.body->setAngularVelocity(toBt(n.pendingAngular));
             n.pendingVelocity = n.pendingAngular = Vec3(0.f);
         } else {
-            n.body->setCollisionShape(compound.get());
+            n.body->setCollisionShape(shape);
         }
-        n.compound = std::move(compound);  // the old shape is referenced by nothing any more
+        n.compound = std::move(compound);  // the old one is referenced by nothing any more
         applyBodyState(b);
         const btTransform bodyPose = pose * principal;
         n.body->setWorldTransform(bodyPose);
@@ -669,11 +700,11 @@ struct PhysicsWorld::Impl {
         addToWorld(b);
     }
 
-    void settingsChanged(Rigidbody& b) {
+    void settingsChanged(Rigidbody& b, bool wake) {
         BodyNative& n = b.native();
         if (!n.body || !n.inWorld || n.dirty) return;
         applyBodyState(b);
-        if (!b.isKinematic()) n.body->activate(true);
+        if (wake && !b.isKinematic()) n.body->activate(true);
     }
 
     // ---- joints ----
@@ -705,6 +736,10 @@ struct PhysicsWorld::Impl {
         if (!n.constraint) return;
         dynamics->removeConstraint(n.constraint.get());
         n.constraint.reset();
+        // What the joint held may have been asleep in its grip.
+        for (Rigidbody* b : {n.bodyA, n.bodyB}) {
+            if (b && b->native().body && !b->isKinematic()) b->native().body->activate(true);
+        }
         n.bodyA = n.bodyB = nullptr;
     }
 
@@ -745,6 +780,7 @@ struct PhysicsWorld::Impl {
             } else {
                 continue;
             }
+            n.constraint->setOverrideNumSolverIterations(jointIterations);
             n.bodyA = a;
             n.bodyB = b;
             dynamics->addConstraint(n.constraint.get(), !j->enableCollision());
@@ -1218,6 +1254,26 @@ void PhysicsWorld::setSolverIterations(int iterations) {
     m_impl->dynamics->getSolverInfo().m_numIterations = std::clamp(iterations, 1, 200);
 }
 
+int PhysicsWorld::jointSolverIterations() const {
+    return m_impl->jointIterations > 0 ? m_impl->jointIterations : solverIterations();
+}
+
+void PhysicsWorld::setJointSolverIterations(int iterations) {
+    m_impl->jointIterations = iterations > 0 ? std::min(iterations, 200) : -1;
+    for (Joint* j : m_impl->joints) {
+        if (auto& c = j->native().constraint)
+            c->setOverrideNumSolverIterations(m_impl->jointIterations);
+    }
+}
+
+float PhysicsWorld::sleepDelay() const {
+    return gDeactivationTime;
+}
+
+void PhysicsWorld::setSleepDelay(float seconds) {
+    if (std::isfinite(seconds) && seconds > 0.f) gDeactivationTime = seconds;
+}
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                            std::uint32_t layerMask, QueryTriggers triggers) {
     flush();
@@ -1347,8 +1403,8 @@ void PhysicsWorld::bodyKinematicChanged(Rigidbody& body) {
     m_impl->setKinematic(body);
     m_impl->updateOrder();
 }
-void PhysicsWorld::bodySettingsChanged(Rigidbody& body) {
-    m_impl->settingsChanged(body);
+void PhysicsWorld::bodySettingsChanged(Rigidbody& body, bool wake) {
+    m_impl->settingsChanged(body, wake);
 }
 void PhysicsWorld::addJoint(Joint& joint) {
     m_impl->addJoint(joint);

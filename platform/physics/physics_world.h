@@ -50,8 +50,14 @@ class PhysicsWorld : public System {
 
     Vec3 gravity() const;
     void setGravity(Vec3 gravity);
+    // Solver passes per step for contacts, and for joints (0 or less: as many as contacts).
     int solverIterations() const;
     void setSolverIterations(int iterations);
+    int jointSolverIterations() const;
+    void setJointSolverIterations(int iterations);
+    // How long a body must stay below its sleep thresholds before it sleeps (seconds).
+    float sleepDelay() const;
+    void setSleepDelay(float seconds);
 
     // Closest hit along the ray within maxDistance; `direction` need not be normalised.
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
@@ -93,7 +99,8 @@ class PhysicsWorld : public System {
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
     void bodyKinematicChanged(Rigidbody& body);
-    void bodySettingsChanged(Rigidbody& body);
+    // `wake`: the change moves a resting body (mass, gravity), as opposed to damping and the like.
+    void bodySettingsChanged(Rigidbody& body, bool wake);
     void addJoint(Joint& joint);
     void removeJoint(Joint& joint);
     void jointChanged(Joint& joint);

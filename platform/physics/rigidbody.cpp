@@ -39,7 +39,7 @@ void Rigidbody::setMass(float kilograms) {
         return;
     }
     m_mass = kilograms;
-    if (m_native->physics) m_native->physics->bodySettingsChanged(*this);
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, true);
 }
 
 void Rigidbody::setIsKinematic(bool kinematic) {
@@ -51,28 +51,48 @@ void Rigidbody::setIsKinematic(bool kinematic) {
 void Rigidbody::setUseGravity(bool use) {
     if (m_useGravity == use) return;
     m_useGravity = use;
-    if (m_native->physics) m_native->physics->bodySettingsChanged(*this);
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, true);
 }
 
 void Rigidbody::setDrag(float drag) {
     m_drag = std::isfinite(drag) ? std::max(drag, 0.f) : 0.f;
-    if (m_native->physics) m_native->physics->bodySettingsChanged(*this);
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
     m_angularDrag = std::isfinite(drag) ? std::max(drag, 0.f) : 0.f;
-    if (m_native->physics) m_native->physics->bodySettingsChanged(*this);
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
 }
 
 void Rigidbody::setSleepThreshold(float linear, float angular) {
     m_sleepLinear = std::max(linear, 0.f);
     m_sleepAngular = std::max(angular, 0.f);
-    if (m_native->physics) m_native->physics->bodySettingsChanged(*this);
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
+}
+
+void Rigidbody::setFriction(float friction) {
+    m_friction = std::isfinite(friction) ? std::max(friction, 0.f) : 0.f;
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
+}
+
+void Rigidbody::setRollingFriction(float friction) {
+    m_rollingFriction = std::isfinite(friction) ? std::max(friction, 0.f) : 0.f;
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
+}
+
+void Rigidbody::setMinimumInertiaRadius(float metres) {
+    m_minInertiaRadius = std::isfinite(metres) ? std::max(metres, 0.f) : 0.f;
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
+}
+
+void Rigidbody::setFreezeRotation(bool frozen) {
+    m_freezeRotation = frozen;
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
 }
 
 void Rigidbody::setContinuousCollision(bool on) {
     m_continuous = on;
-    if (m_native->physics) m_native->physics->bodySettingsChanged(*this);
+    if (m_native->physics) m_native->physics->bodySettingsChanged(*this, false);
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -48,6 +48,19 @@ class Rigidbody : public Component {
     void setSleepThreshold(float linear, float angular);
     float sleepLinearThreshold() const { return m_sleepLinear; }
     float sleepAngularThreshold() const { return m_sleepAngular; }
+    // Surface grip against sliding, and against rolling and spinning in place (capsules on the
+    // ground roll for ever without the latter).
+    float friction() const { return m_friction; }
+    void setFriction(float friction);
+    float rollingFriction() const { return m_rollingFriction; }
+    void setRollingFriction(float friction);
+    // Smallest radius of gyration of the body's rotational inertia, in metres. Light, thin parts
+    // hanging on joints (hands, necks) turn steadier with a larger one than their shapes give.
+    float minimumInertiaRadius() const { return m_minInertiaRadius; }
+    void setMinimumInertiaRadius(float metres);
+    // Contacts and forces no longer turn the body (a character's carrier stays upright).
+    bool freezeRotation() const { return m_freezeRotation; }
+    void setFreezeRotation(bool frozen);
     // Swept tests against tunnelling, for small fast bodies.
     bool continuousCollision() const { return m_continuous; }
     void setContinuousCollision(bool on);
@@ -82,10 +95,14 @@ class Rigidbody : public Component {
     bool m_isKinematic = false;
     bool m_useGravity = true;
     bool m_continuous = false;
+    bool m_freezeRotation = false;
     float m_drag = 0.f;
     float m_angularDrag = 0.05f;
     float m_sleepLinear = 0.25f;
     float m_sleepAngular = 0.3f;
+    float m_friction = 0.6f;
+    float m_rollingFriction = 0.f;
+    float m_minInertiaRadius = 0.f;
     std::unique_ptr<detail::BodyNative> m_native;
 };
 

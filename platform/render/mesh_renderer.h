@@ -1,6 +1,7 @@
 #pragma once
 // What an object looks like: a primitive mesh generated in code, its size and its material. Plain
-// data read by the renderer; headless runs carry it too, so scenes are built the same way everywhere.
+// data read by the renderer; headless runs carry it too, so scenes are built the same way
+// everywhere.
 
 #include <cstdint>
 
@@ -11,10 +12,19 @@ namespace lw {
 
 enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Terrain };
 
+// An RGBA colour as scene code writes it.
+struct Colour {
+    float r = 1.f;
+    float g = 1.f;
+    float b = 1.f;
+    float a = 1.f;
+    Vec4 rgba() const { return {r, g, b, a}; }
+};
+
 struct Material {
     Vec4 color{0.8f, 0.8f, 0.8f, 1.f};
     float roughness = 0.8f;
-    float emission = 0.f;   // 0: lit by the sun; 1: shows its colour as it is
+    float emission = 0.f;  // 0: lit by the sun; 1: shows its colour as it is
     bool receivesFog = true;
 };
 
@@ -26,7 +36,13 @@ struct HeightField {
 };
 
 class MeshRenderer : public Component {
-public:
+  public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshKind kind, Vec3 dimensions, Colour tint, Vec3 center = Vec3(0.f))
+        : mesh(kind), size(dimensions), offset(center) {
+        material.color = tint.rgba();
+    }
+
     MeshKind mesh = MeshKind::Box;
     // Box: full extents. Sphere: x = diameter. Capsule/Cylinder: x = diameter, y = height (Y axis).
     // Plane: x and z extents (facing +Y). Terrain: see heightField.
