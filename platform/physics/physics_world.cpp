@@ -1099,13 +1099,13 @@ struct PhysicsWorld::Impl {
 
     // ---- queries ----
 
-    struct RayClosest : btCollisionWorld::RayResultCallback {
+    // What both ray queries share: the layer and trigger filter, and turning a raw result into the
+    // collider that was struck and a world-space normal.
+    struct RayFilter : btCollisionWorld::RayResultCallback {
         std::uint32_t mask;
         QueryTriggers triggers;
-        Collider* best = nullptr;
-        btVector3 normal{0.f, 1.f, 0.f};
 
-        RayClosest(std::uint32_t m, QueryTriggers t) : mask(m), triggers(t) {
+        RayFilter(std::uint32_t m, QueryTriggers t) : mask(m), triggers(t) {
             m_collisionFilterGroup = kQuery;
             m_collisionFilterMask = -1;
         }
@@ -1115,50 +1115,50 @@ struct PhysicsWorld::Impl {
             if (!info || info->is2D) return false;
             return !info->collider || acceptQuery(*info->collider, mask, triggers);
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        // The accepted collider of a result, or null; `normal` is set when there is one.
+        Collider* accept(const btCollisionWorld::LocalRayResult& r, bool normalInWorld,
+                         btVector3& normal) const {
             const ObjectInfo* info = infoOf(r.m_collisionObject);
             const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             Collider* c = info ? resolveCollider(*info, index) : nullptr;
-            if (!c || !acceptQuery(*c, mask, triggers)) return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            best = c;
+            if (!c || !acceptQuery(*c, mask, triggers)) return nullptr;
             normal = normalInWorld
                          ? r.m_hitNormalLocal
                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return c;
+        }
+    };
+
+    struct RayClosest : RayFilter {
+        Collider* best = nullptr;
+        btVector3 normal{0.f, 1.f, 0.f};
+
+        using RayFilter::RayFilter;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            btVector3 n;
+            Collider* c = accept(r, normalInWorld, n);
+            if (!c) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = c;
+            normal = n;
             return r.m_hitFraction;
         }
     };
 
-    struct RayAll : btCollisionWorld::RayResultCallback {
+    struct RayAll : RayFilter {
         struct Hit {
             Collider* collider;
             float fraction;
             btVector3 normal;
         };
-        std::uint32_t mask;
-        QueryTriggers triggers;
         std::vector<Hit> hits;
 
-        RayAll(std::uint32_t m, QueryTriggers t) : mask(m), triggers(t) {
-            m_collisionFilterGroup = kQuery;
-            m_collisionFilterMask = -1;
-        }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!(proxy->m_collisionFilterMask & kQuery)) return false;
-            const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-            if (!info || info->is2D) return false;
-            return !info->collider || acceptQuery(*info->collider, mask, triggers);
-        }
+        using RayFilter::RayFilter;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            const ObjectInfo* info = infoOf(r.m_collisionObject);
-            const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            Collider* c = info ? resolveCollider(*info, index) : nullptr;
-            if (!c || !acceptQuery(*c, mask, triggers)) return m_closestHitFraction;
-            const btVector3 n =
-                normalInWorld
-                    ? r.m_hitNormalLocal
-                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n;
+            Collider* c = accept(r, normalInWorld, n);
+            if (!c) return m_closestHitFraction;
             m_collisionObject = r.m_collisionObject;
             for (Hit& h : hits) {
                 if (h.collider != c) continue;
