@@ -12,6 +12,15 @@ namespace lw {
 
 enum class MeshKind : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Terrain };
 
+// An RGBA colour as scene code writes it.
+struct Colour {
+    float r = 1.f;
+    float g = 1.f;
+    float b = 1.f;
+    float a = 1.f;
+    Vec4 rgba() const { return {r, g, b, a}; }
+};
+
 struct Material {
     Vec4 color{0.8f, 0.8f, 0.8f, 1.f};
     float roughness = 0.8f;
@@ -28,6 +37,12 @@ struct HeightField {
 
 class MeshRenderer : public Component {
   public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshKind kind, Vec3 dimensions, Colour tint, Vec3 center = Vec3(0.f))
+        : mesh(kind), size(dimensions), offset(center) {
+        material.color = tint.rgba();
+    }
+
     MeshKind mesh = MeshKind::Box;
     // Box: full extents. Sphere: x = diameter. Capsule/Cylinder: x = diameter, y = height (Y axis).
     // Plane: x and z extents (facing +Y). Terrain: see heightField.

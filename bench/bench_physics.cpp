@@ -1,0 +1,101 @@
+// One physics step of a busy mission: 30 animated characters (kinematic bodies following their
+// poses) and 10 ragdolls falling onto the ground. Run with the release preset.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/animation/animator.h"
+#include "platform/engine/log.h"
+#include "platform/physics/physics_world.h"
+#include "scenes/templates/humanoid.h"
+
+namespace {
+
+using namespace lw;
+using namespace lw::templates;
+
+struct Mission {
+    explicit Mission(int animated, int ragdolls) {
+        log::setStderr(false);
+        world = std::make_unique<World>();
+        GameObject& ground = world->createObject("ground");
+        ground.transform().setPosition(Vec3(0.f, -0.5f, 0.f));
+        ground.addComponent<BoxCollider>(Vec3(200.f, 1.f, 200.f));
+        const CharacterKind kinds[] = {CharacterKind::Soldier, CharacterKind::Zombie,
+                                       CharacterKind::Prisoner, CharacterKind::Hostage,
+                                       CharacterKind::Civilian};
+        for (int i = 0; i < animated; ++i) {
+            GameObject& c = world->instantiate(
+                character(kinds[i % 5]),
+                Vec3(static_cast<float>(i % 6) * 3.f, 0.f, static_cast<float>(i / 6) * 3.f),
+                identityRotation());
+            auto& a = *c.getComponent<Animator>();
+            a.setTrigger("Walk");
+            a.setBool("IsWalk", true);
+            walkers.push_back(&c);
+        }
+        for (int i = 0; i < ragdolls; ++i) {
+            GameObject& c = world->instantiate(
+                character(kinds[i % 5]),
+                Vec3(static_cast<float>(i % 5) * 3.f, 0.5f, 30.f + static_cast<float>(i / 5) * 3.f),
+                identityRotation());
+            falling.push_back(&c);
+        }
+        world->runFrames(3, 1.f / 60.f);
+        for (GameObject* c : falling) makeRagdoll(*c);
+    }
+    // The animation a frame gives the walkers, then the step itself.
+    void animate() { world->system<AnimationSystem>().lateFrame(); }
+    void step() { world->system<PhysicsWorld>().fixedStep(0.02f); }
+
+    std::unique_ptr<World> world;
+    std::vector<GameObject*> walkers, falling;
+};
+
+void BM_PhysicsStepBusyMission(benchmark::State& state) {
+    Mission m(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.animate();
+        state.ResumeTiming();
+        m.step();
+    }
+    const auto s = m.world->system<PhysicsWorld>().stats();
+    state.counters["kinematic"] = s.kinematicBodies;
+    state.counters["dynamic"] = s.dynamicBodies;
+    state.counters["sleeping"] = s.sleepingBodies;
+}
+double minimum(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// A whole frame of 0.02 s (one physics step): the steps of the components, the simulation,
+// contact reports, and posing the animated characters.
+void BM_FrameOfBusyMission(benchmark::State& state) {
+    Mission m(30, 10);
+    for (auto _ : state) m.world->step(0.02f);
+}
+
+// 100 steps: the two seconds in which the ragdolls fall and settle.
+BENCHMARK(BM_FrameOfBusyMission)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStepBusyMission)
+    ->Args({30, 10})
+    ->Args({30, 0})
+    ->Args({0, 10})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

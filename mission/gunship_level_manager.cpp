@@ -1,0 +1,9 @@
+#include "mission/gunship_level_manager.h"
+
+namespace lw {
+
+void GunshipLevelManager::start() {
+    Instance = this;
+}
+
+}  // namespace lw

@@ -1,0 +1,165 @@
+#include "platform/ballistics/dynamic_scope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ballistics/bullet_time.h"
+#include "platform/device/device.h"
+#include "platform/engine/log.h"
+
+namespace lw {
+
+Ref<DynamicScopeSystem> DynamicScopeSystem::Instance;
+float DynamicScopeSystem::s_sensitivityMultiplier = 1.f;
+
+namespace {
+constexpr const char* kShowCall = "ShowScope";
+constexpr const char* kHideCall = "HideScope";
+}  // namespace
+
+void DynamicScopeSystem::awake() {
+    Instance = this;
+    s_sensitivityMultiplier = 1.f;
+    m_awake = true;
+    takeCamera();
+    if (GameObject* overlayObject = m_scopeOverlay.get()) overlayObject->setActive(false);
+}
+
+void DynamicScopeSystem::setWeaponObject(GameObject* weapon) {
+    m_weaponObject = weapon;
+    if (m_awake) takeCamera();
+}
+
+void DynamicScopeSystem::takeCamera() {
+    GameObject* weapon = m_weaponObject.get();
+    if (!weapon) return;
+    Camera* camera = weapon->getComponentInChildren<Camera>(true);
+    if (!camera) {
+        log::warn("scope: no camera in the weapon object \"", weapon->name(), "\"");
+        return;
+    }
+    m_camera = camera;
+    m_defaultFieldOfView = camera->fieldOfView();
+}
+
+void DynamicScopeSystem::ShowScope(float delay, const ballistics::BulletProperties& properties) {
+    cancelInvoke(kHideCall);
+    m_bullet = properties;
+    m_hasBullet = true;
+    cancelInvoke(kShowCall);  // a second show starts the wait again
+    if (delay <= 0.f) {
+        showNow();
+        return;
+    }
+    invoke(kShowCall, delay, [this] { showNow(); });
+}
+
+void DynamicScopeSystem::HideScope(float delay) {
+    cancelInvoke(kShowCall);
+    cancelInvoke(kHideCall);
+    if (delay <= 0.f) {
+        hideNow();
+        return;
+    }
+    invoke(kHideCall, delay, [this] { hideNow(); });
+}
+
+void DynamicScopeSystem::showNow() {
+    m_shown = true;
+    if (GameObject* overlayObject = m_scopeOverlay.get()) overlayObject->setActive(true);
+    applyZoom();
+}
+
+void DynamicScopeSystem::hideNow() {
+    if (!m_shown) return;  // nothing of the zoom to undo
+    m_shown = false;
+    if (GameObject* overlayObject = m_scopeOverlay.get()) overlayObject->setActive(false);
+    if (Camera* camera = m_camera.get()) camera->setFieldOfView(m_defaultFieldOfView);
+    s_sensitivityMultiplier = 1.f;
+    m_overlay.marks.clear();
+}
+
+void DynamicScopeSystem::ZoomIn() {
+    if (zoomHints) zoomHints();
+    applyZoom();
+}
+
+int DynamicScopeSystem::zoomIndex() const {
+    const float v = _zoomBar->value();
+    const int last = static_cast<int>(m_zoomLevels.size()) - 1;
+    return std::clamp(static_cast<int>(std::floor(v)), 0, last);
+}
+
+void DynamicScopeSystem::applyZoom() {
+    Slider* bar = _zoomBar.get();
+    if (!bar) {
+        log::warn("scope: no zoom slider");
+        return;
+    }
+    const float v = bar->value();
+    const ZoomLevel* level = m_zoomLevels.empty() ? nullptr : &m_zoomLevels[zoomIndex()];
+    if (!level) log::warn("scope: no zoom levels");
+    if (level) {
+        if (Text* label = m_zoomLevelText.get()) label->text = level->m_level;
+    }
+    // The slider's top end is the narrowest view; the level's own field of view is not used.
+    if (Camera* camera = m_camera.get()) camera->setFieldOfView(bar->maxValue() + 1.f - v);
+    if (level) s_sensitivityMultiplier = level->m_sensitivityMultiplier;
+    recomputeDropMarks();
+}
+
+void DynamicScopeSystem::recomputeDropMarks() {
+    m_overlay.marks.clear();
+    const Camera* camera = m_camera.get();
+    const int width = camera ? camera->pixelWidth() : Camera::defaultScreenSize().width;
+    const int height = camera ? camera->pixelHeight() : Camera::defaultScreenSize().height;
+    m_overlay.fieldOfView = camera ? camera->fieldOfView() : m_defaultFieldOfView;
+    m_overlay.screenHeight = height;
+    m_overlay.maskCenter = Vec2(static_cast<float>(width), static_cast<float>(height)) * 0.5f;
+    m_overlay.maskRadius = 0.5f * static_cast<float>(height) * maskScale;
+    if (!m_hasBullet || !(markSpacing > 0.f)) return;
+
+    BulletTimeSystem* service = BulletTimeSystem::current();
+    const auto bullet =
+        service ? service->preparedBullet(m_bullet) : m_ownCatalog.prepare(m_bullet);
+    if (!bullet->dropCurve.valid()) return;
+
+    const double halfView = glm::radians(static_cast<double>(m_overlay.fieldOfView)) * 0.5;
+    const double pixelsPerTangent = 0.5 * height / std::tan(halfView);
+    for (int i = 1;; ++i) {
+        const double range = static_cast<double>(markSpacing) * i;
+        if (range > static_cast<double>(markRange) + 1e-6) break;
+        const auto drop = bullet->dropCurve.dropAt(range);
+        if (!drop) break;
+        const double below = -*drop / range;  // tangent of the angle below the line of sight
+        const double offset = below * pixelsPerTangent;
+        if (std::abs(offset) > m_overlay.maskRadius) break;  // further marks fall lower still
+        DropMark mark;
+        mark.range = static_cast<int>(std::lround(range));
+        mark.drop = static_cast<float>(*drop);
+        mark.angle = static_cast<float>(glm::degrees(std::atan(below)));
+        mark.screenOffset = static_cast<float>(offset);
+        m_overlay.marks.push_back(mark);
+    }
+}
+
+const ScopeOverlay& DynamicScopeSystem::overlay() {
+    const BulletTimeSystem* service = BulletTimeSystem::current();
+    m_overlay.shown = m_shown && !(service && service->isBulletTimeRunning());
+    m_overlay.zoomLabel.clear();
+    if (m_shown) {
+        if (_zoomBar && !m_zoomLevels.empty())
+            m_overlay.zoomLabel = m_zoomLevels[zoomIndex()].m_level;
+        const Camera* camera = m_camera.get();
+        const int height = camera ? camera->pixelHeight() : Camera::defaultScreenSize().height;
+        const float fov = camera ? camera->fieldOfView() : m_defaultFieldOfView;
+        if (height != m_overlay.screenHeight || fov != m_overlay.fieldOfView) recomputeDropMarks();
+    }
+    return m_overlay;
+}
+
+void DynamicScopeSystem::vibratephone() {
+    device().vibrate();
+}
+
+}  // namespace lw

@@ -1,0 +1,120 @@
+#pragma once
+// Private to platform/physics: the Bullet side of colliders, bodies and joints.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+#include "platform/physics/collider.h"
+
+namespace lw {
+class Collider;
+class Rigidbody;
+class Joint;
+class PhysicsWorld;
+}  // namespace lw
+
+namespace lw::detail {
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform toBt(Vec3 p, Quat q) {
+    return btTransform(toBt(q), toBt(p));
+}
+
+// Broadphase categories. Pairs that can produce neither a response nor a report never meet.
+enum Category : int {
+    kStatic = 1 << 0,
+    kKinematic = 1 << 1,
+    kDynamic = 1 << 2,
+    kTrigger = 1 << 3,      // trigger without a body
+    kTriggerBody = 1 << 4,  // trigger that moves with a body
+    kQuery = 1 << 5,        // ray casts and overlaps
+};
+
+// What a Bullet object stands for: one collider, or a body made of its colliders.
+struct ObjectInfo {
+    Collider* collider = nullptr;
+    Rigidbody* body = nullptr;
+    bool is2D = false;
+};
+
+struct ColliderNative {
+    PhysicsWorld* physics = nullptr;  // set while registered
+    std::size_t index = 0;            // in the service's collider list
+    bool dirty = false;               // queued for (re)attachment
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;
+    std::vector<int> meshIndices;  // Bullet wants int indices and keeps pointing at them
+    std::vector<btScalar> meshVertices;
+    Vec3 shapeScale{1.f};
+
+    Rigidbody* body = nullptr;  // attached body (compound part or follower)
+    bool inCompound = false;
+
+    // Own Bullet object, for static colliders, triggers, meshes and 2D colliders.
+    std::unique_ptr<btCollisionObject> object;
+    std::size_t ownIndex = 0;  // in the service's list of own objects
+    bool inWorld = false;
+    ObjectInfo info;
+    Vec3 lastPosition{0.f};
+    Quat lastRotation = identityRotation();
+
+    int pairs = 0;                       // touching pairs in the contact table
+    std::vector<Ref<Collider>> ignored;  // colliders this one never touches
+};
+
+struct BodyNative {
+    PhysicsWorld* physics = nullptr;
+    std::size_t index = 0;
+    bool dirty = false;  // shape or mass to rebuild
+    bool inWorld = false;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    ObjectInfo info;
+    std::vector<Collider*> children;                     // in compound child order
+    bool childrenElsewhere = false;                      // some child sits on another object
+    btTransform principal = btTransform::getIdentity();  // object frame -> centre of mass frame
+    btTransform principalInv = btTransform::getIdentity();
+    Vec3 lastPosition{0.f};
+    Quat lastRotation = identityRotation();
+    btVector3 unitInertia{0.1f, 0.1f, 0.1f};  // inertia per kilogram
+    int depth = 0;
+    // Pose of child `i`'s shape in the body frame (the body's shape itself when single).
+    btTransform childTransform(int i) const {
+        return compound ? compound->getChildTransform(i) : btTransform::getIdentity();
+    }
+    // Motion asked for before the Bullet body exists; handed over when it is built.
+    Vec3 pendingVelocity{0.f};
+    Vec3 pendingAngular{0.f};
+    Vec3 pendingForce{0.f};
+    Vec3 pendingTorque{0.f};
+};
+
+struct JointNative {
+    PhysicsWorld* physics = nullptr;
+    std::size_t index = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    Rigidbody* bodyA = nullptr;  // the bodies the constraint was built for
+    Rigidbody* bodyB = nullptr;
+    // Rest pose of the joint frame in the connected object's frame (unscaled).
+    bool restCaptured = false;
+    Vec3 restPosition{0.f};
+    Quat restRotation = identityRotation();
+};
+
+}  // namespace lw::detail

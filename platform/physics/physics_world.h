@@ -1,0 +1,141 @@
+#pragma once
+// The physics service: one simulation per world, stepped once per physics step (0.02 s), with
+// contact notifications delivered after each step, ray casts and sphere overlaps.
+//
+// Reach it with `world.system<PhysicsWorld>()` or the `Physics::` shorthands below. Colliders,
+// rigid bodies and joints register themselves when they are enabled; nothing else is needed.
+//
+// Queries see bodies where the last physics step left them (kinematic bodies follow their
+// transforms at the start of each step); call syncTransforms() first to see transforms moved since.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+#include "platform/engine/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigidbody.h"
+
+namespace lw {
+
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
+
+enum class QueryTriggers { Ignore, Collide };
+
+struct RaycastHit {
+    Vec3 point{0.f};
+    Vec3 normal{0.f};
+    float distance = 0.f;
+    Ref<Collider> collider;
+
+    // The struck collider's transform and body; null once the collider is gone.
+    Transform* transform() const;
+    Rigidbody* rigidbody() const;
+};
+
+class PhysicsWorld : public System {
+  public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void fixedStep(float dt) override;
+    void sceneUnloaded() override;
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 gravity);
+    // Solver passes per step for contacts, and for joints (0 or less: as many as contacts).
+    int solverIterations() const;
+    void setSolverIterations(int iterations);
+    int jointSolverIterations() const;
+    void setJointSolverIterations(int iterations);
+    // How long a body must stay below its sleep thresholds before it sleeps (seconds).
+    float sleepDelay() const;
+    void setSleepDelay(float seconds);
+
+    // Closest hit along the ray within maxDistance; `direction` need not be normalised.
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
+                 float maxDistance = kInfiniteDistance, std::uint32_t layerMask = kAllLayers,
+                 QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every collider along the ray, nearest first, one hit per collider.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
+                                       float maxDistance = kInfiniteDistance,
+                                       std::uint32_t layerMask = kAllLayers,
+                                       QueryTriggers triggers = QueryTriggers::Ignore);
+    // Colliders touching the sphere. The pointers are valid until the end of the frame.
+    std::vector<Collider*> overlapSphere(Vec3 center, float radius,
+                                         std::uint32_t layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Collide);
+
+    // The two colliders pass through each other (or no longer do). Works before either is
+    // enabled. When a collider is part of a body made of several colliders, the whole body is
+    // concerned.
+    void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool isIgnoringCollision(const Collider& a, const Collider& b) const;
+
+    // Pushes transforms moved since the last step to the simulation, for queries.
+    void syncTransforms();
+
+    struct Stats {
+        int dynamicBodies = 0;
+        int kinematicBodies = 0;
+        int sleepingBodies = 0;
+        int ownColliders = 0;  // static colliders, triggers and meshes
+        int activeJoints = 0;
+        int touchingPairs = 0;
+    };
+    Stats stats() const;
+
+    // ---- used by the components ----
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void colliderChanged(Collider& collider);
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
+    void bodyKinematicChanged(Rigidbody& body);
+    // `wake`: the change moves a resting body (mass, gravity), as opposed to damping and the like.
+    void bodySettingsChanged(Rigidbody& body, bool wake);
+    void addJoint(Joint& joint);
+    void removeJoint(Joint& joint);
+    void jointChanged(Joint& joint);
+    // Builds whatever was enabled or changed since the last step.
+    void flush();
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+namespace Physics {
+inline PhysicsWorld& world() {
+    return World::current().system<PhysicsWorld>();
+}
+inline bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
+                    float maxDistance = kInfiniteDistance, std::uint32_t layerMask = kAllLayers,
+                    QueryTriggers triggers = QueryTriggers::Ignore) {
+    return world().raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+inline std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
+                                          float maxDistance = kInfiniteDistance,
+                                          std::uint32_t layerMask = kAllLayers,
+                                          QueryTriggers triggers = QueryTriggers::Ignore) {
+    return world().raycastAll(origin, direction, maxDistance, layerMask, triggers);
+}
+inline std::vector<Collider*> overlapSphere(Vec3 center, float radius,
+                                            std::uint32_t layerMask = kAllLayers,
+                                            QueryTriggers triggers = QueryTriggers::Collide) {
+    return world().overlapSphere(center, radius, layerMask, triggers);
+}
+inline void ignoreCollision(Collider& a, Collider& b, bool ignore = true) {
+    world().ignoreCollision(a, b, ignore);
+}
+}  // namespace Physics
+
+}  // namespace lw

@@ -1,0 +1,9 @@
+#include "player/player_weapon_controller.h"
+
+namespace lw {
+
+void PlayerWeaponController::awake() {
+    Instance = this;
+}
+
+}  // namespace lw

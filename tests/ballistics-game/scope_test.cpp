@@ -1,0 +1,203 @@
+// The scope: the overlay's timing, the zoom slider, the sensitivity multiplier and the drop marks.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/ballistics/dynamic_scope.h"
+#include "platform/device/device.h"
+#include "tests/ballistics-game/ballistics_scene.h"
+
+namespace lw::test {
+namespace {
+
+using ballistics::DragModel;
+
+class ScopeTest : public RangeTest {
+  protected:
+    ScopeTest() {
+        // The selected weapon object, whose camera sits on an inactive child (as the rigs are
+        // built before the weapon is picked).
+        weapon = &world->createObject("weapon");
+        weapon->transform().setPosition(Vec3(0.f, kEyeHeight, 0.f));
+        GameObject& cameraObject = world->createObject("scope camera", &weapon->transform());
+        camera = &cameraObject.addComponent<Camera>();
+        camera->setFieldOfView(55.f);
+        camera->setPixelSize({1280, 720});
+        cameraObject.setActive(false);
+
+        GameObject& hud = world->createObject("hud");
+        GameObject& barObject = world->createObject("zoom bar", &hud.transform());
+        bar = &barObject.addComponent<RectTransform>().gameObject().addComponent<Slider>();
+        bar->setMaxValue(4.f);
+        label = &world->createObject("zoom label", &hud.transform()).addComponent<Text>();
+        overlayObject = &world->createObject("overlay", &hud.transform());
+
+        GameObject& scopeObject = world->createObject("scope");
+        scopeObject.setActive(false);  // wakes once its references are set, as a scene does
+        scope = &scopeObject.addComponent<DynamicScopeSystem>();
+        scope->_zoomBar = bar;
+        scope->m_zoomLevelText = label;
+        scope->m_scopeOverlay = overlayObject;
+        // Each level's own field of view is deliberately odd: the slider decides, not the level.
+        scope->m_zoomLevels = {{"2x", 111.f, 0.8f}, {"4x", 222.f, 0.5f}, {"8x", 333.f, 0.25f}};
+        scope->setWeaponObject(weapon);
+        scopeObject.setActive(true);
+    }
+
+    GameObject* weapon = nullptr;
+    Camera* camera = nullptr;
+    Slider* bar = nullptr;
+    Text* label = nullptr;
+    GameObject* overlayObject = nullptr;
+    DynamicScopeSystem* scope = nullptr;
+};
+
+TEST_F(ScopeTest, TakesTheWeaponCameraAndItsFieldOfViewWhenItWakes) {
+    EXPECT_EQ(scope->scopeCamera(), camera);
+    EXPECT_FLOAT_EQ(scope->defaultFieldOfView(), 55.f);
+    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_FLOAT_EQ(DynamicScopeSystem::s_sensitivityMultiplier, 1.f);
+    EXPECT_EQ(DynamicScopeSystem::Instance.get(), scope);
+}
+
+TEST_F(ScopeTest, SliderValuesMapToFieldOfViewAndSensitivity) {
+    struct Case {
+        float value;
+        float fieldOfView;  // slider maximum + 1 - value
+        const char* label;
+        float multiplier;
+    };
+    const Case cases[] = {
+        {0.f, 5.f, "2x", 0.8f},  {0.5f, 4.5f, "2x", 0.8f},
+        {1.f, 4.f, "4x", 0.5f},  {1.99f, 3.01f, "4x", 0.5f},
+        {2.f, 3.f, "8x", 0.25f}, {3.7f, 1.3f, "8x", 0.25f},  // past the last level: the last level
+        {4.f, 1.f, "8x", 0.25f},
+    };
+    int hints = 0;
+    float fovSeenByHints = 0.f;
+    scope->zoomHints = [&] {
+        ++hints;
+        fovSeenByHints = camera->fieldOfView();
+    };
+    float previousFov = camera->fieldOfView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        bar->setValue(c.value);
+        scope->ZoomIn();
+        EXPECT_NEAR(camera->fieldOfView(), c.fieldOfView, 1e-5f);
+        EXPECT_EQ(label->text, c.label);
+        EXPECT_FLOAT_EQ(DynamicScopeSystem::s_sensitivityMultiplier, c.multiplier);
+        EXPECT_FLOAT_EQ(fovSeenByHints, previousFov);  // the hints run first
+        previousFov = camera->fieldOfView();
+    }
+    EXPECT_EQ(hints, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(ScopeTest, TheOverlayShowsAfterItsDelayAndHidesAtOnce) {
+    bar->setValue(2.f);
+    scope->ShowScope(0.15f, match308(DragModel::G7));
+    seconds(0.1f);
+    EXPECT_FALSE(scope->isScopeShown());
+    EXPECT_FALSE(scope->overlay().shown);
+    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 55.f);
+
+    seconds(0.1f);
+    EXPECT_TRUE(scope->isScopeShown());
+    EXPECT_TRUE(scope->overlay().shown);
+    EXPECT_TRUE(overlayObject->activeSelf());
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 3.f);
+    EXPECT_FLOAT_EQ(DynamicScopeSystem::s_sensitivityMultiplier, 0.25f);
+    EXPECT_EQ(scope->overlay().zoomLabel, "8x");
+
+    scope->HideScope(0.f);
+    EXPECT_FALSE(scope->isScopeShown());
+    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 55.f);
+    EXPECT_FLOAT_EQ(DynamicScopeSystem::s_sensitivityMultiplier, 1.f);
+    EXPECT_TRUE(scope->overlay().marks.empty());
+}
+
+TEST_F(ScopeTest, HidingBeforeTheDelayCancelsTheShow) {
+    scope->ShowScope(0.15f, match308(DragModel::G7));
+    seconds(0.05f);
+    scope->HideScope(0.f);
+    seconds(0.5f);
+    EXPECT_FALSE(scope->isScopeShown());
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 55.f);
+}
+
+TEST_F(ScopeTest, TheScopeWaitsInGameTime) {
+    scope->ShowScope(0.15f, match308(DragModel::G7));
+    world->setTimeScale(0.f);
+    seconds(1.f);
+    EXPECT_FALSE(scope->isScopeShown());
+    world->setTimeScale(1.f);
+    seconds(0.2f);
+    EXPECT_TRUE(scope->isScopeShown());
+}
+
+// A mark every 100 m where the solver's drop puts it on the screen, for the zoom in use.
+TEST_F(ScopeTest, DropMarksFollowTheSolverAndTheZoom) {
+    const auto bullet = match308(DragModel::G7);
+    bar->setValue(0.f);  // 5 degrees
+    scope->ShowScope(0.f, bullet);
+    const ScopeOverlay wide = scope->overlay();
+    ASSERT_TRUE(wide.shown);
+    EXPECT_FLOAT_EQ(wide.maskRadius, 0.5f * 720.f * scope->maskScale);
+    EXPECT_EQ(wide.maskCenter, Vec2(640.f, 360.f));
+
+    const auto prepared = service->preparedBullet(bullet);
+    ASSERT_GE(wide.marks.size(), 5u);
+    const double pixelsPerTangent = 360.0 / std::tan(glm::radians(2.5));
+    float previousOffset = -1.f;
+    for (std::size_t i = 0; i < wide.marks.size(); ++i) {
+        const DropMark& m = wide.marks[i];
+        SCOPED_TRACE(m.range);
+        const double range = m.range;
+        EXPECT_EQ(m.range, 100 * static_cast<int>(i + 1));
+        EXPECT_NEAR(m.drop, *prepared->dropCurve.dropAt(m.range), 1e-6);
+        EXPECT_NEAR(m.screenOffset, -m.drop / range * pixelsPerTangent, 1e-3);
+        EXPECT_NEAR(m.angle, glm::degrees(std::atan(-m.drop / range)), 1e-5);
+        EXPECT_LE(m.screenOffset, wide.maskRadius);
+        EXPECT_GT(m.screenOffset, previousOffset);
+        previousOffset = m.screenOffset;
+    }
+    EXPECT_NEAR(wide.marks[0].screenOffset, 0.f, 0.05f);  // the zero range sits on the cross
+
+    // Zoomed further in, the same drops spread lower and fewer fit inside the mask.
+    bar->setValue(4.f);  // 1 degree
+    scope->ZoomIn();
+    const ScopeOverlay& narrow = scope->overlay();
+    ASSERT_GE(narrow.marks.size(), 2u);
+    EXPECT_LT(narrow.marks.size(), wide.marks.size());
+    const double spread = std::tan(glm::radians(2.5)) / std::tan(glm::radians(0.5));
+    EXPECT_NEAR(narrow.marks[1].screenOffset, wide.marks[1].screenOffset * spread, 1e-2);
+}
+
+// The reticle's 300 m mark and a real shot at 300 m agree.
+TEST_F(ScopeTest, TheMarksAgreeWithWhereBulletsLand) {
+    const auto bullet = match308(DragModel::G7);
+    bar->setValue(0.f);
+    scope->ShowScope(0.f, bullet);
+    const DropMark mark = scope->overlay().marks.at(2);
+    ASSERT_EQ(mark.range, 300);
+
+    wall("wall", 300.f, Vec3(20.f, 40.f, 0.2f));
+    fire(bullet);
+    flyOut();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].point.y - kEyeHeight, mark.drop, 0.01f);
+}
+
+TEST_F(ScopeTest, VibratesThePhoneOnce) {
+    const int before = device().vibrationCount();
+    scope->vibratephone();
+    EXPECT_EQ(device().vibrationCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace lw::test

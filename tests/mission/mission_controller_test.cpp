@@ -1,0 +1,224 @@
+// The mission controller: scene start, the won-mission routines with their prizes and delays, the
+// saved progress, the failure routine and the prize multipliers.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/pref_keys.h"
+#include "tests/mission/mission_scene.h"
+
+namespace lw::test {
+namespace {
+
+class MissionControllerTest : public MissionTest {};
+
+TEST_F(MissionControllerTest, StartSwitchesOnTheSelectedModeAndRigAndSwapsTheMusic) {
+    ASSERT_TRUE(playing("MainMenu"));
+    startMission({.mode = 2, .level = 4, .weapon = 1});
+
+    EXPECT_EQ(GameManager::Instance.get(), scene.gameManager);
+    EXPECT_TRUE(scene.gameManager->CanContine);
+    for (int mode = 0; mode < 4; ++mode) {
+        EXPECT_EQ(scene.modeObjects[mode]->activeSelf(), mode == 2) << "mode " << mode;
+    }
+    for (int rig = 0; rig < MissionScene::kWeapons; ++rig) {
+        EXPECT_EQ(scene.rigs[rig]->activeSelf(), rig == 1) << "rig " << rig;
+    }
+    EXPECT_FALSE(playing("MainMenu"));
+    EXPECT_TRUE(playing("Game"));
+}
+
+struct WinCase {
+    int mode;
+    float panelDelay;
+    const char* event;
+    bool stopsHelicopter;
+};
+
+class WonMissionTest : public MissionTest, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(WonMissionTest, PaysAtTheLastKillAndShowsThePanelAfterTheModesDelay) {
+    const WinCase& c = GetParam();
+    startMission({.mode = c.mode, .level = 4},
+                 {.EnemyToKill = 1, .LevelPrize = 200, .GemsPrize = 10});
+    playSound("Helicopter");
+    scene.gameManager->HeadCount = 2;
+    const int coinsBefore = coins(), gemsBefore = gems();
+
+    reportKill();
+
+    const int paidCoins = coins() - coinsBefore, paidGems = gems() - gemsBefore;
+    EXPECT_GE(paidCoins, 700);
+    EXPECT_LE(paidCoins, 1199);
+    EXPECT_GE(paidGems, 60);
+    EXPECT_LE(paidGems, 109);
+    EXPECT_EQ(scene.gameManager->TotalCoins, paidCoins);
+    EXPECT_EQ(scene.gameManager->TotalGems, paidGems);
+    EXPECT_EQ(scene.hud->TotalPrizeText->text, std::to_string(paidCoins));
+    EXPECT_EQ(scene.hud->TotalGemsText->text, std::to_string(paidGems));
+    EXPECT_EQ(events().back(), c.event);
+    EXPECT_EQ(playing("Helicopter"), !c.stopsHelicopter);
+    EXPECT_FALSE(scene.hud->showsplashfade);
+
+    seconds(c.panelDelay - 0.1f);
+    EXPECT_FALSE(scene.hud->LevelCompletePanel->activeSelf());
+    seconds(0.2f);
+    EXPECT_TRUE(scene.hud->LevelCompletePanel->activeSelf());
+    EXPECT_EQ(scene.hud->HeadshotText->text, "2");
+    EXPECT_EQ(coins() - coinsBefore, paidCoins) << "the panel pays nothing more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WonMissionTest,
+                         ::testing::Values(WinCase{0, 3.f, "CarrierModeCompleteLevelNo4", false},
+                                           WinCase{1, 1.5f, "ZombieModeCompleteLevelNo4", false},
+                                           WinCase{2, 1.5f, "PrisonModeCompleteLevelNo4", false},
+                                           WinCase{3, 3.f, "GunshipModeCompleteLevelNo4", true}),
+                         [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
+
+TEST_F(MissionControllerTest, PausingHoldsTheCompletePanelBack) {
+    startMission({.mode = 0}, {.EnemyToKill = 1});
+    reportKill();
+    seconds(1.f);
+    pause();
+    seconds(10.f);
+    EXPECT_FALSE(scene.hud->LevelCompletePanel->activeSelf());
+    resume();
+    seconds(1.9f);
+    EXPECT_FALSE(scene.hud->LevelCompletePanel->activeSelf());
+    seconds(0.2f);
+    EXPECT_TRUE(scene.hud->LevelCompletePanel->activeSelf());
+}
+
+struct ProgressCase {
+    int mode;
+    int level;
+    std::optional<int> stored;  // absent key when empty
+    int expected;
+    bool canContinue;
+};
+
+class ProgressTest : public MissionTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressTest, WinningAdvancesOnlyTheHighestUnlockedLevel) {
+    const ProgressCase& c = GetParam();
+    if (c.stored) pref::uLevels(c.mode).set(*c.stored);
+    startMission({.mode = c.mode, .level = c.level}, {.EnemyToKill = 1});
+    reportKill();
+    EXPECT_EQ(pref::uLevels(c.mode).get(), c.expected);
+    EXPECT_EQ(scene.gameManager->CanContine, c.canContinue);
+    for (int other = 0; other < 4; ++other) {
+        if (other != c.mode) {
+            EXPECT_FALSE(pref::uLevels(other).exists()) << "mode " << other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ProgressTest,
+    ::testing::Values(ProgressCase{0, 0, std::nullopt, 1, true},  // a fresh mode counts as 0
+                      ProgressCase{1, 0, std::nullopt, 1, true}, ProgressCase{0, 4, 4, 5, true},
+                      ProgressCase{0, 2, 5, 5, true},  // an earlier level replayed
+                      ProgressCase{2, 3, std::nullopt, 0, true},
+                      ProgressCase{0, 39, 39, 40, false},  // the last level of each mode
+                      ProgressCase{1, 9, 9, 10, false}, ProgressCase{2, 9, 9, 10, false},
+                      ProgressCase{3, 9, 9, 10, false},
+                      ProgressCase{3, 9, 10, 10, false},  // the last one replayed
+                      ProgressCase{0, 9, 9, 10, true}),
+    [](const auto& p) {
+        const ProgressCase& c = p.param;
+        return "Mode" + std::to_string(c.mode) + "Level" + std::to_string(c.level) + "Stored" +
+               (c.stored ? std::to_string(*c.stored) : std::string("None"));
+    });
+
+TEST_F(MissionControllerTest, PausingHoldsTheFailedPanelBack) {
+    startMission({.mode = 0});
+    reportCivilianDeath();
+    seconds(1.f);
+    pause();
+    seconds(10.f);
+    EXPECT_FALSE(scene.hud->LevelFailedPanel->activeSelf());
+    resume();
+    seconds(0.6f);
+    EXPECT_TRUE(scene.hud->LevelFailedPanel->activeSelf());
+}
+
+TEST_F(MissionControllerTest, ALossShowsAConsolationAndCreditsNothing) {
+    startMission({.mode = 0, .level = 3});
+    playSound("HeliCopter");
+    const int coinsBefore = coins(), gemsBefore = gems();
+
+    activeMode().startRoutine(GameManager::Instance->_levelFailed());
+
+    EXPECT_FALSE(playing("HeliCopter"));
+    EXPECT_FALSE(scene.hud->showsplashfade);
+    seconds(1.4f);
+    EXPECT_FALSE(scene.hud->LevelFailedPanel->activeSelf());
+    seconds(0.2f);
+    EXPECT_TRUE(scene.hud->LevelFailedPanel->activeSelf());
+    const int shownCoins = std::stoi(scene.hud->FailTotalPrizeTxt->text);
+    const int shownGems = std::stoi(scene.hud->FailTotalGemText->text);
+    EXPECT_GE(shownCoins, 100);
+    EXPECT_LE(shownCoins, 499);
+    EXPECT_GE(shownGems, 5);
+    EXPECT_LE(shownGems, 9);
+    EXPECT_EQ(coins(), coinsBefore);
+    EXPECT_EQ(gems(), gemsBefore);
+}
+
+TEST_F(MissionControllerTest, ALossAfterAWinHidesTheCompletePanelAndKeepsThePrize) {
+    startMission({.mode = 0}, {.EnemyToKill = 1});
+    const int coinsBefore = coins();
+    reportKill();
+    const int prize = scene.gameManager->TotalCoins;
+    seconds(3.1f);
+    ASSERT_TRUE(scene.hud->LevelCompletePanel->activeSelf());
+    playSound("WinSound");  // as the complete panel's reveal does
+
+    reportCivilianDeath();
+    seconds(1.6f);
+
+    EXPECT_FALSE(scene.hud->LevelCompletePanel->activeSelf());
+    EXPECT_TRUE(scene.hud->LevelFailedPanel->activeSelf());
+    EXPECT_FALSE(playing("WinSound"));
+    EXPECT_EQ(coins(), coinsBefore + prize);
+    EXPECT_EQ(pref::uLevels(0).get(), 1);
+}
+
+TEST_F(MissionControllerTest, DoubleThenTripleEndsAtSixTimesThePrize) {
+    startMission({.mode = 0}, {.EnemyToKill = 1});
+    const int coinsBefore = coins(), gemsBefore = gems();
+    reportKill();
+    seconds(3.1f);
+    const int prize = scene.gameManager->TotalCoins, gemPrize = scene.gameManager->TotalGems;
+
+    scene.gameManager->Reward2x();
+    EXPECT_EQ(coins(), coinsBefore);
+    EXPECT_EQ(gems(), gemsBefore);
+    seconds(0.9f);
+    EXPECT_EQ(coins(), coinsBefore) << "still waiting";
+    seconds(0.2f);
+    EXPECT_EQ(coins(), coinsBefore + 2 * prize);
+    EXPECT_EQ(gems(), gemsBefore + 2 * gemPrize);
+    EXPECT_EQ(scene.hud->TotalPrizeText->text, std::to_string(2 * prize));
+    EXPECT_EQ(scene.hud->TotalGemsText->text, std::to_string(2 * gemPrize));
+
+    scene.gameManager->Reward3x();
+    EXPECT_EQ(coins(), coinsBefore);
+    seconds(1.1f);
+    EXPECT_EQ(coins(), coinsBefore + 6 * prize);
+    EXPECT_EQ(gems(), gemsBefore + 6 * gemPrize);
+    EXPECT_EQ(scene.gameManager->TotalCoins, 6 * prize);
+    EXPECT_EQ(scene.hud->TotalPrizeText->text, std::to_string(6 * prize));
+}
+
+TEST_F(MissionControllerTest, AMissionEndRoutineEndsWithItsHostsObject) {
+    startMission({.mode = 0}, {.EnemyToKill = 1});
+    reportKill();
+    scene.modeObjects[0]->setActive(false);
+    seconds(4.f);
+    EXPECT_FALSE(scene.hud->LevelCompletePanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace lw::test
