@@ -85,7 +85,12 @@ void BM_DemoSceneFrame(benchmark::State& state) {
     state.counters["draws"] = s.renderer->sceneStats().drawCalls;
     state.counters["objects"] = s.renderer->sceneStats().drawn;
 }
-BENCHMARK(BM_DemoSceneFrame)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_DemoSceneFrame)
+    ->Arg(0)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 void BM_DemoSceneThroughTheScope(benchmark::State& state) {
     Stage s(30);

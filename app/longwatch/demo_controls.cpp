@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/longwatch/demo_scene.h"
 #include "platform/ballistics/flight_model.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/scope_view.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/templates/humanoid.h"
 
 namespace lw::app {
 
@@ -31,13 +33,28 @@ ballistics::BulletProperties rifleBullet() {
     return b;
 }
 
-// Every body part of a standing figure, as a sphere around its mesh.
-struct Part {
-    GameObject* figure;
-    GameObject* part;
-    Vec3 centre;
-    float radius;
-};
+// Whether a point in a mesh's own space (its offset taken off) lies inside its shape, allowing a
+// few centimetres for the bullet and the rounding of the shapes.
+bool inside(const MeshRenderer& r, Vec3 p) {
+    constexpr float kSlack = 0.02f;
+    const Vec3 s = r.size * 0.5f + Vec3(kSlack);
+    switch (r.mesh) {
+        case MeshKind::Box:
+            return std::abs(p.x) <= s.x && std::abs(p.y) <= s.y && std::abs(p.z) <= s.z;
+        case MeshKind::Sphere:
+            return glm::length(p) <= s.x;
+        case MeshKind::Cylinder:
+            return std::abs(p.y) <= s.y && glm::length(Vec2(p.x, p.z)) <= s.x;
+        case MeshKind::Capsule: {
+            const float reach = std::max(0.f, 0.5f * (r.size.y - r.size.x));
+            return glm::length(p - Vec3(0.f, std::clamp(p.y, -reach, reach), 0.f)) <= s.x;
+        }
+        case MeshKind::Plane:
+        case MeshKind::Terrain:
+            return false;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -163,49 +180,49 @@ void DemoRifle::fire() {
     const Vec3 up = cam->transform().up();
 
     // The nearest body part the falling bullet passes through.
-    Part best{nullptr, nullptr, Vec3(0.f), 0.f};
+    DemoTarget* hitTarget = nullptr;
+    const GameObject* hitPart = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (GameObject* root : world().roots()) {
-        if (!root->activeInHierarchy() || root->compareTag("Fallen")) continue;
-        if (!root->transform().find("Torso")) continue;
-        for (Transform* child : root->transform().children()) {
-            const MeshRenderer* r = child->gameObject().getComponent<MeshRenderer>();
-            if (!r) continue;
-            const Vec3 c = child->transformPoint(r->offset);
+        DemoTarget* target = root->getComponent<DemoTarget>();
+        if (!target || target->down || !root->activeInHierarchy()) continue;
+        for (MeshRenderer* r : root->getComponentsInChildren<MeshRenderer>()) {
+            const Transform& t = r->transform();
+            const Vec3 c = t.transformPoint(r->offset);
             const float along = glm::dot(c - origin, dir);
             if (along <= 0.f || along >= bestDistance) continue;
             const std::optional<double> drop = m_drop.dropAt(along);
             if (!drop) continue;
             const Vec3 bullet = origin + dir * along + up * static_cast<float>(*drop);
-            const float radius = 0.5f * std::max({r->size.x, r->size.z, std::min(r->size.y, 0.5f)});
-            if (glm::length(c - bullet) <= radius) {
-                best = {root, &child->gameObject(), c, radius};
+            if (inside(*r, t.inverseTransformPoint(bullet) - r->offset)) {
+                hitTarget = target;
+                hitPart = &r->gameObject();
                 bestDistance = along;
             }
         }
     }
-    if (!best.figure) {
+    if (!hitTarget) {
         say("Missed");
         m_lastShot = "miss";
         return;
     }
-    const bool head = best.part->compareTag("Head");
+    GameObject& figure = hitTarget->gameObject();
+    const bool head = hitPart->compareTag("Head");
     char text[96];
     std::snprintf(text, sizeof text, "%s%s at %.0f m",
-                  head ? "Head shot: " : "Hit: ", best.figure->name().c_str(),
+                  head ? "Head shot: " : "Hit: ", figure.name().c_str(),
                   static_cast<double>(bestDistance));
     say(text);
     m_lastShot = text;
-    if (best.figure->compareTag("Enemy")) {
+    hitTarget->down = true;
+    if (hitTarget->enemy) {
         targetsLeft = std::max(0, targetsLeft - 1);
         if (Text* t = hud.targets.get()) {
             t->text = "Targets " + std::to_string(targetsTotal - targetsLeft) + " / " +
                       std::to_string(targetsTotal);
         }
     }
-    best.figure->setTag("Fallen");
-    Transform& ft = best.figure->transform();
-    ft.setRotation(ft.rotation() * angleAxis(-90.f, kRight));
+    templates::makeRagdoll(figure);
 }
 
 void DemoRifle::refreshAmmo() {

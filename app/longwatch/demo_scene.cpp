@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/templates/humanoid.h"
 
 namespace lw::app {
 
@@ -216,27 +217,6 @@ float TerrainData::heightAt(Vec2 xz) const {
     return p.y + mesh::terrainHeight(field, xz - Vec2(p.x, p.z));
 }
 
-GameObject& buildFigure(World& world, const char* name, Vec3 feet, float yawDegrees, Vec4 clothes,
-                        Vec4 trousers, bool helmet) {
-    GameObject& root = world.createObject(name);
-    root.transform().setPosition(feet);
-    root.transform().setEulerAngles({0.f, yawDegrees, 0.f});
-    const Vec4 skin{0.82f, 0.63f, 0.5f, 1.f};
-    part(root, "LeftLeg", MeshKind::Capsule, {0.17f, 0.92f, 0.17f}, {-0.1f, 0.46f, 0.f}, trousers);
-    part(root, "RightLeg", MeshKind::Capsule, {0.17f, 0.92f, 0.17f}, {0.1f, 0.46f, 0.f}, trousers);
-    part(root, "Torso", MeshKind::Box, {0.42f, 0.6f, 0.24f}, {0.f, 1.2f, 0.f}, clothes);
-    part(root, "LeftArm", MeshKind::Capsule, {0.12f, 0.68f, 0.12f}, {-0.29f, 1.16f, 0.f}, clothes);
-    part(root, "RightArm", MeshKind::Capsule, {0.12f, 0.68f, 0.12f}, {0.29f, 1.16f, 0.f}, clothes);
-    auto& head =
-        part(root, "Head", MeshKind::Sphere, {0.24f, 0.24f, 0.24f}, {0.f, 1.64f, 0.f}, skin);
-    head.gameObject().setTag("Head");
-    if (helmet) {
-        part(root, "Helmet", MeshKind::Sphere, {0.28f, 0.28f, 0.28f}, {0.f, 1.69f, 0.f},
-             clothes * Vec4(0.7f, 0.7f, 0.7f, 1.f), 0.6f);
-    }
-    return root;
-}
-
 void buildDemoScene(World& world, const DemoConfig& config) {
     Random rng(config.seed);
 
@@ -309,19 +289,12 @@ void buildDemoScene(World& world, const DemoConfig& config) {
              {0.2f, 0.36f, 0.16f, 1.f});
     }
 
-    // Characters: soldiers, zombies, prisoners, hostages and civilians by turns.
-    struct Look {
-        const char* name;
-        Vec4 clothes, trousers;
-        bool helmet;
-    };
-    const Look looks[] = {
-        {"Soldier", {0.33f, 0.38f, 0.22f, 1.f}, {0.28f, 0.3f, 0.2f, 1.f}, true},
-        {"Zombie", {0.45f, 0.5f, 0.4f, 1.f}, {0.3f, 0.28f, 0.3f, 1.f}, false},
-        {"Prisoner", {0.95f, 0.45f, 0.1f, 1.f}, {0.95f, 0.45f, 0.1f, 1.f}, false},
-        {"Hostage", {0.9f, 0.9f, 0.88f, 1.f}, {0.3f, 0.3f, 0.5f, 1.f}, false},
-        {"Civilian", {0.2f, 0.4f, 0.75f, 1.f}, {0.25f, 0.25f, 0.28f, 1.f}, false},
-    };
+    // Characters from the game's templates: soldiers, zombies, prisoners, hostages and civilians
+    // by turns, standing 50 to 600 m out.
+    const templates::CharacterKind kinds[] = {
+        templates::CharacterKind::Soldier, templates::CharacterKind::Zombie,
+        templates::CharacterKind::Prisoner, templates::CharacterKind::Hostage,
+        templates::CharacterKind::Civilian};
     for (int i = 0; i < config.characters; ++i) {
         const float t = config.characters > 1
                             ? static_cast<float>(i) / static_cast<float>(config.characters - 1)
@@ -329,11 +302,13 @@ void buildDemoScene(World& world, const DemoConfig& config) {
         const float distance = 50.f + 550.f * t;
         const float angle = glm::radians(rng.range(-28.f, 28.f));
         const float x = distance * std::sin(angle), z = distance * std::cos(angle);
-        const Look& look = looks[i % 5];
-        GameObject& figure =
-            buildFigure(world, look.name, {x, ground_at(x, z), z}, rng.range(0.f, 360.f),
-                        look.clothes, look.trousers, look.helmet);
-        figure.setTag(i % 5 == 0 ? "Enemy" : "Untagged");
+        const templates::CharacterKind kind = kinds[i % 5];
+        GameObject& figure = world.instantiate(templates::character(kind), {x, ground_at(x, z), z},
+                                               angleAxis(rng.range(0.f, 360.f), kUp));
+        auto& target = figure.addComponent<DemoTarget>();
+        target.enemy =
+            kind == templates::CharacterKind::Soldier || kind == templates::CharacterKind::Zombie;
+        if (target.enemy) figure.setTag("Enemy");
     }
 
     // The player's rig on a lookout platform on the hill, looking down the valley.
@@ -347,7 +322,7 @@ void buildDemoScene(World& world, const DemoConfig& config) {
              {0.42f, 0.32f, 0.22f, 1.f});
     }
     for (float lx : {-1.8f, 1.8f}) {
-        for (float lz : {-1.8f, 1.8f}) {
+        for (float lz : {-1.8f}) {  // the front posts would stand in the view
             part(lookout, "Post", MeshKind::Box, {0.25f, 8.f, 0.25f}, {lx, -4.f, lz},
                  {0.36f, 0.27f, 0.2f, 1.f});
         }
@@ -370,7 +345,9 @@ void buildDemoScene(World& world, const DemoConfig& config) {
     auto& rifle = rig.addComponent<DemoRifle>();
     rifle.camera = &camera;
     int enemies = 0;
-    for (GameObject* root : world.roots()) enemies += root->compareTag("Enemy") ? 1 : 0;
+    for (GameObject* root : world.roots()) {
+        if (const DemoTarget* t = root->getComponent<DemoTarget>(); t && t->enemy) ++enemies;
+    }
     rifle.targetsTotal = rifle.targetsLeft = enemies;
     buildHud(world, rifle);
     rig.setActive(true);

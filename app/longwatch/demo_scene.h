@@ -32,8 +32,11 @@ class TerrainData : public Component {
 void buildDemoScene(World& world, const DemoConfig& config);
 void registerDemoScene(World& world, int buildIndex, DemoConfig config = {});
 
-// A humanoid of boxes, capsules and spheres, 1.8 m tall, feet at the object's origin.
-GameObject& buildFigure(World& world, const char* name, Vec3 feet, float yawDegrees, Vec4 clothes,
-                        Vec4 trousers, bool helmet);
+// Marks a character of the scene as something the demonstration rifle can hit.
+class DemoTarget : public Component {
+  public:
+    bool enemy = false;
+    bool down = false;
+};
 
 }  // namespace lw::app

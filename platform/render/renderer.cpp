@@ -163,12 +163,17 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
     label.size = 13.f * s;
     label.align = TextAlign::MiddleLeft;
     label.wrap = false;
+    // Marks sit close together at low zoom: every tick is drawn, a label only where it does not
+    // run into the one above.
+    float lastLabel = -1e9f;
     for (const DropMark& m : scope.marks) {
         if (!(m.offset > 0.f) || m.offset >= 0.98f) continue;
         const float my = c.y + m.offset * r;
         const float half = std::max(6.f * s, 0.07f * r * (1.f - 0.5f * m.offset));
         m_painter.line({c.x - half, my}, {c.x + half, my}, std::max(1.5f, 2.2f * s),
                        scope.markColor);
+        if (my - lastLabel < label.size) continue;
+        lastLabel = my;
         char buf[32];
         std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::lround(m.distance)));
         const std::string& text = m.label.empty() ? std::string(buf) : m.label;

@@ -164,8 +164,12 @@ bool SceneRenderer::init(GlslTarget target, std::string& error) {
     gl::GenVertexArrays(1, &m_emptyVao);
     gl::GenBuffers(1, &m_instanceBuffer);
     m_box = upload(mesh::box());
-    m_sphere = upload(mesh::sphere());
-    m_cylinder = upload(mesh::cylinder());
+    const int sphereDetail[kLevels][2] = {{20, 12}, {10, 6}, {6, 4}};
+    const int cylinderDetail[kLevels] = {20, 10, 6};
+    for (int l = 0; l < kLevels; ++l) {
+        m_sphere[l] = upload(mesh::sphere(sphereDetail[l][0], sphereDetail[l][1]));
+        m_cylinder[l] = upload(mesh::cylinder(cylinderDetail[l]));
+    }
     m_plane = upload(mesh::plane());
     return true;
 }
@@ -203,22 +207,32 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const mesh::MeshData& data) {
     return m_meshes.back().get();
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::meshFor(const MeshRenderer& r) {
+int SceneRenderer::levelFor(float pixelRadius) {
+    if (pixelRadius >= 20.f) return 0;
+    if (pixelRadius >= 3.f) return 1;
+    return 2;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::meshFor(const MeshRenderer& r, int level) {
+    level = std::clamp(level, 0, kLevels - 1);
     switch (r.mesh) {
         case MeshKind::Box:
             return m_box;
         case MeshKind::Sphere:
-            return m_sphere;
+            return m_sphere[level];
         case MeshKind::Cylinder:
-            return m_cylinder;
+            return m_cylinder[level];
         case MeshKind::Plane:
             return m_plane;
         case MeshKind::Capsule: {
             const float ratio = mesh::capsuleRatio(r);
-            auto it = m_capsules.find(ratio);
+            const auto key = std::make_pair(ratio, level);
+            auto it = m_capsules.find(key);
             if (it != m_capsules.end()) return it->second;
-            GpuMesh* m = upload(mesh::capsule(ratio));
-            m_capsules.emplace(ratio, m);
+            const int slices[kLevels] = {16, 8, 6};
+            const int capStacks[kLevels] = {5, 2, 1};
+            GpuMesh* m = upload(mesh::capsule(ratio, slices[level], capStacks[level]));
+            m_capsules.emplace(key, m);
             return m;
         }
         case MeshKind::Terrain: {
@@ -283,13 +297,16 @@ void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewpo
     for (auto& [mesh, bucket] : m_buckets) bucket.instances.clear();
     m_blended.clear();
     const Frustum frustum(viewProjection);
+    const float pixelsPerRadian =
+        0.5f * static_cast<float>(viewport.w) /
+        std::tan(glm::radians(std::clamp(view.fieldOfView, 0.01f, 179.f)) * 0.5f);
     m_found.clear();
     for (GameObject* root : world.roots()) collectRenderers(*root, m_found);
     {
         for (MeshRenderer* r : m_found) {
             if (!r->enabled()) continue;
             ++m_stats.meshRenderers;
-            GpuMesh* m = meshFor(*r);
+            GpuMesh* m = meshFor(*r, 0);
             if (!m) continue;
             const Vec3 scale = mesh::unitScale(*r);
             const Mat4 model =
@@ -298,8 +315,17 @@ void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewpo
             const float maxAxis =
                 std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                           glm::length(Vec3(model[2]))});
-            if (!frustum.sphereVisible(centre, m->radius * maxAxis)) continue;
+            const float radius = m->radius * maxAxis;
+            if (!frustum.sphereVisible(centre, radius)) continue;
             ++m_stats.drawn;
+            const float distance = std::max(glm::length(centre - view.position), view.nearClip);
+            const int level = levelFor(radius * pixelsPerRadian / distance);
+            if (level > 0) {
+                if (GpuMesh* coarse = meshFor(*r, level); coarse && coarse != m) {
+                    m = coarse;
+                    ++m_stats.coarse;
+                }
+            }
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
             const Material& mat = r->material;
             Instance inst{

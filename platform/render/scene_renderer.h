@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -36,6 +37,7 @@ class SceneRenderer {
         int meshRenderers = 0;  // active ones seen
         int drawn = 0;          // left after culling
         int drawCalls = 0;
+        int coarse = 0;  // drawn with a lower level of detail
     };
     const Stats& stats() const { return m_stats; }
 
@@ -58,7 +60,11 @@ class SceneRenderer {
     };
     using TerrainKey = std::tuple<const float*, int, float, float>;
 
-    GpuMesh* meshFor(const MeshRenderer& r);
+    // Round shapes come in three levels of detail, picked by how large they are on screen:
+    // a figure 500 m away covers a few pixels and needs a few dozen triangles, not thousands.
+    static constexpr int kLevels = 3;
+    static int levelFor(float pixelRadius);
+    GpuMesh* meshFor(const MeshRenderer& r, int level);
     GpuMesh* upload(const mesh::MeshData& data);
     void drawInstances(GpuMesh& mesh, const Instance* instances, std::size_t count);
 
@@ -67,10 +73,10 @@ class SceneRenderer {
     std::size_t m_instanceCapacity = 0;
     std::vector<std::unique_ptr<GpuMesh>> m_meshes;
     GpuMesh* m_box = nullptr;
-    GpuMesh* m_sphere = nullptr;
-    GpuMesh* m_cylinder = nullptr;
+    GpuMesh* m_sphere[kLevels] = {};
+    GpuMesh* m_cylinder[kLevels] = {};
     GpuMesh* m_plane = nullptr;
-    std::map<float, GpuMesh*> m_capsules;
+    std::map<std::pair<float, int>, GpuMesh*> m_capsules;
     std::map<TerrainKey, GpuMesh*> m_terrains;
     std::map<GpuMesh*, Bucket> m_buckets;
     std::vector<Blended> m_blended;

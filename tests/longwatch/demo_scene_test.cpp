@@ -10,6 +10,7 @@
 #include "platform/render/event_pump.h"
 #include "platform/render/scope_view.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/templates/humanoid.h"
 #include "tests/render/gl_fixture.h"
 
 namespace lw {
@@ -66,7 +67,8 @@ class DemoSceneTest : public test::GlTest {
         GameObject* best = nullptr;
         float far = 0.f;
         for (GameObject* root : world->roots()) {
-            Transform* torso = root->transform().find("Torso");
+            if (!root->getComponent<app::DemoTarget>()) continue;
+            Transform* torso = templates::bodyPart(*root, Bone::Chest);
             if (!torso) continue;
             const float d = glm::length(torso->position() - look->transform().position());
             if (d > far) {
@@ -150,7 +152,7 @@ TEST_F(DemoSceneTest, KeysAndDragsDriveTheRifleAndTheView) {
 }
 
 TEST_F(DemoSceneTest, FarShotsNeedTheHoldoverTheDropMarksShow) {
-    Vec3 chest;
+    Vec3 chest{0.f};
     GameObject* target = farthestFigure(chest);
     ASSERT_TRUE(target);
     const float range = glm::length(chest - look->transform().position());
@@ -173,7 +175,7 @@ TEST_F(DemoSceneTest, FarShotsNeedTheHoldoverTheDropMarksShow) {
     aimAt(chest, below * range / 600.f);
     rifle->fire();
     EXPECT_NE(rifle->lastShot().find(target->name()), std::string::npos) << rifle->lastShot();
-    EXPECT_TRUE(target->compareTag("Fallen"));
+    EXPECT_TRUE(target->getComponent<app::DemoTarget>()->down);
 }
 
 }  // namespace

@@ -156,6 +156,27 @@ TEST_F(SceneRenderTest, EveryMeshKindDraws) {
     }
 }
 
+TEST_F(SceneRenderTest, DistantRoundShapesUseCoarserMeshesAndStillShow) {
+    camera({0.f, 0.f, 0.f});
+    GameObject& ball = world->createObject("Ball");
+    auto& r = ball.addComponent<MeshRenderer>();
+    r.mesh = MeshKind::Sphere;
+    r.size = Vec3(2.f);
+    r.material.color = {0.9f, 0.05f, 0.05f, 1.f};
+    r.material.emission = 1.f;
+    struct Case {
+        float distance;
+        bool coarse;
+    };
+    for (const Case c : {Case{5.f, false}, Case{40.f, true}, Case{120.f, true}}) {
+        ball.transform().setPosition({0.f, 0.f, c.distance});
+        const Picture& img = frame();
+        EXPECT_EQ(renderer->sceneStats().coarse, c.coarse ? 1 : 0) << c.distance;
+        EXPECT_GT(countRed(img), 0) << c.distance;
+        EXPECT_TRUE(isRed(img.at(kWidth / 2, kHeight / 2), 20)) << c.distance;
+    }
+}
+
 TEST_F(SceneRenderTest, ShadersStayInsideTheEs300Subset) {
     // Mesa compiles "#version 300 es" sources in a desktop context, which checks that the shared
     // shader bodies use nothing outside OpenGL ES 3.0.
