@@ -14,6 +14,7 @@
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw::test {
