@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
     int frame = 0;
     while (!world.quitRequested() && (limit == 0 || frame < limit)) {
         events.pump();
+        if (limit == 0 && (SDL_GetWindowFlags(window.sdlWindow()) & SDL_WINDOW_MINIMIZED)) {
+            SDL_Delay(50);  // nothing to show; the game still runs, slowly, until restored
+        }
         if (frame + 1 == limit && !opt.screenshot.empty()) renderer.captureNextFrame();
         if (fixedStep) {
             world.step(1.f / 60.f);

@@ -30,8 +30,6 @@ bool Window::displayAvailable(std::string* why) {
 
 WindowOpenResult Window::open(const WindowOptions& options) {
     std::unique_ptr<Window> w(new Window);
-    // The game draws its own cursor-free view; let the compositor keep running behind us.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Touch and mouse are told apart by the input layer, so SDL must not synthesise one from the
     // other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
