@@ -216,6 +216,45 @@ TEST_F(EventPumpTest, RightButtonWheelAndKeysReachTheNamedControls) {
     EXPECT_EQ(pressed.size(), std::size(cases));
 }
 
+TEST_F(EventPumpTest, SlidersFollowADragAndScrollViewsTakeTheWheel) {
+    // A slider along the bottom of the window: x 20..300, y 150..170 in window points.
+    RectTransform& track = createUiObject("Slider", &canvasRect->transform());
+    track.anchorMin = track.anchorMax = track.pivot = {0.f, 0.f};
+    track.anchoredPosition = {20.f, 10.f};
+    track.sizeDelta = {280.f, 20.f};
+    track.gameObject().addComponent<Image>();
+    RectTransform& fill = createUiObject("Fill", &track.transform());
+    fill.stretchToParent();
+    Slider& slider = track.gameObject().addComponent<Slider>();
+    slider.fillRect = &fill;
+    // A scroll view on the right, its content twice as tall.
+    RectTransform& view = createUiObject("View", &canvasRect->transform());
+    view.anchorMin = view.anchorMax = view.pivot = {1.f, 1.f};
+    view.sizeDelta = {100.f, 80.f};
+    view.gameObject().addComponent<Image>();
+    RectTransform& content = createUiObject("Content", &view.transform());
+    content.anchorMin = {0.f, 1.f};
+    content.anchorMax = {1.f, 1.f};
+    content.pivot = {0.5f, 1.f};
+    content.sizeDelta = {0.f, 160.f};
+    ScrollRect& scroll = view.gameObject().addComponent<ScrollRect>();
+    scroll.content = &content;
+    frames(1);
+
+    mouseButton(true, 30, 160);
+    for (int x = 40; x <= 230; x += 20) mouseMove(x, 160, 20, 0);
+    mouseButton(false, 230, 160);
+    step();
+    EXPECT_NEAR(slider.value(), (230.f - 20.f) / 280.f, 0.02f) << "the value follows the pointer";
+
+    const float before = content.anchoredPosition.y;
+    mouseMove(280, 40, 0, 0);
+    wheel(-1.f);
+    step();
+    EXPECT_NE(content.anchoredPosition.y, before) << "the wheel scrolls the view under the pointer";
+    EXPECT_EQ(input->getAxis("Mouse ScrollWheel"), 0.f) << "and does not zoom";
+}
+
 TEST_F(EventPumpTest, AFocusedFieldTakesTypingSoKeysDoNotReachTheGame) {
     RectTransform& r = createUiObject("Name", &canvasRect->transform());
     r.anchorMin = r.anchorMax = r.pivot = {1.f, 1.f};
