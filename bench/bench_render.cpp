@@ -7,11 +7,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/longwatch/demo_scene.h"
 #include "app/longwatch/heap_tuning.h"
@@ -78,10 +80,17 @@ void BM_DemoSceneFrame(benchmark::State& state) {
         return;
     }
     s.world->step(1.f / 60.f);
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         pump();
         s.world->step(1.f / 60.f);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count());
     }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
     state.counters["draws"] = s.renderer->sceneStats().drawCalls;
     state.counters["objects"] = s.renderer->sceneStats().drawn;
 }

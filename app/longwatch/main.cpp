@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ int main(int argc, char** argv) {
     if (opt.help) {
         std::fputs(lw::app::usage(), stdout);
         return 0;
+    }
+    if (!opt.screenshot.empty()) {
+        const std::filesystem::path folder =
+            std::filesystem::absolute(opt.screenshot).parent_path();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            std::fprintf(stderr, "longwatch: --screenshot: no folder %s to write %s in\n",
+                         folder.c_str(), opt.screenshot.c_str());
+            return 2;
+        }
     }
     std::string why;
     if (!lw::Window::displayAvailable(&why)) {

@@ -47,6 +47,7 @@ TEST(LongwatchCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         {{"--screenshot"}, "--screenshot"},
         {{"--bench-frames", "-1"}, "--bench-frames"},
         {{"--screenshot", "a.png", "--bench-frames", "3"}, "--bench-frames"},
+        {{"--screenshot", "/nonexistent/folder/shot.png"}, "--screenshot"},
         {{"--data-dir="}, "--data-dir"},
         {{"--offline=yes"}, "--offline"},
         {{"--wobble"}, "--wobble"},
