@@ -78,15 +78,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::string why;
-    if (!lw::Window::displayAvailable(&why)) {
-        std::fprintf(stderr,
-                     "longwatch: no display to open a window on (%s); run the game headless with "
-                     "longwatch-sim (see longwatch-sim --help)\n",
-                     why.c_str());
-        return 2;
-    }
-
     // The session outlives the world: components may still save while the world tears down.
     lw::Session session;
     lw::SessionOptions sessionOptions;
@@ -99,6 +90,17 @@ int main(int argc, char** argv) {
     }
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
+
+    // Checked after the options and the data folder, so that their errors show with or without
+    // a display.
+    std::string why;
+    if (!lw::Window::displayAvailable(&why)) {
+        std::fprintf(stderr,
+                     "longwatch: no display to open a window on (%s); run the game headless with "
+                     "longwatch-sim (see longwatch-sim --help)\n",
+                     why.c_str());
+        return 2;
+    }
 
     // SDL's own helpers (the session bus among them) are released only by SDL_Quit, after the
     // window is gone.

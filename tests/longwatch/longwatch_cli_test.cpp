@@ -68,7 +68,10 @@ TEST(LongwatchCliTest, WithoutADisplayItSaysSoInOneLineAndPointsAtTheSimulator) 
     if (const char* d = std::getenv("DISPLAY")) saved = d;
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    auto r = test::runProgram(LW_LONGWATCH_PATH, {"--frames", "1"}, {"SDL_VIDEODRIVER=x11"});
+    test::TempDir dir;
+    auto r =
+        test::runProgram(LW_LONGWATCH_PATH, {"--frames", "1", "--data-dir", dir.path().string()},
+                         {"SDL_VIDEODRIVER=x11"});
     if (saved) setenv("DISPLAY", saved->c_str(), 1);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
