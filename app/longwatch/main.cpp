@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Until there is a window, the session's diagnostics go to the log file only, so that a run
+    // without a display answers with its one line.
+    lw::log::setStderr(false);
     // The session outlives the world: components may still save while the world tears down.
     lw::Session session;
     lw::SessionOptions sessionOptions;
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
                      why.c_str());
         return 2;
     }
+
+    lw::log::setStderr(true);
 
     // SDL's own helpers (the session bus among them) are released only by SDL_Quit, after the
     // window is gone.
