@@ -14,6 +14,7 @@
 #include "app/longwatch/demo_scene.h"
 #include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
+#include "app/longwatch/scope_bridge.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
 
     lw::World world;
     session.attach(world);
+    world.system<lw::ScopeBridge>();  // the game's scope, when a scene has one, reaches the scope
+                                      // view
     lw::Renderer& renderer = world.system<lw::Renderer>();
     if (!renderer.attach(window, why)) {
         std::fprintf(stderr, "longwatch: %s\n", why.c_str());

@@ -166,7 +166,7 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
     // Marks sit close together at low zoom: every tick is drawn, a label only where it does not
     // run into the one above.
     float lastLabel = -1e9f;
-    for (const DropMark& m : scope.marks) {
+    for (const ScopeMark& m : scope.marks) {
         if (!(m.offset > 0.f) || m.offset >= 0.98f) continue;
         const float my = c.y + m.offset * r;
         const float half = std::max(6.f * s, 0.07f * r * (1.f - 0.5f * m.offset));

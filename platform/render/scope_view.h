@@ -13,7 +13,7 @@
 
 namespace lw {
 
-struct DropMark {
+struct ScopeMark {
     float distance = 0.f;  // metres this mark is zeroed for; shown as its label
     // Below the crosshair centre, as a fraction of the scope circle's radius (0 centre, 1 edge).
     float offset = 0.f;
@@ -37,7 +37,7 @@ class ScopeView : public System {
     Vec4 maskColor{0.f, 0.f, 0.f, 1.f};
     Vec4 reticleColor{0.04f, 0.04f, 0.04f, 1.f};
     Vec4 markColor{0.85f, 0.12f, 0.1f, 1.f};
-    std::vector<DropMark> marks;
+    std::vector<ScopeMark> marks;
     std::string zoomLabel;  // drawn under the circle's centre, near its edge
 
     // The mark offset for a bullet that falls `dropDegrees` below the line of sight, seen

@@ -164,8 +164,8 @@ TEST_F(DemoSceneTest, FarShotsNeedTheHoldoverTheDropMarksShow) {
 
     // The 600 m mark: how far below the crosshair the bullet lands there.
     const ScopeView& scope = world->system<ScopeView>();
-    const DropMark* mark = nullptr;
-    for (const DropMark& m : scope.marks) {
+    const ScopeMark* mark = nullptr;
+    for (const ScopeMark& m : scope.marks) {
         if (m.distance == 600.f) mark = &m;
     }
     ASSERT_TRUE(mark);

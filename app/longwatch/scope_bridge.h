@@ -1,0 +1,25 @@
+#pragma once
+// Hands the game's scope (the dynamic scope of the ballistics package) to the renderer's scope view
+// every frame, when a scene has one. Scenes without a scope leave the view to whoever fills it.
+
+#include "platform/engine/world.h"
+
+namespace lw {
+
+struct ScopeOverlay;
+class ScopeView;
+
+// The renderer's terms for what the scope shows: the circle's share of the screen, the field of
+// view across its diameter and the marks as fractions of its radius.
+void fillScopeView(const ScopeOverlay& overlay, int screenWidth, ScopeView& view);
+
+class ScopeBridge : public System {
+  public:
+    explicit ScopeBridge(World& world) : m_world(world) {}
+    void lateFrame() override;
+
+  private:
+    World& m_world;
+};
+
+}  // namespace lw
