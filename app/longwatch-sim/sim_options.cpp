@@ -1,21 +1,10 @@
 #include "app/longwatch-sim/sim_options.h"
 
-#include <charconv>
+#include "app/common/arg_reader.h"
+
 #include <cmath>
 
 namespace lw::sim {
-namespace {
-
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
-}
-
-}  // namespace
-
 const char* usage() {
     return "usage: longwatch-sim [options]\n"
            "Runs the game headless at a fixed frame time and reports what ran.\n"
@@ -31,57 +20,32 @@ const char* usage() {
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            hasInlineValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasInlineValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
-        };
-        auto fail = [&](const std::string& why) {
-            return ParseResult{std::nullopt, arg + ": " + why};
-        };
-        if (arg == "--help" || arg == "-h") {
+    ArgReader in(args);
+    while (in.next()) {
+        bool good = true;
+        if (in.is("--help") || in.is("-h")) {
+            good = in.noValue();
             o.help = true;
-        } else if (arg == "--frames") {
-            if (!takeValue()) return fail("needs a value");
-            if (!parseNumber(value, o.frames) || o.frames < 0)
-                return fail("expected a whole number of frames, got '" + value + "'");
-        } else if (arg == "--seed") {
-            if (!takeValue()) return fail("needs a value");
-            if (!parseNumber(value, o.seed))
-                return fail("expected an unsigned number, got '" + value + "'");
-        } else if (arg == "--frame-time") {
-            if (!takeValue()) return fail("needs a value");
-            if (!parseNumber(value, o.frameTime) || !(o.frameTime > 0.f) ||
-                !std::isfinite(o.frameTime) || o.frameTime > 1.f)
-                return fail("expected seconds in (0, 1], got '" + value + "'");
-        } else if (arg == "--scene") {
-            if (!takeValue()) return fail("needs a value");
-            if (!parseNumber(value, o.scene) || o.scene < 0)
-                return fail("expected a build index, got '" + value + "'");
-        } else if (arg == "--data-dir") {
-            if (!takeValue()) return fail("needs a value");
-            if (value.empty()) return fail("needs a folder");
-            o.dataDir = value;
-        } else if (arg == "--content-dir") {
-            if (!takeValue()) return fail("needs a value");
-            if (value.empty()) return fail("needs a folder");
-            o.contentDir = value;
-        } else if (arg == "--offline") {
-            if (hasInlineValue) return fail("takes no value");
+        } else if (in.is("--frames")) {
+            good = in.number(o.frames, "a whole number of frames", [](int v) { return v >= 0; });
+        } else if (in.is("--seed")) {
+            good = in.number(o.seed, "an unsigned number");
+        } else if (in.is("--frame-time")) {
+            good = in.number(o.frameTime, "seconds in (0, 1]",
+                             [](float v) { return v > 0.f && std::isfinite(v) && v <= 1.f; });
+        } else if (in.is("--scene")) {
+            good = in.number(o.scene, "a build index", [](int v) { return v >= 0; });
+        } else if (in.is("--data-dir")) {
+            good = in.value(o.dataDir, "needs a folder");
+        } else if (in.is("--content-dir")) {
+            good = in.value(o.contentDir, "needs a folder");
+        } else if (in.is("--offline")) {
+            good = in.noValue();
             o.offline = true;
         } else {
-            return ParseResult{std::nullopt, arg + ": unknown option (see --help)"};
+            good = in.unknown();
         }
+        if (!good) return ParseResult{std::nullopt, in.error()};
     }
     return ParseResult{o, {}};
 }
