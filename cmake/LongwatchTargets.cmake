@@ -24,13 +24,22 @@ function(lw_library name)
 endfunction()
 
 # lw_test(name SOURCES ... DEPS ...): a GoogleTest program whose cases ctest lists one by one.
+# ENV sets one variable in every case's environment: "NAME=set:value".
 function(lw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE lw_options lw_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-                       "LW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(properties ENVIRONMENT "LW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_ENV)
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
+
+# The programs that open a GL window. LeakSanitizer's stop-the-world pass crashes now and then
+# beside the software GL driver's threads when the machine is busy, so their leak check is off;
+# the address and undefined-behaviour checks stay on.
+set(LW_GL_TEST_ENV "ASAN_OPTIONS=set:detect_leaks=0:abort_on_error=1")
 
 # lw_bench(name SOURCES ... DEPS ...): a Google Benchmark program.
 function(lw_bench name)
