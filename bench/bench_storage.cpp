@@ -10,25 +10,13 @@
 #include "platform/engine/log.h"
 #include "platform/storage/pref_store.h"
 
+#include "bench/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "longwatch-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
+using lw::bench::ScratchDir;
 
 std::vector<std::string> keys(int count) {
     std::vector<std::string> out;

@@ -292,13 +292,17 @@ struct PhysicsWorld::Impl {
         n.meshData.reset();
     }
 
-    void markCollider(Collider& c) {
-        ColliderNative& n = c.native();
+    // Queues an item for the next flush, once.
+    template <class T>
+    void queueDirty(T& item, std::vector<T*>& queue) {
         pending = true;
+        auto& n = item.native();
         if (n.dirty) return;
         n.dirty = true;
-        dirtyColliders.push_back(&c);
+        queue.push_back(&item);
     }
+
+    void markCollider(Collider& c) { queueDirty(c, dirtyColliders); }
 
     void addBody(Rigidbody& b) {
         BodyNative& n = b.native();
@@ -343,12 +347,8 @@ struct PhysicsWorld::Impl {
     }
 
     void markBody(Rigidbody& b) {
-        BodyNative& n = b.native();
         takeOutOfWorld(b);
-        pending = true;
-        if (n.dirty) return;
-        n.dirty = true;
-        dirtyBodies.push_back(&b);
+        queueDirty(b, dirtyBodies);
     }
 
     void addJoint(Joint& j) {
