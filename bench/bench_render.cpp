@@ -20,8 +20,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
-#include "platform/render/scope_view.h"
-#include "platform/render/window.h"
+#include "platform/visual/scope_view.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "platform/ballistics/flight_model.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/scope_view.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/mesh_renderer.h"
+#include "platform/visual/scope_view.h"
 #include "scenes/templates/humanoid.h"
 
 namespace lw::app {

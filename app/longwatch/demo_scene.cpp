@@ -9,8 +9,8 @@
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
-#include "platform/render/mesh_builder.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/mesh_builder.h"
 #include "scenes/templates/humanoid.h"
 
 namespace lw::app {

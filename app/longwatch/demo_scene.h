@@ -7,7 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/visual/mesh_renderer.h"
 
 namespace lw {
 class World;

@@ -1,13 +1,12 @@
 // longwatch: the game in a window.
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/common/session.h"
@@ -18,12 +17,12 @@
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/render/event_pump.h"
-#include "platform/render/leak_check.h"
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
-#include "platform/render/sdl_audio_backend.h"
-#include "platform/render/window.h"
+#include "platform/window/event_pump.h"
+#include "platform/window/leak_check.h"
+#include "platform/window/sdl_audio_backend.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -108,10 +107,10 @@ int main(int argc, char** argv) {
 
     lw::log::setStderr(true);
 
-    // SDL's own helpers (the session bus among them) are released only by SDL_Quit, after the
+    // SDL's own helpers (the session bus among them) are released only by shutDownSdl, after the
     // window is gone.
     struct QuitSdl {
-        ~QuitSdl() { SDL_Quit(); }
+        ~QuitSdl() { lw::shutDownSdl(); }
     } quitSdl;
     lw::WindowOptions wo;
     wo.width = opt.width;
@@ -158,8 +157,9 @@ int main(int argc, char** argv) {
     int frame = 0;
     while (!world.quitRequested() && (limit == 0 || frame < limit)) {
         events.pump();
-        if (limit == 0 && (SDL_GetWindowFlags(window.sdlWindow()) & SDL_WINDOW_MINIMIZED)) {
-            SDL_Delay(50);  // nothing to show; the game still runs, slowly, until restored
+        if (limit == 0 && window.minimised()) {
+            // Nothing to show; the game still runs, slowly, until restored.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (frame + 1 == limit && !opt.screenshot.empty()) renderer.captureNextFrame();
         if (fixedStep) {

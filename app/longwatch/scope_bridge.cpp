@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ballistics/dynamic_scope.h"
-#include "platform/render/scope_view.h"
+#include "platform/visual/scope_view.h"
 
 namespace lw {
 

@@ -8,9 +8,9 @@
 #include "platform/cameras/camera_brain.h"
 #include "platform/engine/log.h"
 #include "platform/render/gl.h"
-#include "platform/render/scope_view.h"
-#include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/scope_view.h"
+#include "platform/window/window.h"
 
 namespace lw {
 
@@ -22,6 +22,11 @@ constexpr GlslTarget kTarget = GlslTarget::Es300;
 constexpr GlslTarget kTarget = GlslTarget::Desktop330;
 #endif
 
+std::string glString(GLenum name) {
+    const GLubyte* s = gl::GetString(name);
+    return s ? reinterpret_cast<const char*>(s) : "?";
+}
+
 }  // namespace
 
 Renderer::Renderer(World& world) : m_world(world) {}
@@ -29,6 +34,12 @@ Renderer::Renderer(World& world) : m_world(world) {}
 Renderer::~Renderer() = default;
 
 bool Renderer::attach(Window& window, std::string& error) {
+    if (const char* missing = gl::load(window.glProcLoader()); *missing) {
+        error = std::string("the OpenGL driver lacks ") + missing;
+        return false;
+    }
+    log::info("render: OpenGL ", glString(GL_VERSION), " on ", glString(GL_RENDERER), " (",
+              glString(GL_VENDOR), ")");
     if (!m_scene.init(kTarget, error)) return false;
     std::string fontError;
     if (!m_font.load(kDejaVuSans, kDejaVuSansBold, fontError)) {

@@ -6,7 +6,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/render/gl.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/visual/mesh_renderer.h"
 
 namespace lw {
 

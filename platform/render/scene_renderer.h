@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/engine/math.h"
-#include "platform/render/mesh_builder.h"
 #include "platform/render/render_view.h"
 #include "platform/render/shader.h"
+#include "platform/visual/mesh_builder.h"
 
 namespace lw {
 

@@ -17,7 +17,7 @@
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/pose.h"
 #include "platform/engine/world.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/visual/mesh_renderer.h"
 
 namespace lw::templates {
 

@@ -7,9 +7,9 @@
 #include "app/longwatch/demo_controls.h"
 #include "app/longwatch/demo_scene.h"
 #include "platform/input/input.h"
-#include "platform/render/event_pump.h"
-#include "platform/render/scope_view.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/scope_view.h"
+#include "platform/window/event_pump.h"
 #include "scenes/templates/humanoid.h"
 #include "tests/render/gl_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/longwatch/scope_bridge.h"
 #include "platform/ballistics/dynamic_scope.h"
-#include "platform/render/scope_view.h"
+#include "platform/visual/scope_view.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {

@@ -5,7 +5,7 @@
 #include "platform/cameras/camera.h"
 #include "platform/cameras/camera_brain.h"
 #include "platform/cameras/virtual_camera.h"
-#include "platform/render/scope_view.h"
+#include "platform/visual/scope_view.h"
 #include "tests/render/gl_fixture.h"
 
 namespace lw {

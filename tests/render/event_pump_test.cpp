@@ -7,8 +7,8 @@
 
 #include "platform/device/device.h"
 #include "platform/input/input.h"
-#include "platform/render/event_pump.h"
 #include "platform/ui/ui_system.h"
+#include "platform/window/event_pump.h"
 #include "tests/render/gl_fixture.h"
 
 namespace lw {

@@ -1,10 +1,8 @@
 #include "tests/render/gl_fixture.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdlib>
 
-#include "platform/render/leak_check.h"
+#include "platform/window/leak_check.h"
 
 namespace lw::test {
 
@@ -30,7 +28,7 @@ Window* sharedWindow(std::string* error) {
         std::atexit([] {
             checkLeaksWhileDriverLoaded();
             window.reset();
-            SDL_Quit();
+            shutDownSdl();
         });
     }
     if (error) *error = failure;

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/engine/world.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/visual/mesh_renderer.h"
+#include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "platform/device/device.h"
-#include "platform/render/event_pump.h"
 #include "platform/ui/ui_system.h"
+#include "platform/window/event_pump.h"
 #include "tests/render/gl_fixture.h"
 
 namespace lw {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/render/painter2d.h"
-#include "platform/render/scope_view.h"
+#include "platform/visual/scope_view.h"
 #include "tests/render/gl_fixture.h"
 
 namespace lw {

@@ -10,7 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_synth.h"
-#include "platform/render/sdl_audio_backend.h"
+#include "platform/window/sdl_audio_backend.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {

@@ -1,20 +1,10 @@
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
 
 #include "platform/engine/log.h"
-#include "platform/render/gl.h"
 
 namespace lw {
-
-namespace {
-
-std::string glString(GLenum name) {
-    const GLubyte* s = gl::GetString(name);
-    return s ? reinterpret_cast<const char*>(s) : "?";
-}
-
-}  // namespace
 
 bool Window::displayAvailable(std::string* why) {
     const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -63,13 +53,8 @@ WindowOpenResult Window::open(const WindowOptions& options) {
         return {nullptr,
                 std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError()};
     }
-    if (const char* missing = gl::load(SDL_GL_GetProcAddress); *missing) {
-        return {nullptr, std::string("the OpenGL driver lacks ") + missing};
-    }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    w->m_glDescription =
-        glString(GL_VERSION) + " on " + glString(GL_RENDERER) + " (" + glString(GL_VENDOR) + ")";
-    log::info("window: ", options.width, "x", options.height, ", OpenGL ", w->m_glDescription);
+    log::info("window: ", options.width, "x", options.height);
     return {std::move(w), {}};
 }
 
@@ -111,8 +96,20 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(m_window, title.c_str());
 }
 
+Window::ProcLoader Window::glProcLoader() const {
+    return SDL_GL_GetProcAddress;
+}
+
+bool Window::minimised() const {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void Window::swap() {
     SDL_GL_SwapWindow(m_window);
+}
+
+void shutDownSdl() {
+    SDL_Quit();
 }
 
 }  // namespace lw

@@ -1,4 +1,4 @@
-#include "platform/render/sdl_audio_backend.h"
+#include "platform/window/sdl_audio_backend.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/render/mesh_builder.h"
+#include "platform/visual/mesh_builder.h"
 
 #include <algorithm>
 #include <cmath>

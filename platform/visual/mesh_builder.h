@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/visual/mesh_renderer.h"
 
 namespace lw::mesh {
 

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop window with its OpenGL context. Sizes come in two units: window points (what mouse
-// events use) and drawable pixels (what GL renders); on high-DPI screens they differ.
+// events use) and drawable pixels (what GL renders); on high-DPI screens they differ. The context
+// is made here, through SDL; the GL entry points are the renderer's to load, through
+// glProcLoader().
 
 #include <memory>
 #include <string>
@@ -29,8 +31,8 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Initialises SDL video, creates the window and an OpenGL 3.3 core context and loads the GL
-    // entry points. On failure the result carries one line saying why.
+    // Initialises SDL video and creates the window and an OpenGL 3.3 core context, made current.
+    // On failure the result carries one line saying why.
     static WindowOpenResult open(const WindowOptions& options);
 
     // Whether a video driver with a display can be reached at all (no window is created).
@@ -47,18 +49,23 @@ class Window {
     void setSize(int width, int height);
     void setFullscreen(bool on);
     void setTitle(const std::string& title);
+    bool minimised() const;
     void swap();
 
-    // Which GL the context reports, for the log.
-    const std::string& glDescription() const { return m_glDescription; }
+    // Resolves GL entry points by name in this window's context.
+    using ProcLoader = void* (*)(const char*);
+    ProcLoader glProcLoader() const;
 
   private:
     Window() = default;
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     bool m_ownsVideo = false;
-    std::string m_glDescription;
 };
+
+// Releases what SDL keeps for the whole process (its session-bus connection among it); call once
+// every window is gone.
+void shutDownSdl();
 
 struct WindowOpenResult {
     std::unique_ptr<Window> window;

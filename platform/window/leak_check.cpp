@@ -1,4 +1,4 @@
-#include "platform/render/leak_check.h"
+#include "platform/window/leak_check.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/mesh_builder.h"
+#include "platform/visual/mesh_builder.h"
 
 namespace lw {
 namespace {

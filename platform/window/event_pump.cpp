@@ -1,4 +1,4 @@
-#include "platform/render/event_pump.h"
+#include "platform/window/event_pump.h"
 
 #include <SDL2/SDL.h>
 
@@ -8,8 +8,8 @@
 #include "platform/device/device.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
-#include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
+#include "platform/window/window.h"
 
 namespace lw {
 
