@@ -1,7 +1,8 @@
 #pragma once
 // The base of the mission modes and of the other mission listeners (spawn points): while enabled
-// it registers its three handlers with the class-wide mission events.
+// it registers its three handlers with the class-wide mission events declared beside it.
 
+#include "mission/mission_events.h"
 #include "platform/engine/world.h"
 
 namespace lw {

@@ -1,20 +1,14 @@
 #pragma once
 // The game's weapon controller, one per weapon rig.
 
-#include <functional>
-
+#include "mission/mission_events.h"
 #include "platform/engine/world.h"
 
 namespace lw {
 
-class PlayerWeaponController : public Component {
+// Onfire and its delegate type CheckforDeath come from WeaponFireEvent.
+class PlayerWeaponController : public Component, public WeaponFireEvent {
   public:
-    // The delegate type of Onfire: no argument.
-    using CheckforDeath = std::function<void()>;
-
-    // Declared for the mission modes to listen to; the weapon never raises it (the out-of-ammo
-    // failure is its own check).
-    static inline Event<> Onfire;
     // The controller that woke last.
     static inline Ref<PlayerWeaponController> Instance;
 
