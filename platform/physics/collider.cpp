@@ -3,8 +3,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/physics/native.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_impl.h"
 
 namespace lw {
 
@@ -17,7 +16,7 @@ Collider::~Collider() {
 }
 
 void Collider::onEnable() {
-    world().system<PhysicsWorld>().addCollider(*this);
+    detail::PhysicsImpl::of(world().system<PhysicsWorld>()).addCollider(*this);
 }
 
 void Collider::onDisable() {
@@ -76,7 +75,7 @@ Bounds Collider::bounds() const {
     }
     btTransform pose;
     if (n.inCompound && n.body) {
-        detail::BodyNative& bn = n.body->native();
+        detail::BodyNative& bn = detail::native(*n.body);
         int index = -1;
         for (std::size_t i = 0; i < bn.children.size(); ++i) {
             if (bn.children[i] == this) index = static_cast<int>(i);

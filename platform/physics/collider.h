@@ -23,12 +23,12 @@
 namespace lw {
 
 class Rigidbody;
-class PhysicsWorld;
 class GameObject;
 
 namespace detail {
 struct ColliderNative;
-}
+struct NativeAccess;
+}  // namespace detail
 
 struct Bounds {
     Vec3 min{0.f};
@@ -60,9 +60,6 @@ class Collider : public Component {
     // Rebuilds the shape, for example after the object's scale changed.
     void refreshShape();
 
-    // The simulation side, for platform/physics only.
-    detail::ColliderNative& native() const { return *m_native; }
-
   protected:
     Collider();
     void onEnable() override;
@@ -74,6 +71,7 @@ class Collider : public Component {
     Vec3 m_center{0.f};
     bool m_isTrigger = false;
     bool m_is2D = false;
+    friend struct detail::NativeAccess;
     std::unique_ptr<detail::ColliderNative> m_native;
 };
 

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/world.h"
-#include "platform/physics/native.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_impl.h"
 
 namespace lw {
 
@@ -30,7 +29,7 @@ Joint::~Joint() {
 }
 
 void Joint::onEnable() {
-    world().system<PhysicsWorld>().addJoint(*this);
+    detail::PhysicsImpl::of(world().system<PhysicsWorld>()).addJoint(*this);
 }
 
 void Joint::onDisable() {
@@ -106,7 +105,7 @@ Quat HingeJoint::frameRotation() const {
 
 float HingeJoint::angle() const {
     if (!active()) return 0.f;
-    auto* hinge = static_cast<btHingeConstraint*>(native().constraint.get());
+    auto* hinge = static_cast<btHingeConstraint*>(detail::native(*this).constraint.get());
     return glm::degrees(static_cast<float>(hinge->getHingeAngle()));
 }
 

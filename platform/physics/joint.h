@@ -13,11 +13,11 @@
 namespace lw {
 
 class Rigidbody;
-class PhysicsWorld;
 
 namespace detail {
 struct JointNative;
-}
+struct NativeAccess;
+}  // namespace detail
 
 class Joint : public Component {
   public:
@@ -40,9 +40,6 @@ class Joint : public Component {
     // Orientation of the joint frame in this object's local space, built from the axes.
     virtual Quat frameRotation() const = 0;
 
-    // The simulation side, for platform/physics only.
-    detail::JointNative& native() const { return *m_native; }
-
   protected:
     Joint();
     void onEnable() override;
@@ -54,6 +51,7 @@ class Joint : public Component {
     Vec3 m_anchor{0.f};
     Vec3 m_axis{1.f, 0.f, 0.f};
     bool m_enableCollision = false;
+    friend struct detail::NativeAccess;
     std::unique_ptr<detail::JointNative> m_native;
 };
 

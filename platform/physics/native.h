@@ -11,14 +11,12 @@
 #include "platform/engine/math.h"
 #include "platform/physics/collider.h"
 
-namespace lw {
-class Collider;
-class Rigidbody;
-class Joint;
-class PhysicsWorld;
-}  // namespace lw
+#include "platform/physics/joint.h"
+#include "platform/physics/rigidbody.h"
 
 namespace lw::detail {
+
+class PhysicsImpl;
 
 inline btVector3 toBt(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -54,9 +52,9 @@ struct ObjectInfo {
 };
 
 struct ColliderNative {
-    PhysicsWorld* physics = nullptr;  // set while registered
-    std::size_t index = 0;            // in the service's collider list
-    bool dirty = false;               // queued for (re)attachment
+    PhysicsImpl* physics = nullptr;  // set while registered
+    std::size_t index = 0;           // in the service's collider list
+    bool dirty = false;              // queued for (re)attachment
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
     std::vector<int> meshIndices;  // Bullet wants int indices and keeps pointing at them
@@ -79,7 +77,7 @@ struct ColliderNative {
 };
 
 struct BodyNative {
-    PhysicsWorld* physics = nullptr;
+    PhysicsImpl* physics = nullptr;
     std::size_t index = 0;
     bool dirty = false;  // shape or mass to rebuild
     bool inWorld = false;
@@ -106,7 +104,7 @@ struct BodyNative {
 };
 
 struct JointNative {
-    PhysicsWorld* physics = nullptr;
+    PhysicsImpl* physics = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btTypedConstraint> constraint;
     Rigidbody* bodyA = nullptr;  // the bodies the constraint was built for
@@ -116,5 +114,21 @@ struct JointNative {
     Vec3 restPosition{0.f};
     Quat restRotation = identityRotation();
 };
+
+// The simulation side of a component; the components keep it to themselves and this folder.
+struct NativeAccess {
+    static ColliderNative& of(const Collider& c) { return *c.m_native; }
+    static BodyNative& of(const Rigidbody& b) { return *b.m_native; }
+    static JointNative& of(const Joint& j) { return *j.m_native; }
+};
+inline ColliderNative& native(const Collider& c) {
+    return NativeAccess::of(c);
+}
+inline BodyNative& native(const Rigidbody& b) {
+    return NativeAccess::of(b);
+}
+inline JointNative& native(const Joint& j) {
+    return NativeAccess::of(j);
+}
 
 }  // namespace lw::detail

@@ -4,6 +4,7 @@
 //
 // Reach it with `world.system<PhysicsWorld>()` or the `Physics::` shorthands below. Colliders,
 // rigid bodies and joints register themselves when they are enabled; nothing else is needed.
+// Whatever was enabled or changed is built lazily, at the next step or query.
 //
 // Queries see bodies where the last physics step left them (kinematic bodies follow their
 // transforms at the start of each step); call syncTransforms() first to see transforms moved since.
@@ -21,6 +22,10 @@
 #include "platform/physics/rigidbody.h"
 
 namespace lw {
+
+namespace detail {
+class PhysicsImpl;
+}
 
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
@@ -92,25 +97,9 @@ class PhysicsWorld : public System {
     };
     Stats stats() const;
 
-    // ---- used by the components ----
-    void addCollider(Collider& collider);
-    void removeCollider(Collider& collider);
-    void colliderChanged(Collider& collider);
-    void addBody(Rigidbody& body);
-    void removeBody(Rigidbody& body);
-    void bodyKinematicChanged(Rigidbody& body);
-    // `wake`: the change moves a resting body (mass, gravity), as opposed to damping and the like.
-    void bodySettingsChanged(Rigidbody& body, bool wake);
-    void addJoint(Joint& joint);
-    void removeJoint(Joint& joint);
-    void jointChanged(Joint& joint);
-    // Builds whatever was enabled or changed since the last step.
-    void flush();
-
-    struct Impl;
-
   private:
-    std::unique_ptr<Impl> m_impl;
+    friend class detail::PhysicsImpl;
+    std::unique_ptr<detail::PhysicsImpl> m_impl;
 };
 
 namespace Physics {

@@ -4,8 +4,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/physics/native.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_impl.h"
 
 namespace lw {
 
@@ -20,7 +19,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::onEnable() {
-    world().system<PhysicsWorld>().addBody(*this);
+    detail::PhysicsImpl::of(world().system<PhysicsWorld>()).addBody(*this);
 }
 
 void Rigidbody::onDisable() {

@@ -14,12 +14,12 @@
 
 namespace lw {
 
-class PhysicsWorld;
 class Collider;
 
 namespace detail {
 struct BodyNative;
-}
+struct NativeAccess;
+}  // namespace detail
 
 enum class ForceMode {
     Force,          // newtons, applied over the next physics step
@@ -80,9 +80,6 @@ class Rigidbody : public Component {
     void sleep();
     void wakeUp();
 
-    // The simulation side, for platform/physics only.
-    detail::BodyNative& native() const { return *m_native; }
-
   protected:
     void onEnable() override;
     void onDisable() override;
@@ -103,6 +100,7 @@ class Rigidbody : public Component {
     float m_friction = 0.6f;
     float m_rollingFriction = 0.f;
     float m_minInertiaRadius = 0.f;
+    friend struct detail::NativeAccess;
     std::unique_ptr<detail::BodyNative> m_native;
 };
 

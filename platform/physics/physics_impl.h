@@ -1,0 +1,199 @@
+#pragma once
+// Private to platform/physics: the service behind PhysicsWorld. One class, its parts in their own
+// files: simulation.cpp (the Bullet world, stepping, poses), registration.cpp (components coming
+// and going), shape_building.cpp (shapes and bodies), joint_building.cpp (constraints),
+// contacts.cpp (the contact table and its notifications) and queries.cpp (rays and overlaps).
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/physics/native.h"
+#include "platform/physics/physics_world.h"
+
+namespace lw::detail {
+
+// Keeps pairs that can never touch out of the broadphase: 2D against 3D, a body against its own
+// triggers, and pairs told to ignore each other.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+class PhysicsImpl {
+  public:
+    explicit PhysicsImpl(World& world);
+    ~PhysicsImpl();
+    PhysicsImpl(const PhysicsImpl&) = delete;
+    PhysicsImpl& operator=(const PhysicsImpl&) = delete;
+
+    static PhysicsImpl& of(PhysicsWorld& physics) { return *physics.m_impl; }
+    static const PhysicsImpl& of(const PhysicsWorld& physics) { return *physics.m_impl; }
+
+    bool owns(const Rigidbody& b) const { return native(b).physics == this; }
+
+    // ---- simulation ----
+    void step(float dt);
+    void setGravity(Vec3 gravity);
+    void setJointIterations(int iterations);
+    void syncToBullet(bool updateBoxes);
+    PhysicsWorld::Stats stats() const;
+
+    // ---- registration ----
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void colliderChanged(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void jointChanged(Joint& j);
+    void markCollider(Collider& c);
+    void markBody(Rigidbody& b);
+
+    // ---- building ----
+    // Builds whatever was enabled or changed since the last step.
+    void flush();
+    void bodyKinematicChanged(Rigidbody& b);
+    // `wake`: the change moves a resting body (mass, gravity), as opposed to damping and the like.
+    void bodySettingsChanged(Rigidbody& b, bool wake);
+
+    // ---- contacts ----
+    void ignoreCollision(Collider& a, Collider& b, bool ignore);
+
+    // ---- queries ----
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask, QueryTriggers triggers);
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                       std::uint32_t layerMask, QueryTriggers triggers);
+    std::vector<Collider*> overlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
+                                         QueryTriggers triggers);
+
+    World& world;
+    // Declared before the Bullet world, which points at them until it is gone.
+    PairFilter filter;
+    btEmptyShape noShape;  // stands in while a body waits to be rebuilt
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+
+    std::vector<Collider*> colliders;  // registered
+    std::vector<Collider*> own;        // registered with their own Bullet object in the world
+    std::vector<Rigidbody*> bodies;    // registered
+    std::vector<Joint*> joints;        // registered
+    std::vector<Collider*> dirtyColliders;
+    std::vector<Rigidbody*> dirtyBodies;
+    bool jointsDirty = false;
+    bool pending = false;
+    std::vector<Rigidbody*> dynamicOrder;  // parents before children, for writing poses back
+    bool orderDirty = true;
+
+    int jointIterations = -1;  // as many as contacts
+    int unloadingId = 0;
+    bool unloading = false;
+
+  private:
+    struct Pair {
+        Ref<Collider> a, b;  // a has the lower handle index
+        bool trigger = false;
+        bool fresh = true;
+        std::uint64_t stamp = 0;
+        Vec3 relativeVelocity{0.f};          // b's minus a's
+        std::vector<ContactPoint> contacts;  // normals point towards a
+    };
+    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+    struct Notice {
+        Kind kind;
+        std::uint64_t key;
+        Ref<Collider> a, b;
+        Vec3 relativeVelocity{0.f};
+        std::vector<ContactPoint> contacts;
+    };
+
+    // simulation.cpp
+    void updateOrder();
+    void syncChildren(Rigidbody& b);
+    void writeBack();
+
+    // registration.cpp
+    template <class T>
+    void queueDirty(T& item, std::vector<T*>& queue);
+
+    // shape_building.cpp
+    Rigidbody* resolveBody(Collider& c);
+    void takeOutOfWorld(Rigidbody& b);
+    void detach(Collider& c);
+    std::unique_ptr<btCollisionShape> buildShape(Collider& c);
+    void attach(Collider& c);
+    void applyBodyState(Rigidbody& b);
+    void addToWorld(Rigidbody& b);
+    void rebuildBody(Rigidbody& b);
+    void setKinematic(Rigidbody& b);
+
+    // joint_building.cpp
+    Rigidbody* ownBody(Joint& j);
+    void captureRest(Joint& j);
+    void destroyConstraint(Joint& j);
+    void updateJoints();
+
+    // contacts.cpp
+    void processContacts();
+    void dropPairs(Collider& c);
+    void deliver(const Notice& e);
+
+    std::unordered_map<std::uint64_t, Pair> pairs;
+    std::uint64_t stamp = 0;
+};
+
+// ---- helpers shared by the parts ----
+
+inline Vec3 absScale(const Transform& t) {
+    const Vec3 s = t.lossyScale();
+    return {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+}
+
+// The shape's pose relative to its object: the centre offset, scaled like the object.
+inline btTransform shapeOffset(const Collider& c, Vec3 scale) {
+    return btTransform(btQuaternion::getIdentity(), toBt(c.center() * scale));
+}
+
+inline btTransform objectPose(const Transform& t) {
+    return toBt(t.position(), t.rotation());
+}
+
+inline int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+inline const ObjectInfo* infoOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectInfo*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider a Bullet object stands for at a child shape or triangle index.
+inline Collider* resolveCollider(const ObjectInfo& info, int index) {
+    if (info.collider) return info.collider;
+    if (!info.body) return nullptr;
+    const auto& kids = native(*info.body).children;
+    if (kids.empty()) return nullptr;
+    if (index >= 0 && static_cast<std::size_t>(index) < kids.size()) {
+        return kids[static_cast<std::size_t>(index)];
+    }
+    return kids.front();
+}
+
+inline bool ignoring(const Collider& a, const Collider& b) {
+    auto listed = [](const std::vector<Ref<Collider>>& list, const Collider* c) {
+        for (const auto& r : list) {
+            if (r.get() == c) return true;
+        }
+        return false;
+    };
+    return listed(native(a).ignored, &b) || listed(native(b).ignored, &a);
+}
+
+}  // namespace lw::detail

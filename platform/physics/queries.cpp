@@ -1,0 +1,208 @@
+// Ray casts and sphere overlaps against the world as the last step left it.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/physics_impl.h"
+
+namespace lw {
+
+Transform* RaycastHit::transform() const {
+    Collider* c = collider.get();
+    return c ? &c->transform() : nullptr;
+}
+
+Rigidbody* RaycastHit::rigidbody() const {
+    Collider* c = collider.get();
+    return c ? c->attachedRigidbody() : nullptr;
+}
+
+}  // namespace lw
+
+namespace lw::detail {
+
+namespace {
+
+constexpr float kMaxRayLength = 1e5f;
+
+bool acceptQuery(const Collider& c, std::uint32_t mask, QueryTriggers triggers) {
+    if (c.is2D()) return false;
+    if (c.isTrigger() && triggers == QueryTriggers::Ignore) return false;
+    const int layer = c.gameObject().layer();
+    return (mask & (1u << static_cast<unsigned>(layer & 31))) != 0;
+}
+
+// What both ray queries share: the layer and trigger filter, and turning a raw result into the
+// collider that was struck and a world-space normal.
+struct RayFilter : btCollisionWorld::RayResultCallback {
+    std::uint32_t mask;
+    QueryTriggers triggers;
+
+    RayFilter(std::uint32_t m, QueryTriggers t) : mask(m), triggers(t) {
+        m_collisionFilterGroup = kQuery;
+        m_collisionFilterMask = -1;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterMask & kQuery)) return false;
+        const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!info || info->is2D) return false;
+        return !info->collider || acceptQuery(*info->collider, mask, triggers);
+    }
+    // The accepted collider of a result, or null; `normal` is set when there is one.
+    Collider* accept(const btCollisionWorld::LocalRayResult& r, bool normalInWorld,
+                     btVector3& normal) const {
+        const ObjectInfo* info = infoOf(r.m_collisionObject);
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = info ? resolveCollider(*info, index) : nullptr;
+        if (!c || !acceptQuery(*c, mask, triggers)) return nullptr;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return c;
+    }
+};
+
+struct RayClosest : RayFilter {
+    Collider* best = nullptr;
+    btVector3 normal{0.f, 1.f, 0.f};
+
+    using RayFilter::RayFilter;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        btVector3 n;
+        Collider* c = accept(r, normalInWorld, n);
+        if (!c) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = c;
+        normal = n;
+        return r.m_hitFraction;
+    }
+};
+
+struct RayAll : RayFilter {
+    struct Hit {
+        Collider* collider;
+        float fraction;
+        btVector3 normal;
+    };
+    std::vector<Hit> hits;
+
+    using RayFilter::RayFilter;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        btVector3 n;
+        Collider* c = accept(r, normalInWorld, n);
+        if (!c) return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        for (Hit& h : hits) {
+            if (h.collider != c) continue;
+            if (r.m_hitFraction < h.fraction) h = {c, r.m_hitFraction, n};
+            return m_closestHitFraction;
+        }
+        hits.push_back({c, r.m_hitFraction, n});
+        return m_closestHitFraction;  // keep going: every hit is wanted
+    }
+};
+
+struct Overlap : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* query;
+    std::uint32_t mask;
+    QueryTriggers triggers;
+    std::vector<Collider*> found;
+
+    Overlap(const btCollisionObject* q, std::uint32_t m, QueryTriggers t)
+        : query(q), mask(m), triggers(t) {
+        m_collisionFilterGroup = kQuery;
+        m_collisionFilterMask = -1;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterMask & kQuery)) return false;
+        const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!info || info->is2D) return false;
+        return !info->collider || acceptQuery(*info->collider, mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        if (cp.getDistance() > 0.f) return 0.f;
+        const bool firstIsQuery = w0->getCollisionObject() == query;
+        const btCollisionObject* other =
+            firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
+        const ObjectInfo* info = infoOf(other);
+        Collider* c = info ? resolveCollider(*info, firstIsQuery ? index1 : index0) : nullptr;
+        if (!c || !acceptQuery(*c, mask, triggers)) return 0.f;
+        if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0.f;
+    }
+};
+
+bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3& from, btVector3& to,
+             float& length) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !std::isfinite(len)) return false;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) {
+        return false;
+    }
+    length = std::min(maxDistance, kMaxRayLength);
+    if (!(length > 0.f)) return false;
+    from = toBt(origin);
+    to = toBt(origin + direction / len * length);
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsImpl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                          std::uint32_t layerMask, QueryTriggers triggers) {
+    flush();
+    btVector3 from, to;
+    float length = 0.f;
+    if (!rayEnds(origin, direction, maxDistance, from, to, length)) return false;
+    RayClosest cb(layerMask, triggers);
+    dynamics->rayTest(from, to, cb);
+    if (!cb.best) return false;
+    const float f = cb.m_closestHitFraction;
+    hit.point = fromBt(from.lerp(to, f));
+    hit.normal = glm::normalize(fromBt(cb.normal));
+    hit.distance = f * length;
+    hit.collider = cb.best;
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsImpl::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                std::uint32_t layerMask, QueryTriggers triggers) {
+    flush();
+    std::vector<RaycastHit> out;
+    btVector3 from, to;
+    float length = 0.f;
+    if (!rayEnds(origin, direction, maxDistance, from, to, length)) return out;
+    RayAll cb(layerMask, triggers);
+    dynamics->rayTest(from, to, cb);
+    out.reserve(cb.hits.size());
+    for (const auto& h : cb.hits) {
+        RaycastHit r;
+        r.point = fromBt(from.lerp(to, h.fraction));
+        r.normal = glm::normalize(fromBt(h.normal));
+        r.distance = h.fraction * length;
+        r.collider = h.collider;
+        out.push_back(r);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
+    return out;
+}
+
+std::vector<Collider*> PhysicsImpl::overlapSphere(Vec3 center, float radius,
+                                                  std::uint32_t layerMask, QueryTriggers triggers) {
+    flush();
+    if (!(radius > 0.f) || !std::isfinite(radius)) return {};
+    btSphereShape sphere(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    Overlap cb(&query, layerMask, triggers);
+    dynamics->contactTest(&query, cb);
+    return std::move(cb.found);
+}
+
+}  // namespace lw::detail
