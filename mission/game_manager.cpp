@@ -12,6 +12,7 @@
 #include "mission/prison_level_manager.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
+#include "platform/engine/instance.h"
 #include "platform/engine/log.h"
 #include "platform/sdk/analytics.h"
 
@@ -28,10 +29,13 @@ void activateMode(const std::vector<Ref<GameObject>>& modes, int index) {
 }
 
 // The fixed prize of the level that was won, from the mode's level controller.
+// Without the controller the level's fixed part is left out; the random part is still paid.
 template <class Level>
 void levelPrizeOf(int& coins, int& gems) {
-    coins = Level::Instance->LevelPrize;
-    gems = Level::Instance->GemsPrize;
+    useInstance(Level::Instance, "read the level's fixed prize", [&](Level& level) {
+        coins = level.LevelPrize;
+        gems = level.GemsPrize;
+    });
 }
 
 void setText(const Ref<Text>& text, int value) {
@@ -60,8 +64,11 @@ GameObject* GameManager::activeCharacter() const {
 void GameManager::start() {
     Instance = this;
     CanContine = true;
-    AudioManager::instance->StopSound("MainMenu");
-    AudioManager::instance->PlaySound("Game");
+    useInstance(AudioManager::instance, "swap the menu music for the game music",
+                [](AudioManager& audio) {
+                    audio.StopSound("MainMenu");
+                    audio.PlaySound("Game");
+                });
     activateMode(_gameModes, AppController::SelectedMode);
     if (GameObject* rig = activeCharacter()) rig->setActive(true);
 }
@@ -93,11 +100,14 @@ Routine GameManager::_levelCompleteCoforGunshipMode() {
 // The variant is a constant with static storage, so the reference outlives the routine.
 Routine GameManager::levelComplete(const CompleteVariant& variant) {
     analytics().logEvent(variant.eventName(AppController::SelectedLevelId));
-    if (variant.stopsHelicopter) AudioManager::instance->StopSound("Helicopter");
-
-    UIManager& hud = *UIManager::Instance;
-    hud.BloodImage->setActive(false);
-    hud.showsplashfade = false;
+    if (variant.stopsHelicopter) {
+        useInstance(AudioManager::instance, "stop the helicopter",
+                    [](AudioManager& audio) { audio.StopSound("Helicopter"); });
+    }
+    useInstance(UIManager::Instance, "end the blood splash", [](UIManager& hud) {
+        hud.BloodImage->setActive(false);
+        hud.showsplashfade = false;
+    });
 
     const int coins = random().range(500, 1000);
     const int gems = random().range(50, 100);
@@ -105,19 +115,26 @@ Routine GameManager::levelComplete(const CompleteVariant& variant) {
     variant.levelPrize(levelCoins, levelGems);
     TotalCoins = coins + levelCoins;
     TotalGems = gems + levelGems;
-    setText(hud.TotalPrizeText, TotalCoins);
-    setText(hud.TotalGemsText, TotalGems);
+    useInstance(UIManager::Instance, "show the prize", [this](UIManager& hud) {
+        setText(hud.TotalPrizeText, TotalCoins);
+        setText(hud.TotalGemsText, TotalGems);
+    });
 
     // Paid and saved before the wait: the panel only shows what the player already has.
-    CurrencyManager::instance->AddCoins(TotalCoins);
-    CurrencyManager::instance->AddGems(TotalGems);
+    useInstance(CurrencyManager::instance, "pay the prize", [this](CurrencyManager& store) {
+        store.AddCoins(TotalCoins);
+        store.AddGems(TotalGems);
+    });
     _checkLevelCompletePref();
 
     co_await WaitForSeconds(variant.panelDelay);
 
-    AudioManager::instance->PlayRandomWinSound();
-    UIManager::Instance->LevelCompletePanel->setActive(true);
-    setText(UIManager::Instance->HeadshotText, HeadCount);
+    useInstance(AudioManager::instance, "play the win sound",
+                [](AudioManager& audio) { audio.PlayRandomWinSound(); });
+    useInstance(UIManager::Instance, "show the level-complete panel", [this](UIManager& hud) {
+        hud.LevelCompletePanel->setActive(true);
+        setText(hud.HeadshotText, HeadCount);
+    });
 }
 
 void GameManager::_checkLevelCompletePref() {
@@ -131,21 +148,27 @@ void GameManager::_checkLevelCompletePref() {
 Routine GameManager::_levelFailed() {
     // The gunship level plays its rotor as "Helicopter"; this is the name the failure has always
     // stopped, so the sound list carries both.
-    AudioManager::instance->StopSound("HeliCopter");
-    UIManager::Instance->BloodImage->setActive(false);
-    UIManager::Instance->showsplashfade = false;
+    useInstance(AudioManager::instance, "stop the helicopter",
+                [](AudioManager& audio) { audio.StopSound("HeliCopter"); });
+    useInstance(UIManager::Instance, "end the blood splash", [](UIManager& hud) {
+        hud.BloodImage->setActive(false);
+        hud.showsplashfade = false;
+    });
 
     co_await WaitForSeconds(1.5f);
 
     // A consolation shown on the failed panel only; nothing is credited.
     TotalCoins = random().range(100, 500);
     TotalGems = random().range(5, 10);
-    UIManager& hud = *UIManager::Instance;
-    setText(hud.FailTotalPrizeTxt, TotalCoins);
-    setText(hud.FailTotalGemText, TotalGems);
-    hud.LevelFailedPanel->setActive(true);
-    AudioManager::instance->StopSound("WinSound");
-    hud.LevelCompletePanel->setActive(false);
+    useInstance(UIManager::Instance, "show the level-failed panel", [this](UIManager& hud) {
+        setText(hud.FailTotalPrizeTxt, TotalCoins);
+        setText(hud.FailTotalGemText, TotalGems);
+        hud.LevelFailedPanel->setActive(true);
+    });
+    useInstance(AudioManager::instance, "stop the win sound",
+                [](AudioManager& audio) { audio.StopSound("WinSound"); });
+    useInstance(UIManager::Instance, "hide the level-complete panel",
+                [](UIManager& hud) { hud.LevelCompletePanel->setActive(false); });
 }
 
 void GameManager::Reward2x() {
@@ -166,17 +189,27 @@ Routine GameManager::For3xReward() {
 
 // Takes the prize back and pays it again multiplied, so the player ends with factor × prize.
 Routine GameManager::multiplyPrize(int factor) {
-    CurrencyManager::instance->SubtractCoins(TotalCoins);
-    CurrencyManager::instance->SubtractGems(TotalGems);
+    // Without the store nothing is taken back, so nothing is paid again either.
+    const bool taken = useInstance(CurrencyManager::instance, "take the prize back",
+                                   [this](CurrencyManager& store) {
+                                       store.SubtractCoins(TotalCoins);
+                                       store.SubtractGems(TotalGems);
+                                   });
+    if (!taken) co_return;
 
     co_await WaitForSeconds(1.f);
 
     TotalCoins *= factor;
     TotalGems *= factor;
-    CurrencyManager::instance->AddCoins(TotalCoins);
-    CurrencyManager::instance->AddGems(TotalGems);
-    setText(UIManager::Instance->TotalPrizeText, TotalCoins);
-    setText(UIManager::Instance->TotalGemsText, TotalGems);
+    useInstance(CurrencyManager::instance, "pay the multiplied prize",
+                [this](CurrencyManager& store) {
+                    store.AddCoins(TotalCoins);
+                    store.AddGems(TotalGems);
+                });
+    useInstance(UIManager::Instance, "show the multiplied prize", [this](UIManager& hud) {
+        setText(hud.TotalPrizeText, TotalCoins);
+        setText(hud.TotalGemsText, TotalGems);
+    });
 }
 
 }  // namespace lw

@@ -3,6 +3,7 @@
 #include "core/analytics_events.h"
 #include "core/app_controller.h"
 #include "mission/game_manager.h"
+#include "platform/engine/instance.h"
 #include "platform/physics/collider.h"
 #include "platform/sdk/analytics.h"
 
@@ -28,7 +29,8 @@ void GateHealthScript::onTriggerEnter(Collider& other) {
 void GateHealthScript::lateUpdate() {
     if (Health <= 0.f && !_isDestroy) {
         _isDestroy = true;
-        startRoutine(GameManager::Instance->_levelFailed());
+        useInstance(GameManager::Instance, "fail the mission for the broken gate",
+                    [this](GameManager& manager) { startRoutine(manager._levelFailed()); });
         analytics().logEvent(
             event::ZombieGateBroken(AppController::SelectedMode, AppController::SelectedLevelId));
     }

@@ -12,6 +12,7 @@
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
 #include "platform/cameras/camera.h"
+#include "platform/engine/instance.h"
 #include "platform/engine/log.h"
 #include "platform/sdk/analytics.h"
 
@@ -36,25 +37,50 @@ template <class Level>
 void countKill(Level& level) {
     level.EnemyKillCountrForText += 1;
     const std::string kills = std::to_string(level.EnemyKillCountrForText);
-    UIManager::Instance->EnemyCounter->text = kills;
-    UIManager::Instance->TotalKillText->text = kills;
+    useInstance(UIManager::Instance, "show the kill count", [&kills](UIManager& hud) {
+        hud.EnemyCounter->text = kills;
+        hud.TotalKillText->text = kills;
+    });
     level.EnemyToKill -= 1;
+}
+
+// The shot at the last target may get the slow-motion bullet camera.
+void bulletTimeForLastTarget(int enemyToKill, const Ref<BulletTimeSystem>& bulletTime) {
+    if (enemyToKill == 1) bulletTime->EnableBulletTime();
+}
+
+// The delayed check a mode makes once its level has started.
+template <class Level>
+void checkEnemyCount(const Ref<BulletTimeSystem>& bulletTime) {
+    useInstance(Level::Instance, "check for a single target", [&bulletTime](Level& level) {
+        bulletTimeForLastTarget(level.EnemyToKill, bulletTime);
+    });
 }
 
 // Drops the scope overlay and undoes its zoom on the aiming camera of the active rig.
 void leaveScope() {
-    UIManager::Instance->Scope->setActive(false);
-    GameObject* rig = GameManager::Instance->activeCharacter();
-    if (!rig) return;
-    if (Camera* camera = rig->getComponentInChildren<Camera>()) {
-        camera->setFieldOfView(kUnzoomedFieldOfView);
-    }
+    useInstance(UIManager::Instance, "drop the scope overlay",
+                [](UIManager& hud) { hud.Scope->setActive(false); });
+    useInstance(GameManager::Instance, "undo the scope's zoom", [](GameManager& manager) {
+        GameObject* rig = manager.activeCharacter();
+        if (!rig) return;
+        if (Camera* camera = rig->getComponentInChildren<Camera>()) {
+            camera->setFieldOfView(kUnzoomedFieldOfView);
+        }
+    });
+}
+
+// Starts a mission-end routine of the controller on the mode, which hosts it.
+void startOnHost(Component& host, std::string_view action, Routine (GameManager::*routine)()) {
+    useInstance(GameManager::Instance, action,
+                [&](GameManager& manager) { host.startRoutine((manager.*routine)()); });
 }
 
 void failForCivilian(Component& host) {
-    UIManager::Instance->LevelFailQuote->text =
-        "You have Killed Innocent Civilian Be Carefull Next Time";
-    host.startRoutine(GameManager::Instance->_levelFailed());
+    useInstance(UIManager::Instance, "show the civilian fail quote", [](UIManager& hud) {
+        hud.LevelFailQuote->text = "You have Killed Innocent Civilian Be Carefull Next Time";
+    });
+    startOnHost(host, "fail the mission for a civilian", &GameManager::_levelFailed);
     analytics().logEvent(
         event::CivilianKilled(AppController::SelectedMode, AppController::SelectedLevelId));
 }
@@ -70,20 +96,21 @@ void CarrierMode::start() {
 }
 
 void CarrierMode::CheckEnemyCount() {
-    if (LevelManager::Instance->EnemyToKill == 1) _sBs->EnableBulletTime();
+    checkEnemyCount<LevelManager>(_sBs);
 }
 
 void CarrierMode::CheckCondition(GameObject& /*g*/) {
-    LevelManager& level = *LevelManager::Instance;
-    countKill(level);
-    AudioManager::instance->PlayRandomSoundForKill();
-    if (level.EnemyToKill == 0) {
-        leaveScope();
-        GameManager::Instance->IsGameCompleted = true;
-        startRoutine(GameManager::Instance->_levelCompleteCo());
-    }
-    // The shot at the last target may get the slow-motion bullet camera.
-    if (level.EnemyToKill == 1) _sBs->EnableBulletTime();
+    useInstance(LevelManager::Instance, "count a kill", [this](LevelManager& level) {
+        countKill(level);
+        useInstance(AudioManager::instance, "play the kill sound",
+                    [](AudioManager& audio) { audio.PlayRandomSoundForKill(); });
+        if (level.EnemyToKill == 0) {
+            leaveScope();
+            if (GameManager* manager = GameManager::Instance.get()) manager->IsGameCompleted = true;
+            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCo);
+        }
+        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+    });
 }
 
 void CarrierMode::CheckforCivilianCondition() {
@@ -99,17 +126,18 @@ void ZombieMode::start() {
 }
 
 void ZombieMode::CheckEnemyCount() {
-    if (ZombieLevelManager::Instance->EnemyToKill == 1) _sBs->EnableBulletTime();
+    checkEnemyCount<ZombieLevelManager>(_sBs);
 }
 
 void ZombieMode::CheckCondition(GameObject& /*g*/) {
-    ZombieLevelManager& level = *ZombieLevelManager::Instance;
-    countKill(level);
-    if (level.EnemyToKill == 0) {
-        leaveScope();
-        startRoutine(GameManager::Instance->_levelCompleteCoforzombie());
-    }
-    if (level.EnemyToKill == 1) _sBs->EnableBulletTime();
+    useInstance(ZombieLevelManager::Instance, "count a kill", [this](ZombieLevelManager& level) {
+        countKill(level);
+        if (level.EnemyToKill == 0) {
+            leaveScope();
+            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCoforzombie);
+        }
+        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+    });
 }
 
 // ---- prison ----
@@ -121,17 +149,18 @@ void PrisonMode::start() {
 }
 
 void PrisonMode::CheckEnemyCount() {
-    if (PrisonLevelManager::Instance->EnemyToKill == 1) _sBs->EnableBulletTime();
+    checkEnemyCount<PrisonLevelManager>(_sBs);
 }
 
 void PrisonMode::CheckCondition(GameObject& /*g*/) {
-    PrisonLevelManager& level = *PrisonLevelManager::Instance;
-    countKill(level);
-    if (level.EnemyToKill == 0) {
-        leaveScope();
-        startRoutine(GameManager::Instance->_levelCompleteCoforprison());
-    }
-    if (level.EnemyToKill == 1) _sBs->EnableBulletTime();
+    useInstance(PrisonLevelManager::Instance, "count a kill", [this](PrisonLevelManager& level) {
+        countKill(level);
+        if (level.EnemyToKill == 0) {
+            leaveScope();
+            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCoforprison);
+        }
+        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+    });
 }
 
 // ---- gunship ----
@@ -142,14 +171,15 @@ void GunshipMode::start() {
 }
 
 void GunshipMode::CheckCondition(GameObject& /*g*/) {
-    GunshipLevelManager& level = *GunshipLevelManager::Instance;
-    countKill(level);
-    if (level.EnemyToKill == 0) {
-        GameManager::Instance->IsGameCompleted = true;
-        leaveScope();
-        startRoutine(GameManager::Instance->_levelCompleteCoforGunshipMode());
-    }
-    if (level.EnemyToKill == 1) _sBs->EnableBulletTime();
+    useInstance(GunshipLevelManager::Instance, "count a kill", [this](GunshipLevelManager& level) {
+        countKill(level);
+        if (level.EnemyToKill == 0) {
+            if (GameManager* manager = GameManager::Instance.get()) manager->IsGameCompleted = true;
+            leaveScope();
+            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCoforGunshipMode);
+        }
+        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+    });
 }
 
 void GunshipMode::CheckforCivilianCondition() {

@@ -6,6 +6,7 @@
 #include "core/audio_manager.h"
 #include "core/pref_keys.h"
 #include "mission/game_manager.h"
+#include "platform/engine/instance.h"
 
 namespace lw {
 
@@ -27,9 +28,15 @@ void UIManager::ActiveBtnAfterTutorial() {
 }
 
 Routine UIManager::BloodSplash() {
-    if (GameManager::Instance->IsGameCompleted || !GameManager::Instance->hasfired) co_return;
+    const bool standDown = useInstance(GameManager::Instance, "check the alarm for a blood splash",
+                                       [](GameManager& manager) {
+                                           return manager.IsGameCompleted || !manager.hasfired;
+                                       })
+                               .value_or(true);
+    if (standDown) co_return;
     showsplashfade = false;
-    AudioManager::instance->PlayRandomBulletSound();
+    useInstance(AudioManager::instance, "play the enemy's shot",
+                [](AudioManager& audio) { audio.PlayRandomBulletSound(); });
     BloodImage->setActive(true);
 
     co_await WaitForSeconds(static_cast<float>(random().range(0, 4)));

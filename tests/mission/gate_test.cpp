@@ -118,5 +118,19 @@ TEST_F(GateTest, OtherCollidersDoNoDamage) {
     EXPECT_EQ(breakEvents(), 0);
 }
 
+TEST_F(GateTest, ABreakWithoutTheControllerStillBreaksTheGate) {
+    world->destroyImmediate(scene.gameManager->gameObject());
+    GameObject& hand = striker("Hand");
+    gate->Health = 0.5f;
+    LogCapture log;
+
+    strike(hand);
+
+    EXPECT_TRUE(gate->_isDestroy);
+    EXPECT_TRUE(log.contains("GameManager missing: skipped fail the mission for the broken gate"));
+    EXPECT_EQ(breakEvents(), 1);
+    for (Ref<Rigidbody>& piece : gate->_rbGate) EXPECT_FALSE(piece->isKinematic());
+}
+
 }  // namespace
 }  // namespace lw::test
