@@ -6,13 +6,6 @@
 
 namespace lw {
 
-struct ScopeOverlay;
-class ScopeView;
-
-// The renderer's terms for what the scope shows: the circle's share of the screen, the field of
-// view across its diameter and the marks as fractions of its radius.
-void fillScopeView(const ScopeOverlay& overlay, int screenWidth, ScopeView& view);
-
 class ScopeBridge : public System {
   public:
     explicit ScopeBridge(World& world) : m_world(world) {}

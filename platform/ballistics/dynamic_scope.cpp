@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/ballistics/bullet_time.h"
 #include "platform/device/device.h"
@@ -77,6 +78,8 @@ void DynamicScopeSystem::hideNow() {
     if (Camera* camera = m_camera.get()) camera->setFieldOfView(m_defaultFieldOfView);
     s_sensitivityMultiplier = 1.f;
     m_overlay.marks.clear();
+    m_dropMarks.clear();
+    m_marksFieldOfView = -1.f;
 }
 
 void DynamicScopeSystem::ZoomIn() {
@@ -110,13 +113,15 @@ void DynamicScopeSystem::applyZoom() {
 
 void DynamicScopeSystem::recomputeDropMarks() {
     m_overlay.marks.clear();
+    m_dropMarks.clear();
     const Camera* camera = m_camera.get();
-    const int width = camera ? camera->pixelWidth() : Camera::defaultScreenSize().width;
-    const int height = camera ? camera->pixelHeight() : Camera::defaultScreenSize().height;
-    m_overlay.fieldOfView = camera ? camera->fieldOfView() : m_defaultFieldOfView;
-    m_overlay.screenHeight = height;
-    m_overlay.maskCenter = Vec2(static_cast<float>(width), static_cast<float>(height)) * 0.5f;
-    m_overlay.maskRadius = 0.5f * static_cast<float>(height) * maskScale;
+    const float viewFieldOfView = camera ? camera->fieldOfView() : m_defaultFieldOfView;
+    m_marksFieldOfView = viewFieldOfView;
+    // The circle sits in the middle of the view and magnifies as the scope camera does, so its
+    // share of the view's height gives its own field of view.
+    m_overlay.centre = Vec2(0.5f);
+    m_overlay.radius = 0.5f * maskScale;
+    m_overlay.fieldOfView = ScopeModel::circleFieldOfView(viewFieldOfView, m_overlay.radius);
     if (!m_hasBullet || !(markSpacing > 0.f)) return;
 
     BulletTimeSystem* service = BulletTimeSystem::current();
@@ -124,38 +129,50 @@ void DynamicScopeSystem::recomputeDropMarks() {
         service ? service->preparedBullet(m_bullet) : m_ownCatalog.prepare(m_bullet);
     if (!bullet->dropCurve.valid()) return;
 
-    const double halfView = glm::radians(static_cast<double>(m_overlay.fieldOfView)) * 0.5;
-    const double pixelsPerTangent = 0.5 * height / std::tan(halfView);
+    // Tangent of the angle from the centre to the circle's edge.
+    const double edgeTangent =
+        std::tan(glm::radians(static_cast<double>(m_overlay.fieldOfView)) * 0.5);
+    if (!(edgeTangent > 0.0)) return;
     for (int i = 1;; ++i) {
         const double range = static_cast<double>(markSpacing) * i;
         if (range > static_cast<double>(markRange) + 1e-6) break;
         const auto drop = bullet->dropCurve.dropAt(range);
         if (!drop) break;
         const double below = -*drop / range;  // tangent of the angle below the line of sight
-        const double offset = below * pixelsPerTangent;
-        if (std::abs(offset) > m_overlay.maskRadius) break;  // further marks fall lower still
+        const double offset = below / edgeTangent;
+        if (std::abs(offset) > 1.0) break;  // further marks fall lower still
         DropMark mark;
         mark.range = static_cast<int>(std::lround(range));
         mark.drop = static_cast<float>(*drop);
         mark.angle = static_cast<float>(glm::degrees(std::atan(below)));
-        mark.screenOffset = static_cast<float>(offset);
-        m_overlay.marks.push_back(mark);
+        m_dropMarks.push_back(mark);
+        m_overlay.marks.push_back({static_cast<float>(mark.range), static_cast<float>(offset),
+                                   std::to_string(mark.range)});
     }
 }
 
-const ScopeOverlay& DynamicScopeSystem::overlay() {
+const ScopeModel& DynamicScopeSystem::overlay() {
     const BulletTimeSystem* service = BulletTimeSystem::current();
-    m_overlay.shown = m_shown && !(service && service->isBulletTimeRunning());
+    m_overlay.visible = m_shown && !(service && service->isBulletTimeRunning());
     m_overlay.zoomLabel.clear();
+    m_overlay.pose.reset();
     if (m_shown) {
         if (_zoomBar && !m_zoomLevels.empty())
             m_overlay.zoomLabel = m_zoomLevels[zoomIndex()].m_level;
         const Camera* camera = m_camera.get();
-        const int height = camera ? camera->pixelHeight() : Camera::defaultScreenSize().height;
         const float fov = camera ? camera->fieldOfView() : m_defaultFieldOfView;
-        if (height != m_overlay.screenHeight || fov != m_overlay.fieldOfView) recomputeDropMarks();
+        if (fov != m_marksFieldOfView) recomputeDropMarks();
+        if (camera) {
+            const Transform& t = camera->transform();
+            m_overlay.pose = ScopePose{t.position(), t.rotation()};
+        }
     }
     return m_overlay;
+}
+
+const std::vector<DropMark>& DynamicScopeSystem::dropMarks() {
+    overlay();
+    return m_dropMarks;
 }
 
 void DynamicScopeSystem::vibratephone() {

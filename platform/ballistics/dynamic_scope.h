@@ -8,9 +8,10 @@
 // and goes at once when aiming stops. While it is shown, the camera's field of view follows the
 // slider; hiding it gives back the default field of view and a multiplier of 1.
 //
-// The renderer reads overlay(): whether to draw the scope, its circular mask and the drop marks
-// with their offsets below the centre of the screen. The overlay is not drawn while a shot is
-// shown in bullet time.
+// overlay() is what the scope shows, in fractions of the view (the circle in the middle of the
+// screen, the marks as fractions of its radius), for the renderer's scope view; dropMarks() are
+// the same marks in metres and degrees. The overlay is not drawn while a shot is shown in bullet
+// time.
 
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
+#include "platform/visual/scope_view.h"
 
 namespace lw {
 
@@ -31,22 +33,11 @@ struct ZoomLevel {
     float m_sensitivityMultiplier = 1.f;
 };
 
-// One mark of the reticle: where the bullet falls at a range, seen through the current zoom.
+// One mark of the reticle: where the bullet falls at a range.
 struct DropMark {
-    int range = 0;             // m
-    float drop = 0.f;          // m relative to the line of sight (negative below)
-    float angle = 0.f;         // degrees below the line of sight (negative above)
-    float screenOffset = 0.f;  // pixels below the centre of the screen (negative above)
-};
-
-struct ScopeOverlay {
-    bool shown = false;
-    Vec2 maskCenter{0.f};    // pixels from the bottom-left corner
-    float maskRadius = 0.f;  // pixels; the view outside the circle is masked
-    float fieldOfView = 60.f;
-    int screenHeight = 0;
-    std::string zoomLabel;
-    std::vector<DropMark> marks;  // nearest first; only those inside the mask
+    int range = 0;      // m
+    float drop = 0.f;   // m relative to the line of sight (negative below)
+    float angle = 0.f;  // degrees below the line of sight (negative above)
 };
 
 class DynamicScopeSystem : public Component {
@@ -64,7 +55,7 @@ class DynamicScopeSystem : public Component {
     Ref<GameObject> m_scopeOverlay;
     float markSpacing = 100.f;  // m between two drop marks
     float markRange = 1000.f;   // m of the furthest mark
-    float maskScale = 0.95f;    // mask radius as a fraction of half the screen height
+    float maskScale = 0.95f;    // mask radius as a fraction of half the view's height
 
     // The selected weapon object, whose camera the scope looks through. Set it before the scope
     // wakes; set later, it takes the camera at once.
@@ -86,7 +77,9 @@ class DynamicScopeSystem : public Component {
     // One vibration of the phone.
     void vibratephone();
 
-    const ScopeOverlay& overlay();
+    const ScopeModel& overlay();
+    // Nearest first; only those inside the mask at the current zoom, matching overlay().marks.
+    const std::vector<DropMark>& dropMarks();
 
   protected:
     void awake() override;
@@ -108,7 +101,9 @@ class DynamicScopeSystem : public Component {
     ballistics::BulletProperties m_bullet;
     // Used only without a ballistics service in the scene.
     ballistics::BulletCatalog m_ownCatalog;
-    ScopeOverlay m_overlay;
+    ScopeModel m_overlay;
+    std::vector<DropMark> m_dropMarks;
+    float m_marksFieldOfView = -1.f;  // the camera's field of view the marks were placed for
 };
 
 }  // namespace lw

@@ -239,7 +239,7 @@ TextLayout FontAtlas::layout(std::string_view utf8, Vec2 box, const TextStyle& s
 Vec2 FontAtlas::measure(std::string_view utf8, const TextStyle& style, float maxWidth) {
     TextStyle s = style;
     s.wrap = maxWidth > 0.f;
-    s.align = TextAlign::UpperLeft;
+    s.align = TextAnchor::UpperLeft;
     return layout(utf8, Vec2(maxWidth, 0.f), s).extent;
 }
 

@@ -12,27 +12,16 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/ui/text_anchor.h"
 
 namespace lw {
 
 enum class FontFace : std::uint8_t { Regular, Bold };
 
-enum class TextAlign : std::uint8_t {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-
 struct TextStyle {
     float size = 16.f;  // pixels from one line's baseline to the next at lineSpacing 1
     FontFace face = FontFace::Regular;
-    TextAlign align = TextAlign::UpperLeft;
+    TextAnchor align = TextAnchor::UpperLeft;
     bool wrap = true;  // break lines at spaces to stay inside the box width
     float lineSpacing = 1.f;
 };

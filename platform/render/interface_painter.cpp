@@ -14,11 +14,6 @@ Vec4 toVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-TextAlign alignOf(TextAnchor a) {
-    // Both list the nine anchors in the same order.
-    return static_cast<TextAlign>(static_cast<int>(a));
-}
-
 // Radial fills start where the image's fill origin says: 0 bottom, 1 right, 2 top, 3 left.
 float radialStartFor(int origin) {
     switch (origin) {
@@ -138,7 +133,7 @@ void InterfacePainter::drawText(const DrawItem& item, Painter2D& painter, float 
     TextStyle style;
     style.size = static_cast<float>(t.fontSize) * item.scale.y;
     style.face = t.bold ? FontFace::Bold : FontFace::Regular;
-    style.align = alignOf(t.alignment);
+    style.align = t.alignment;
     style.wrap = t.wrap;
     const Vec2 box = item.localRect.size() * item.scale;
     const TextLayout& layout = layoutFor(*font, &t, t.text, style, box);

@@ -172,7 +172,7 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
 
     TextStyle label;
     label.size = 13.f * s;
-    label.align = TextAlign::MiddleLeft;
+    label.align = TextAnchor::MiddleLeft;
     label.wrap = false;
     // Marks sit close together at low zoom: every tick is drawn, a label only where it does not
     // run into the one above.
@@ -196,7 +196,7 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
         TextStyle zoom;
         zoom.size = 16.f * s;
         zoom.face = FontFace::Bold;
-        zoom.align = TextAlign::MiddleCenter;
+        zoom.align = TextAnchor::MiddleCenter;
         zoom.wrap = false;
         m_painter.text(
             scope.zoomLabel,

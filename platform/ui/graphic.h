@@ -7,6 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/text_anchor.h"
 
 namespace lw {
 
@@ -45,18 +46,6 @@ class Image : public Graphic {
 
   private:
     float m_fillAmount = 1.f;
-};
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
 };
 
 class Text : public Graphic {

@@ -298,12 +298,12 @@ TEST_F(BulletTimeTest, TheScopeIsNotDrawnOverTheBulletCamera) {
     GameObject& scopeObject = world->createObject("scope");
     auto& scope = scopeObject.addComponent<DynamicScopeSystem>();
     scope.ShowScope(0.f, match308(ballistics::DragModel::G7));
-    EXPECT_TRUE(scope.overlay().shown);
+    EXPECT_TRUE(scope.overlay().visible);
     service->EnableBulletTime();
     shoot();
-    EXPECT_FALSE(scope.overlay().shown);
+    EXPECT_FALSE(scope.overlay().visible);
     untilOver();
-    EXPECT_TRUE(scope.overlay().shown);
+    EXPECT_TRUE(scope.overlay().visible);
 }
 
 }  // namespace

@@ -101,13 +101,13 @@ TEST_F(ScopeTest, TheOverlayShowsAfterItsDelayAndHidesAtOnce) {
     scope->ShowScope(0.15f, match308(DragModel::G7));
     seconds(0.1f);
     EXPECT_FALSE(scope->isScopeShown());
-    EXPECT_FALSE(scope->overlay().shown);
+    EXPECT_FALSE(scope->overlay().visible);
     EXPECT_FALSE(overlayObject->activeSelf());
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 55.f);
 
     seconds(0.1f);
     EXPECT_TRUE(scope->isScopeShown());
-    EXPECT_TRUE(scope->overlay().shown);
+    EXPECT_TRUE(scope->overlay().visible);
     EXPECT_TRUE(overlayObject->activeSelf());
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 3.f);
     EXPECT_FLOAT_EQ(DynamicScopeSystem::s_sensitivityMultiplier, 0.25f);
@@ -140,42 +140,76 @@ TEST_F(ScopeTest, TheScopeWaitsInGameTime) {
     EXPECT_TRUE(scope->isScopeShown());
 }
 
-// A mark every 100 m where the solver's drop puts it on the screen, for the zoom in use.
+// A mark every 100 m where the solver's drop puts it in the circle, for the zoom in use, in
+// fractions of the view: the circle in the middle at the mask's share of the height, the marks as
+// fractions of its radius.
 TEST_F(ScopeTest, DropMarksFollowTheSolverAndTheZoom) {
     const auto bullet = match308(DragModel::G7);
     bar->setValue(0.f);  // 5 degrees
     scope->ShowScope(0.f, bullet);
-    const ScopeOverlay wide = scope->overlay();
-    ASSERT_TRUE(wide.shown);
-    EXPECT_FLOAT_EQ(wide.maskRadius, 0.5f * 720.f * scope->maskScale);
-    EXPECT_EQ(wide.maskCenter, Vec2(640.f, 360.f));
+    const ScopeModel wide = scope->overlay();
+    const std::vector<DropMark> wideMarks = scope->dropMarks();
+    ASSERT_TRUE(wide.visible);
+    EXPECT_FLOAT_EQ(wide.radius, 0.5f * scope->maskScale);
+    EXPECT_EQ(wide.centre, Vec2(0.5f, 0.5f));
+    // The circle magnifies as the camera does: its edge is at the mask's share of the half view.
+    const double edgeTangent = std::tan(glm::radians(2.5)) * scope->maskScale;
+    EXPECT_NEAR(std::tan(glm::radians(wide.fieldOfView * 0.5)), edgeTangent, 1e-6);
+    ASSERT_TRUE(wide.pose);
+    EXPECT_EQ(wide.pose->position, camera->transform().position());
 
     const auto prepared = service->preparedBullet(bullet);
-    ASSERT_GE(wide.marks.size(), 5u);
-    const double pixelsPerTangent = 360.0 / std::tan(glm::radians(2.5));
+    ASSERT_GE(wideMarks.size(), 5u);
+    ASSERT_EQ(wide.marks.size(), wideMarks.size());
     float previousOffset = -1.f;
-    for (std::size_t i = 0; i < wide.marks.size(); ++i) {
-        const DropMark& m = wide.marks[i];
+    for (std::size_t i = 0; i < wideMarks.size(); ++i) {
+        const DropMark& m = wideMarks[i];
+        const ScopeMark& shown = wide.marks[i];
         SCOPED_TRACE(m.range);
         const double range = m.range;
         EXPECT_EQ(m.range, 100 * static_cast<int>(i + 1));
         EXPECT_NEAR(m.drop, *prepared->dropCurve.dropAt(m.range), 1e-6);
-        EXPECT_NEAR(m.screenOffset, -m.drop / range * pixelsPerTangent, 1e-3);
         EXPECT_NEAR(m.angle, glm::degrees(std::atan(-m.drop / range)), 1e-5);
-        EXPECT_LE(m.screenOffset, wide.maskRadius);
-        EXPECT_GT(m.screenOffset, previousOffset);
-        previousOffset = m.screenOffset;
+        EXPECT_FLOAT_EQ(shown.distance, static_cast<float>(m.range));
+        EXPECT_EQ(shown.label, std::to_string(m.range));
+        EXPECT_NEAR(shown.offset, -m.drop / range / edgeTangent, 1e-4);
+        EXPECT_NEAR(shown.offset, ScopeModel::offsetForAngle(m.angle, wide.fieldOfView), 1e-4);
+        EXPECT_LE(shown.offset, 1.f);
+        EXPECT_GT(shown.offset, previousOffset);
+        previousOffset = shown.offset;
     }
-    EXPECT_NEAR(wide.marks[0].screenOffset, 0.f, 0.05f);  // the zero range sits on the cross
+    EXPECT_NEAR(wide.marks[0].offset, 0.f, 1e-4f);  // the zero range sits on the cross
 
     // Zoomed further in, the same drops spread lower and fewer fit inside the mask.
     bar->setValue(4.f);  // 1 degree
     scope->ZoomIn();
-    const ScopeOverlay& narrow = scope->overlay();
+    const ScopeModel& narrow = scope->overlay();
     ASSERT_GE(narrow.marks.size(), 2u);
     EXPECT_LT(narrow.marks.size(), wide.marks.size());
     const double spread = std::tan(glm::radians(2.5)) / std::tan(glm::radians(0.5));
-    EXPECT_NEAR(narrow.marks[1].screenOffset, wide.marks[1].screenOffset * spread, 1e-2);
+    EXPECT_NEAR(narrow.marks[1].offset, wide.marks[1].offset * spread, 1e-3);
+}
+
+// The same scope on a square, a wide and a tall view: nothing of the model depends on the
+// screen's size in pixels.
+TEST_F(ScopeTest, TheModelIsTheSameWhateverTheScreenSize) {
+    bar->setValue(1.f);
+    scope->ShowScope(0.f, match308(DragModel::G7));
+    const ScopeModel reference = scope->overlay();
+    ASSERT_FALSE(reference.marks.empty());
+    for (const ScreenSize size :
+         {ScreenSize{800, 800}, ScreenSize{2560, 1080}, ScreenSize{720, 1280}}) {
+        SCOPED_TRACE(size.width);
+        camera->setPixelSize(size);
+        scope->ZoomIn();
+        const ScopeModel& m = scope->overlay();
+        EXPECT_EQ(m.centre, reference.centre);
+        EXPECT_FLOAT_EQ(m.radius, reference.radius);
+        EXPECT_FLOAT_EQ(m.fieldOfView, reference.fieldOfView);
+        ASSERT_EQ(m.marks.size(), reference.marks.size());
+        for (std::size_t i = 0; i < m.marks.size(); ++i)
+            EXPECT_FLOAT_EQ(m.marks[i].offset, reference.marks[i].offset);
+    }
 }
 
 // The reticle's 300 m mark and a real shot at 300 m agree.
@@ -183,7 +217,7 @@ TEST_F(ScopeTest, TheMarksAgreeWithWhereBulletsLand) {
     const auto bullet = match308(DragModel::G7);
     bar->setValue(0.f);
     scope->ShowScope(0.f, bullet);
-    const DropMark mark = scope->overlay().marks.at(2);
+    const DropMark mark = scope->dropMarks().at(2);
     ASSERT_EQ(mark.range, 300);
 
     wall("wall", 300.f, Vec3(20.f, 40.f, 0.2f));

@@ -1,53 +1,55 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "app/longwatch/scope_bridge.h"
 #include "platform/ballistics/dynamic_scope.h"
 #include "platform/visual/scope_view.h"
+#include "tests/ballistics/test_bullets.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {
 namespace {
 
-class ScopeBridgeTest : public test::WorldTest {};
+// The game's scope reaches the view the renderer draws, frame by frame; the view keeps its own
+// colours.
+class ScopeBridgeTest : public test::WorldTest {
+  protected:
+    void SetUp() override {
+        world->system<ScopeBridge>();
+        view = &world->system<ScopeView>();
+        view->markColor = {0.f, 1.f, 0.f, 1.f};
+        scope = &world->createObject("scope").addComponent<DynamicScopeSystem>();
+    }
+    ScopeView* view = nullptr;
+    DynamicScopeSystem* scope = nullptr;
+};
 
-TEST_F(ScopeBridgeTest, MarksKeepTheirAngleWhenTheCircleTakesThemOver) {
-    ScopeOverlay overlay;
-    overlay.shown = true;
-    overlay.screenHeight = 720;
-    overlay.maskCenter = {640.f, 360.f};
-    overlay.maskRadius = 324.f;  // 0.45 of the height
-    overlay.fieldOfView = 10.f;
-    overlay.zoomLabel = "8x";
-    // A mark 1 degree below the line of sight, placed as the scope code places it.
-    const float pixelsPerTangent = 360.f / std::tan(glm::radians(5.f));
-    overlay.marks.push_back({300, -1.6f, 1.f, std::tan(glm::radians(1.f)) * pixelsPerTangent});
+TEST_F(ScopeBridgeTest, TheViewShowsWhatTheScopeWritesEachFrame) {
+    scope->ShowScope(0.f, test::match308(ballistics::DragModel::G7));
+    frames(1);
+    const ScopeModel& model = scope->overlay();
+    ASSERT_TRUE(model.visible);
+    ASSERT_FALSE(model.marks.empty());
+    EXPECT_TRUE(view->visible);
+    EXPECT_EQ(view->centre, model.centre);
+    EXPECT_FLOAT_EQ(view->radius, model.radius);
+    EXPECT_FLOAT_EQ(view->fieldOfView, model.fieldOfView);
+    ASSERT_EQ(view->marks.size(), model.marks.size());
+    EXPECT_FLOAT_EQ(view->marks.back().offset, model.marks.back().offset);
+    EXPECT_EQ(view->markColor, Vec4(0.f, 1.f, 0.f, 1.f));
 
-    ScopeView& view = world->system<ScopeView>();
-    fillScopeView(overlay, 1280, view);
-    EXPECT_TRUE(view.visible);
-    EXPECT_EQ(view.zoomLabel, "8x");
-    EXPECT_NEAR(view.centre.x, 0.5f, 1e-6f);
-    EXPECT_NEAR(view.centre.y, 0.5f, 1e-6f);
-    EXPECT_NEAR(view.radius, 0.45f, 1e-6f);
-    ASSERT_EQ(view.marks.size(), 1u);
-    EXPECT_EQ(view.marks[0].label, "300");
-    // Drawn where the renderer puts a 1 degree drop through a circle of the view's field of view.
-    EXPECT_NEAR(view.marks[0].offset, ScopeView::offsetForAngle(1.f, view.fieldOfView), 1e-4f);
+    scope->HideScope(0.f);
+    frames(1);
+    EXPECT_FALSE(view->visible);
+    EXPECT_TRUE(view->marks.empty());
 }
 
-TEST_F(ScopeBridgeTest, AHiddenOrUnsizedScopeShowsNothing) {
-    ScopeView& view = world->system<ScopeView>();
-    ScopeOverlay hidden;
-    hidden.screenHeight = 720;
-    hidden.maskRadius = 300.f;
-    fillScopeView(hidden, 1280, view);
-    EXPECT_FALSE(view.visible);
-    ScopeOverlay unsized;
-    unsized.shown = true;
-    fillScopeView(unsized, 1280, view);
-    EXPECT_FALSE(view.visible) << "no screen yet: nothing to draw";
+TEST_F(ScopeBridgeTest, WithoutAScopeTheViewIsLeftToWhoeverFillsIt) {
+    world->destroyImmediate(scope->gameObject());
+    view->visible = true;
+    view->zoomLabel = "4x";
+    frames(1);
+    EXPECT_TRUE(view->visible);
+    EXPECT_EQ(view->zoomLabel, "4x");
 }
 
 }  // namespace

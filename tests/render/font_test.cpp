@@ -20,7 +20,7 @@ class FontTest : public ::testing::Test {
 TEST_F(FontTest, AlignmentPlacesTheTextBlockInTheBox) {
     const Vec2 box{300.f, 100.f};
     struct Case {
-        TextAlign align;
+        TextAnchor align;
         float left, top;  // expected position of the text block; < 0: computed below
     };
     TextStyle style;
@@ -29,11 +29,11 @@ TEST_F(FontTest, AlignmentPlacesTheTextBlockInTheBox) {
     ASSERT_GT(extent.x, 50.f);
     ASSERT_NEAR(extent.y, font.lineHeight(style), 1e-3f);
     const Case cases[] = {
-        {TextAlign::UpperLeft, 0.f, 0.f},
-        {TextAlign::MiddleCenter, 0.5f * (box.x - extent.x), 0.5f * (box.y - extent.y)},
-        {TextAlign::LowerRight, box.x - extent.x, box.y - extent.y},
-        {TextAlign::UpperRight, box.x - extent.x, 0.f},
-        {TextAlign::LowerLeft, 0.f, box.y - extent.y},
+        {TextAnchor::UpperLeft, 0.f, 0.f},
+        {TextAnchor::MiddleCenter, 0.5f * (box.x - extent.x), 0.5f * (box.y - extent.y)},
+        {TextAnchor::LowerRight, box.x - extent.x, box.y - extent.y},
+        {TextAnchor::UpperRight, box.x - extent.x, 0.f},
+        {TextAnchor::LowerLeft, 0.f, box.y - extent.y},
     };
     for (const Case& c : cases) {
         style.align = c.align;

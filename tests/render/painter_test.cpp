@@ -106,7 +106,7 @@ TEST_F(PainterTest, TextIsDrawnInsideItsBoxAndBoldCoversMore) {
     const Rect2 box{{10.f, 10.f}, {310.f, 60.f}};
     TextStyle style;
     style.size = 28.f;
-    style.align = TextAlign::MiddleCenter;
+    style.align = TextAnchor::MiddleCenter;
     const Picture& regular =
         draw([&](Painter2D& p) { p.text("Longwatch 300", box, style, kWhite); });
     const int inside = count(regular, box);
