@@ -97,8 +97,22 @@ Routine GameManager::_levelCompleteCoforGunshipMode() {
     return levelComplete(kVariant);
 }
 
+bool GameManager::decide(Outcome outcome) {
+    if (m_outcome == Outcome::Open) {
+        m_outcome = outcome;
+        return true;
+    }
+    log::warn("GameManager: mission already ", m_outcome == Outcome::Won ? "won" : "lost",
+              "; ignored a report that it was ", outcome == Outcome::Won ? "won" : "lost");
+    return false;
+}
+
 // The variant is a constant with static storage, so the reference outlives the routine.
 Routine GameManager::levelComplete(const CompleteVariant& variant) {
+    if (!decide(Outcome::Won)) co_return;
+    // Every won mission stands the HUD, the enemies and the weapon's empty-magazine check down,
+    // whichever mode reported it.
+    IsGameCompleted = true;
     analytics().logEvent(variant.eventName(AppController::SelectedLevelId));
     if (variant.stopsHelicopter) {
         useInstance(AudioManager::instance, "stop the helicopter",
@@ -146,6 +160,7 @@ void GameManager::_checkLevelCompletePref() {
 }
 
 Routine GameManager::_levelFailed() {
+    if (!decide(Outcome::Lost)) co_return;
     // The gunship level plays its rotor as "Helicopter"; this is the name the failure has always
     // stopped, so the sound list carries both.
     useInstance(AudioManager::instance, "stop the helicopter",

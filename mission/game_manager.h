@@ -5,6 +5,10 @@
 // The mission-end routines are not run by the controller itself: a reporter creates one from
 // GameManager::Instance and hosts it on its own component, so it lives as long as that
 // component's object stays active.
+//
+// A mission is decided once: the first of these routines to run settles it as won or lost, and a
+// later report of either kind is ignored with a log line (a gate breaking after the win, a
+// weapon shot empty by the winning shot, a win reported after a loss).
 
 #include <string_view>
 #include <vector>
@@ -20,7 +24,7 @@ class GameManager : public Component {
     Ref<GameObject> MainCamera;               // the intro camera rig
     Ref<GameObject> Player;
     int HeadCount = 0;
-    bool IsGameCompleted = false;
+    bool IsGameCompleted = false;  // the mission has been won: set by the won-mission routines
     bool hasfired = false;
     int TotalCoins = 0;
     int TotalGems = 0;
@@ -46,11 +50,20 @@ class GameManager : public Component {
   protected:
     void start() override;
 
+    // The mission has been won or lost; reports from now on are ignored.
+    bool decided() const { return m_outcome != Outcome::Open; }
+
   private:
+    enum class Outcome { Open, Won, Lost };
     struct CompleteVariant;
+
+    // Settles the mission on the first report; false (with a log line) when it is settled already.
+    bool decide(Outcome outcome);
     Routine levelComplete(const CompleteVariant& variant);
     Routine multiplyPrize(int factor);
     void _checkLevelCompletePref();
+
+    Outcome m_outcome = Outcome::Open;
 };
 
 }  // namespace lw

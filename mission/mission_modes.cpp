@@ -106,7 +106,6 @@ void CarrierMode::CheckCondition(GameObject& /*g*/) {
                     [](AudioManager& audio) { audio.PlayRandomSoundForKill(); });
         if (level.EnemyToKill == 0) {
             leaveScope();
-            if (GameManager* manager = GameManager::Instance.get()) manager->IsGameCompleted = true;
             startOnHost(*this, "complete the level", &GameManager::_levelCompleteCo);
         }
         bulletTimeForLastTarget(level.EnemyToKill, _sBs);
@@ -174,7 +173,6 @@ void GunshipMode::CheckCondition(GameObject& /*g*/) {
     useInstance(GunshipLevelManager::Instance, "count a kill", [this](GunshipLevelManager& level) {
         countKill(level);
         if (level.EnemyToKill == 0) {
-            if (GameManager* manager = GameManager::Instance.get()) manager->IsGameCompleted = true;
             leaveScope();
             startOnHost(*this, "complete the level", &GameManager::_levelCompleteCoforGunshipMode);
         }

@@ -21,17 +21,16 @@ int count(const std::vector<std::string>& names, std::string_view name) {
 struct ModeCase {
     int mode;
     const char* startEvent;
-    bool setsCompleted;
     bool killSound;
     bool failsOnCivilian;
     bool checksEnemyCount;
 };
 
 const ModeCase kModes[] = {
-    {0, "CarrierModeStartLevelNo5", true, true, true, true},
-    {1, "ZombieModeStartLevelNo5", false, false, false, true},
-    {2, "PrisonModeStartLevelNo5", false, false, false, true},
-    {3, "GunshipModeStartLevelNo5", true, false, true, false},
+    {0, "CarrierModeStartLevelNo5", true, true, true},
+    {1, "ZombieModeStartLevelNo5", false, false, true},
+    {2, "PrisonModeStartLevelNo5", false, false, true},
+    {3, "GunshipModeStartLevelNo5", false, true, false},
 };
 
 class ModeTest : public MissionTest, public ::testing::WithParamInterface<ModeCase> {
@@ -75,7 +74,7 @@ TEST_P(ModeTest, CountsKillsAndCompletesAtExactlyZero) {
     EXPECT_EQ(scene.hud->EnemyCounter->text, "3");
     EXPECT_FALSE(scene.hud->Scope->activeSelf());
     EXPECT_EQ(scene.rigCameras[0]->fieldOfView(), 60.f);
-    EXPECT_EQ(scene.gameManager->IsGameCompleted, c.setsCompleted);
+    EXPECT_TRUE(scene.gameManager->IsGameCompleted) << "every won mission stands down";
     const int paid = coins() - coinsBefore;
     EXPECT_GE(paid, 700) << "the level-complete routine has paid";
 

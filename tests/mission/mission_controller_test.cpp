@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
+#include "core/app_controller.h"
 #include "core/pref_keys.h"
 #include "tests/mission/mission_scene.h"
 
@@ -166,21 +168,99 @@ TEST_F(MissionControllerTest, ALossShowsAConsolationAndCreditsNothing) {
     EXPECT_EQ(gems(), gemsBefore);
 }
 
-TEST_F(MissionControllerTest, ALossAfterAWinHidesTheCompletePanelAndKeepsThePrize) {
+// Reports of the mission's end, in order: 'W' the mode's won-mission routine, 'L' the failure
+// routine, each started on the mode as the reporters do, `gap` seconds apart.
+struct OutcomeCase {
+    const char* name;
+    int mode;
+    const char* reports;
+    float gap;
+    bool won;
+};
+
+const OutcomeCase kOutcomes[] = {
+    // The last kill with the last cartridge: the weapon reports the empty magazine 5 s later.
+    {"ZombieWinThenEmptyMagazine", 1, "WL", 5.f, true},
+    {"PrisonWinThenEscape", 2, "WL", 0.5f, true},
+    {"StandardWinThenCivilianAfterThePanel", 0, "WL", 4.f, true},
+    {"GunshipLossThenLastKill", 3, "LW", 0.5f, false},
+    {"StandardLossThenLastKill", 0, "LW", 2.f, false},
+    {"ZombieWinTwice", 1, "WW", 0.5f, true},
+    {"PrisonGateAndEscapeBothLose", 2, "LL", 0.5f, false},
+    {"ZombieWinThenGateThenEscape", 1, "WLL", 1.f, true},
+};
+
+class OutcomeTest : public MissionTest, public ::testing::WithParamInterface<OutcomeCase> {
+  protected:
+    void report(char kind) {
+        GameManager& manager = *scene.gameManager;
+        activeMode().startRoutine(kind == 'W' ? win(manager) : manager._levelFailed());
+    }
+
+    static Routine win(GameManager& manager) {
+        switch (AppController::SelectedMode) {
+            case 1:
+                return manager._levelCompleteCoforzombie();
+            case 2:
+                return manager._levelCompleteCoforprison();
+            case 3:
+                return manager._levelCompleteCoforGunshipMode();
+            default:
+                return manager._levelCompleteCo();
+        }
+    }
+};
+
+TEST_P(OutcomeTest, TheFirstReportDecidesTheMission) {
+    const OutcomeCase& c = GetParam();
+    startMission({.mode = c.mode});
+    const int coinsBefore = coins(), gemsBefore = gems();
+    LogCapture log;
+
+    for (const char* kind = c.reports; *kind; ++kind) {
+        report(*kind);
+        seconds(c.gap);
+    }
+    seconds(4.f);
+
+    EXPECT_EQ(scene.gameManager->IsGameCompleted, c.won);
+    EXPECT_EQ(scene.hud->LevelCompletePanel->activeSelf(), c.won);
+    EXPECT_EQ(scene.hud->LevelFailedPanel->activeSelf(), !c.won);
+    EXPECT_EQ(pref::uLevels(c.mode).get(), c.won ? 1 : 0);
+    if (c.won) {
+        // Paid once: what the store gained is the one prize shown.
+        EXPECT_EQ(coins() - coinsBefore, scene.gameManager->TotalCoins);
+        EXPECT_EQ(gems() - gemsBefore, scene.gameManager->TotalGems);
+        EXPECT_GE(scene.gameManager->TotalCoins, 700);
+    } else {
+        EXPECT_EQ(coins(), coinsBefore);
+        EXPECT_EQ(gems(), gemsBefore);
+    }
+    const std::string standing = c.won ? "mission already won" : "mission already lost";
+    int ignored = 0;
+    for (const std::string& line : log.lines()) {
+        if (line.find(standing) != std::string::npos) ++ignored;
+    }
+    EXPECT_EQ(ignored, static_cast<int>(std::strlen(c.reports)) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, OutcomeTest, ::testing::ValuesIn(kOutcomes),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Through the real reporters: the last kill wins, the civilian shot after it changes nothing.
+TEST_F(MissionControllerTest, ACivilianShotAfterTheWinIsIgnored) {
     startMission({.mode = 0}, {.EnemyToKill = 1});
     const int coinsBefore = coins();
     reportKill();
     const int prize = scene.gameManager->TotalCoins;
     seconds(3.1f);
     ASSERT_TRUE(scene.hud->LevelCompletePanel->activeSelf());
-    playSound("WinSound");  // as the complete panel's reveal does
 
     reportCivilianDeath();
     seconds(1.6f);
 
-    EXPECT_FALSE(scene.hud->LevelCompletePanel->activeSelf());
-    EXPECT_TRUE(scene.hud->LevelFailedPanel->activeSelf());
-    EXPECT_FALSE(playing("WinSound"));
+    EXPECT_TRUE(scene.hud->LevelCompletePanel->activeSelf());
+    EXPECT_FALSE(scene.hud->LevelFailedPanel->activeSelf());
     EXPECT_EQ(coins(), coinsBefore + prize);
     EXPECT_EQ(pref::uLevels(0).get(), 1);
 }
