@@ -67,8 +67,8 @@ class PhysicsImpl {
                  std::uint32_t layerMask, QueryTriggers triggers);
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        std::uint32_t layerMask, QueryTriggers triggers);
-    std::vector<Collider*> overlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
-                                         QueryTriggers triggers);
+    std::vector<Ref<Collider>> overlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
+                                             QueryTriggers triggers);
 
     World& world;
     // Declared before the Bullet world, which points at them until it is gone.

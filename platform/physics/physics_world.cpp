@@ -63,9 +63,9 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     return m_impl->raycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
-std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius,
-                                                   std::uint32_t layerMask,
-                                                   QueryTriggers triggers) {
+std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(Vec3 center, float radius,
+                                                       std::uint32_t layerMask,
+                                                       QueryTriggers triggers) {
     return m_impl->overlapSphere(center, radius, layerMask, triggers);
 }
 

@@ -73,10 +73,10 @@ class PhysicsWorld : public System {
                                        float maxDistance = kInfiniteDistance,
                                        std::uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
-    // Colliders touching the sphere. The pointers are valid until the end of the frame.
-    std::vector<Collider*> overlapSphere(Vec3 center, float radius,
-                                         std::uint32_t layerMask = kAllLayers,
-                                         QueryTriggers triggers = QueryTriggers::Collide);
+    // Colliders touching the sphere, as handles that read as empty once their collider is gone.
+    std::vector<Ref<Collider>> overlapSphere(Vec3 center, float radius,
+                                             std::uint32_t layerMask = kAllLayers,
+                                             QueryTriggers triggers = QueryTriggers::Collide);
 
     // The two colliders pass through each other (or no longer do). Works before either is
     // enabled. When a collider is part of a body made of several colliders, the whole body is
@@ -117,9 +117,9 @@ inline std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
                                           QueryTriggers triggers = QueryTriggers::Ignore) {
     return world().raycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
-inline std::vector<Collider*> overlapSphere(Vec3 center, float radius,
-                                            std::uint32_t layerMask = kAllLayers,
-                                            QueryTriggers triggers = QueryTriggers::Collide) {
+inline std::vector<Ref<Collider>> overlapSphere(Vec3 center, float radius,
+                                                std::uint32_t layerMask = kAllLayers,
+                                                QueryTriggers triggers = QueryTriggers::Collide) {
     return world().overlapSphere(center, radius, layerMask, triggers);
 }
 inline void ignoreCollision(Collider& a, Collider& b, bool ignore = true) {

@@ -192,8 +192,9 @@ std::vector<RaycastHit> PhysicsImpl::raycastAll(Vec3 origin, Vec3 direction, flo
     return out;
 }
 
-std::vector<Collider*> PhysicsImpl::overlapSphere(Vec3 center, float radius,
-                                                  std::uint32_t layerMask, QueryTriggers triggers) {
+std::vector<Ref<Collider>> PhysicsImpl::overlapSphere(Vec3 center, float radius,
+                                                      std::uint32_t layerMask,
+                                                      QueryTriggers triggers) {
     flush();
     if (!(radius > 0.f) || !std::isfinite(radius)) return {};
     btSphereShape sphere(radius);
@@ -202,7 +203,7 @@ std::vector<Collider*> PhysicsImpl::overlapSphere(Vec3 center, float radius,
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     Overlap cb(&query, layerMask, triggers);
     dynamics->contactTest(&query, cb);
-    return std::move(cb.found);
+    return {cb.found.begin(), cb.found.end()};
 }
 
 }  // namespace lw::detail

@@ -21,9 +21,9 @@ class QueryTest : public test::WorldTest {
         g.addComponent<SphereCollider>(radius).setTrigger(trigger);
         return g;
     }
-    static std::vector<std::string> tags(const std::vector<Collider*>& list) {
+    static std::vector<std::string> tags(const std::vector<Ref<Collider>>& list) {
         std::vector<std::string> out;
-        for (Collider* c : list) out.push_back(c->gameObject().tag());
+        for (const Ref<Collider>& c : list) out.push_back(c->gameObject().tag());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -159,6 +159,27 @@ TEST_F(FigureTest, SphereOverlapFindsBodyPartsOneByOne) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(&found[0]->gameObject(), head);
     EXPECT_EQ(Physics::overlapSphere(Vec3(0.f, 1.5f, 10.f), 0.3f).size(), 2u);
+}
+
+TEST_F(FigureTest, AnOverlapResultReadsAsEmptyOnceItsColliderIsDestroyed) {
+    auto found = Physics::overlapSphere(Vec3(0.f, 1.5f, 10.f), 0.3f);
+    ASSERT_EQ(found.size(), 2u);
+    Collider* chestCollider = chest->getComponent<Collider>();
+    world->destroy(*head);
+    frames(1);
+    const auto survivors =
+        std::count_if(found.begin(), found.end(), [](const Ref<Collider>& c) { return bool(c); });
+    EXPECT_EQ(survivors, 1);
+    for (const Ref<Collider>& c : found) {
+        if (c) {
+            EXPECT_EQ(c.get(), chestCollider);
+        }
+    }
+    // Destroyed outside a frame, the collider goes at once and so does its handle.
+    auto again = Physics::overlapSphere(Vec3(0.f, 1.3f, 10.f), 0.2f);
+    ASSERT_EQ(again.size(), 1u);
+    world->destroyImmediate(*chest);
+    EXPECT_FALSE(again[0]);
 }
 
 TEST_F(QueryTest, AMeshColliderIsHitOnItsTrianglesAndBadMeshesAreRefused) {
