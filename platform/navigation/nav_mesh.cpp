@@ -7,12 +7,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
 
+#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/navigation/detour_internal.h"
+#include "platform/navigation/nav_build.h"
 
 namespace lw {
 
@@ -154,8 +158,12 @@ class BuildContext : public rcContext {
     }
 };
 
+struct DetourFree {
+    void operator()(unsigned char* p) const { dtFree(p); }
+};
+
 struct TileData {
-    unsigned char* data = nullptr;
+    std::unique_ptr<unsigned char, DetourFree> data;
     int size = 0;
     int polygons = 0;
 };
@@ -304,10 +312,12 @@ bool buildTile(const Job& job, int tx, int tz, BuildContext& ctx, TileData& out)
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
+    unsigned char* data = nullptr;
+    if (!dtCreateNavMeshData(&params, &data, &out.size)) {
         ctx.error = "Detour refused the polygons of a tile";
         return false;
     }
+    out.data.reset(data);
     out.polygons = poly->npolys;
     return true;
 }
@@ -332,12 +342,34 @@ std::string checkSettings(const NavMeshSettings& s) {
     return {};
 }
 
+// Runs `work` on the calling thread and on up to `extra` more, and returns once every one has
+// finished. A thread that cannot be started leaves its share to those that could.
+void runWorkers(int extra, const std::function<void()>& work, const detail::NavBuildHooks& hooks) {
+    std::vector<std::jthread> pool;  // joins whatever was started, however this ends
+    pool.reserve(static_cast<std::size_t>(extra));
+    for (int i = 0; i < extra; ++i) {
+        try {
+            pool.push_back(hooks.startThread ? hooks.startThread(work) : std::jthread(work));
+        } catch (const std::exception& e) {
+            log::warn("navigation build: ", pool.size() + 1, " of ", extra + 1,
+                      " threads started (", e.what(), ")");
+            break;
+        }
+    }
+    work();
+}
+
 }  // namespace
 
 NavMesh::NavMesh() : m_detour(std::make_unique<Detour>()) {}
 NavMesh::~NavMesh() = default;
 
-NavMeshBuildResult NavMesh::build(const NavMeshInput& input, const NavMeshSettings& requested) {
+NavMeshBuildResult NavMesh::build(const NavMeshInput& input, const NavMeshSettings& settings) {
+    return detail::buildNavMesh(input, settings, {});
+}
+
+NavMeshBuildResult detail::buildNavMesh(const NavMeshInput& input, const NavMeshSettings& requested,
+                                        const NavBuildHooks& hooks) try {
     NavMeshBuildResult result;
     if (std::string problem = checkSettings(requested); !problem.empty()) {
         result.error = "navigation settings: " + problem;
@@ -441,32 +473,34 @@ NavMeshBuildResult NavMesh::build(const NavMeshInput& input, const NavMeshSettin
     std::atomic<bool> failed{false};
     std::mutex errorMutex;
     std::string firstError;
+    auto fail = [&](std::string why) {
+        failed = true;
+        std::lock_guard lock(errorMutex);
+        if (firstError.empty()) firstError = std::move(why);
+    };
+    // Whatever a worker runs into ends the build with its reason, never the program.
     auto work = [&] {
-        BuildContext ctx;
-        for (int i = next++; i < tileCount && !failed.load(); i = next++) {
-            if (!buildTile(job, i % job.tilesX, i / job.tilesX, ctx,
-                           tiles[static_cast<std::size_t>(i)])) {
-                failed = true;
-                std::lock_guard lock(errorMutex);
-                if (firstError.empty()) {
-                    firstError = ctx.error.empty() ? "Recast failed on a tile" : ctx.error;
+        try {
+            BuildContext ctx;
+            for (int i = next++; i < tileCount && !failed.load(); i = next++) {
+                if (hooks.beforeTile) hooks.beforeTile(i);
+                if (!buildTile(job, i % job.tilesX, i / job.tilesX, ctx,
+                               tiles[static_cast<std::size_t>(i)])) {
+                    fail(ctx.error.empty() ? "Recast failed on a tile" : ctx.error);
                 }
             }
+        } catch (const std::exception& e) {
+            fail(e.what());
+        } catch (...) {
+            fail("unknown failure");
         }
     };
     int threads = settings.threads > 0 ? settings.threads
                                        : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, std::min(tileCount, 32));
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    runWorkers(threads - 1, work, hooks);
 
-    auto freeTiles = [&] {
-        for (auto& t : tiles) dtFree(t.data);
-    };
     if (failed) {
-        freeTiles();
         result.error = "navigation build: " + firstError;
         return result;
     }
@@ -475,7 +509,6 @@ NavMeshBuildResult NavMesh::build(const NavMeshInput& input, const NavMeshSettin
     for (const auto& t : tiles) maxPolygons = std::max(maxPolygons, t.polygons);
     const unsigned int polyBits = bitsFor(static_cast<unsigned int>(maxPolygons));
     if (tileBits + polyBits > 22) {
-        freeTiles();
         result.error = "navigation settings: tiles of up to " + std::to_string(maxPolygons) +
                        " polygons in " + std::to_string(tileCount) +
                        " tiles do not fit; lower tileSize or raise cellSize";
@@ -486,7 +519,7 @@ NavMeshBuildResult NavMesh::build(const NavMeshInput& input, const NavMeshSettin
     mesh->m_settings = settings;
     mesh->m_boundsMin = job.boundsMin;
     mesh->m_boundsMax = job.boundsMax;
-    Detour& detour = *mesh->m_detour;
+    NavMesh::Detour& detour = *mesh->m_detour;
     detour.mesh = dtAllocNavMesh();
     detour.query = dtAllocNavMeshQuery();
     dtNavMeshParams params{};
@@ -496,17 +529,14 @@ NavMeshBuildResult NavMesh::build(const NavMeshInput& input, const NavMeshSettin
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << polyBits;
     if (!detour.mesh || !detour.query || dtStatusFailed(detour.mesh->init(&params))) {
-        freeTiles();
         result.error = "navigation build: Detour refused the surface parameters";
         return result;
     }
     for (auto& t : tiles) {
         if (!t.data) continue;
-        unsigned char* data = t.data;
-        t.data = nullptr;  // the surface owns it from here, even when adding fails
+        unsigned char* data = t.data.release();  // the surface owns it from here
         if (dtStatusFailed(detour.mesh->addTile(data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
-            freeTiles();
             result.error = "navigation build: Detour refused a tile";
             return result;
         }
@@ -517,6 +547,10 @@ NavMeshBuildResult NavMesh::build(const NavMeshInput& input, const NavMeshSettin
     }
     result.mesh = std::move(mesh);
     return result;
+} catch (const std::exception& e) {
+    NavMeshBuildResult failed;
+    failed.error = std::string("navigation build: ") + e.what();
+    return failed;
 }
 
 // ---- queries ----

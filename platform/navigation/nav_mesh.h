@@ -90,13 +90,19 @@ struct NavMeshBuildResult {
     explicit operator bool() const { return mesh != nullptr; }
 };
 
+namespace detail {
+struct NavBuildHooks;
+NavMeshBuildResult buildNavMesh(const NavMeshInput&, const NavMeshSettings&, const NavBuildHooks&);
+}  // namespace detail
+
 class NavMesh {
   public:
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    // Thread-safe: different threads may build different surfaces at once.
+    // Thread-safe: different threads may build different surfaces at once. Never throws: running
+    // out of memory or threads mid-build is a failed build (or a slower one) with its reason.
     static NavMeshBuildResult build(const NavMeshInput& input, const NavMeshSettings& settings);
 
     // Queries. A surface answers one thread at a time (the main thread once installed).
@@ -121,6 +127,8 @@ class NavMesh {
 
   private:
     friend class NavigationSystem;
+    friend NavMeshBuildResult detail::buildNavMesh(const NavMeshInput&, const NavMeshSettings&,
+                                                   const detail::NavBuildHooks&);
     struct Detour;
     NavMesh();
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/navigation/nav_build.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_system.h"
@@ -223,6 +227,81 @@ TEST_F(NavigationTest, RandomPointsLieOnTheSurfaceWithinTheRadius) {
         EXPECT_FALSE(insideWall(*p));
     }
     EXPECT_FALSE(nav().randomPointAround({100.f, 0.f, 0.f}, 6.f)) << "centre far from the surface";
+}
+
+// ---- building on several threads ----
+
+// The wall level in 100 small tiles, built by four threads.
+NavMeshSettings manyTiles() {
+    NavMeshSettings settings;
+    settings.tileSize = 16;
+    settings.threads = 4;
+    return settings;
+}
+
+TEST(NavMeshBuild, ThreadsThatCannotStartLeaveTheirTilesToTheOthers) {
+    NavMeshSettings alone = manyTiles();
+    alone.threads = 1;
+    const NavMeshBuildResult reference = NavMesh::build(wallLevel(), alone);
+    ASSERT_TRUE(reference) << reference.error;
+
+    test::LogCapture capture;
+    std::atomic<int> attempts{0};
+    detail::NavBuildHooks hooks;
+    hooks.startThread = [&](std::function<void()> work) {
+        if (++attempts == 2) {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                    "no more threads");
+        }
+        return std::jthread(std::move(work));
+    };
+    const NavMeshBuildResult result = detail::buildNavMesh(wallLevel(), manyTiles(), hooks);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(attempts.load(), 2) << "no further thread is tried after one fails";
+    EXPECT_EQ(result.mesh->tileCount(), reference.mesh->tileCount());
+    EXPECT_EQ(result.mesh->polygonCount(), reference.mesh->polygonCount());
+    EXPECT_TRUE(capture.contains("2 of 4 threads started")) << "the build says it ran short";
+}
+
+TEST(NavMeshBuild, AnExceptionWhileBuildingATileFailsTheBuildWithItsReason) {
+    thread_local bool onWorker = false;
+    struct Case {
+        const char* what;
+        bool throwOnWorker;  // otherwise on the thread that called the build
+        std::function<void()> raise;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"out of memory on a worker", true, [] { throw std::bad_alloc(); }, "bad_alloc"},
+        {"a library error on the caller", false,
+         [] { throw std::runtime_error("heightfield exploded"); }, "heightfield exploded"},
+        {"something that is no exception class", true, [] { throw 7; }, "unknown failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> workerDone{false};
+        detail::NavBuildHooks hooks;
+        hooks.startThread = [&](std::function<void()> work) {
+            return std::jthread([&, work = std::move(work)] {
+                onWorker = true;
+                work();
+                workerDone = true;
+                workerDone.notify_all();
+            });
+        };
+        hooks.beforeTile = [&](int) {
+            if (onWorker == c.throwOnWorker) c.raise();
+            // The caller leaves the workers their tiles until they are done, so that the
+            // failure is theirs when it should be.
+            if (!onWorker && c.throwOnWorker) workerDone.wait(false);
+        };
+        NavMeshSettings settings = manyTiles();
+        settings.threads = 2;
+        const NavMeshBuildResult result = detail::buildNavMesh(wallLevel(), settings, hooks);
+        EXPECT_FALSE(result);
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.rfind("navigation build: ", 0), 0u) << result.error;
+    }
 }
 
 // ---- agents ----
