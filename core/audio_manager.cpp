@@ -1,5 +1,8 @@
 #include "core/audio_manager.h"
 
+#include <algorithm>
+
+#include "core/sound_names.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/engine/log.h"
@@ -88,8 +91,21 @@ void AudioManager::PlaySound(std::string_view _name) {
     if (Sound* s = find(_name)) s->Play();
 }
 
+namespace {
+bool isRotor(std::string_view name) {
+    return std::find(sound::kRotorNames.begin(), sound::kRotorNames.end(), name) !=
+           sound::kRotorNames.end();
+}
+}  // namespace
+
 void AudioManager::StopSound(std::string_view _name) {
-    if (Sound* s = find(_name)) s->Stop();
+    if (!isRotor(_name)) {
+        if (Sound* s = find(_name)) s->Stop();
+        return;
+    }
+    for (Sound& s : sounds) {
+        if (isRotor(s.name)) s.Stop();
+    }
 }
 
 void AudioManager::playRandom(std::vector<Sound>& group, std::string_view what) {

@@ -35,6 +35,8 @@ class AudioManager : public Component {
     // The first entry of `sounds` with this name; nothing when there is none. Playing a sound
     // that is playing restarts it.
     void PlaySound(std::string_view _name);
+    // The same entry, except for the rotor: either of its names stops every entry of both, since
+    // it is started under one and stopped under the other.
     void StopSound(std::string_view _name);
 
     void PlayRandomSoundForKill();

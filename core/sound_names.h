@@ -1,7 +1,8 @@
 #pragma once
 // Every name the game's code passes to AudioManager::PlaySound or StopSound. Names are matched
-// exactly: "Helicopter" (the rotor, started by the gunship level) and "HeliCopter" (only ever
-// stopped) are two different sounds.
+// exactly, with one exception: the rotor goes by two names, "Helicopter" (what the gunship level
+// plays and its win stops) and "HeliCopter" (what the failure and the main menu stop), and
+// stopping either stops both, so the loop never outlives a lost gunship mission.
 
 #include <array>
 #include <string_view>
@@ -11,7 +12,8 @@ namespace lw::sound {
 inline constexpr std::string_view MainMenu = "MainMenu";      // menu music, loops
 inline constexpr std::string_view Game = "Game";              // mission music, loops
 inline constexpr std::string_view Helicopter = "Helicopter";  // rotor, loops
-inline constexpr std::string_view HeliCopter = "HeliCopter";  // stopped on failure and in the menu
+inline constexpr std::string_view HeliCopter =
+    "HeliCopter";  // the rotor, as failure and menu stop it
 inline constexpr std::string_view WinSound = "WinSound";
 inline constexpr std::string_view StarVoice = "StarVoice";
 inline constexpr std::string_view StarVoice2 = "StarVoice2";
@@ -26,6 +28,9 @@ inline constexpr std::string_view BulletBreak = "BulletBreak";
 inline constexpr std::array kAll = {MainMenu,  Game,       Helicopter, HeliCopter, WinSound,
                                     StarVoice, StarVoice2, NextBtn,    TypeSound,  Btn1Sound,
                                     Btn2Sound, Btn3Sound,  Tik,        BulletBreak};
+
+// The rotor's names; StopSound of one stops the entries of all of them.
+inline constexpr std::array kRotorNames = {Helicopter, HeliCopter};
 
 // The sounds that are stopped by name and so must loop until they are.
 inline constexpr std::array kLooping = {MainMenu, Game, Helicopter, HeliCopter, TypeSound};

@@ -95,15 +95,51 @@ TEST_F(AudioManagerTest, NamesAreMatchedExactlyAndOnlyInTheNamedList) {
     player.PlaySound("");
     EXPECT_TRUE(recorder().records().empty());
 
-    // With only "Helicopter" in the list, stopping "HeliCopter" (as a lost gunship mission
-    // does) leaves the rotor running.
-    player.PlaySound("Helicopter");
-    player.StopSound("HeliCopter");
+    player.PlaySound("MainMenu");
+    player.StopSound("Mainmenu");
     frames(1);
-    EXPECT_TRUE(player.sounds[1].source->isPlaying());
-    player.StopSound("Helicopter");
-    EXPECT_FALSE(player.sounds[1].source->isPlaying());
+    EXPECT_TRUE(player.sounds[0].source->isPlaying());
 }
+
+struct RotorCase {
+    std::vector<std::string> listed;  // the rotor entries of the list, in order
+    const char* started;
+    const char* stopped;
+};
+
+const RotorCase kRotorCases[] = {
+    {{"Helicopter"}, "Helicopter", "HeliCopter"},  // a lost gunship mission, the main menu
+    {{"Helicopter"}, "Helicopter", "Helicopter"},  // a won gunship mission
+    {{"HeliCopter"}, "HeliCopter", "Helicopter"},
+    {{"Helicopter", "HeliCopter"}, "Helicopter", "HeliCopter"},
+    {{"Helicopter", "HeliCopter"}, "HeliCopter", "Helicopter"},
+};
+
+class RotorTest : public AudioManagerTest, public ::testing::WithParamInterface<RotorCase> {};
+
+// The player outlives scenes, so a rotor left running would loop on into the menu.
+TEST_P(RotorTest, StoppingTheRotorUnderEitherNameStopsIt) {
+    const RotorCase& c = GetParam();
+    SoundList list;
+    list.sounds = {entry("MainMenu", "music_menu", true, "Music")};
+    for (const std::string& name : c.listed) list.sounds.push_back(entry(name, "rotor", true));
+    AudioManager& player = createPlayer(list);
+    frames(1);
+    player.PlaySound("MainMenu");
+    player.PlaySound(c.started);
+    frames(1);
+    ASSERT_EQ(world->system<AudioSystem>().playingCount(), 2u);
+
+    player.StopSound(c.stopped);
+    frames(1);
+
+    for (std::size_t i = 1; i < player.sounds.size(); ++i) {
+        EXPECT_FALSE(player.sounds[i].source->isPlaying()) << player.sounds[i].name;
+    }
+    EXPECT_TRUE(player.sounds[0].source->isPlaying()) << "other sounds are left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RotorTest, ::testing::ValuesIn(kRotorCases));
 
 TEST_F(AudioManagerTest, TwoDifferentSoundsMix) {
     AudioManager& player = createPlayer();

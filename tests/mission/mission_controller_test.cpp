@@ -265,6 +265,17 @@ TEST_F(MissionControllerTest, ACivilianShotAfterTheWinIsIgnored) {
     EXPECT_EQ(pref::uLevels(0).get(), 1);
 }
 
+// The gunship level plays the rotor as "Helicopter"; the failure stops it as "HeliCopter".
+TEST_F(MissionControllerTest, ALostGunshipMissionStopsTheRotor) {
+    startMission({.mode = 3});
+    playSound("Helicopter");
+    reportCivilianDeath();
+    frames(1);
+    EXPECT_FALSE(playing("Helicopter"));
+    EXPECT_FALSE(playing("HeliCopter"));
+    EXPECT_TRUE(playing("Game"));
+}
+
 TEST_F(MissionControllerTest, DoubleThenTripleEndsAtSixTimesThePrize) {
     startMission({.mode = 0}, {.EnemyToKill = 1});
     const int coinsBefore = coins(), gemsBefore = gems();
