@@ -1,0 +1,14 @@
+#pragma once
+// Coin and gem labels refresh on the currency store's change events. Rewards that write a balance
+// key straight into the saved state (the reward box, the free-coins offer, a wheel prize for the
+// gem key) raise the same event afterwards, so every label shows the reward at once.
+
+#include <string>
+
+namespace lw {
+
+// Raises the currency store's coin event when `key` is its coin key, its gem event when it is its
+// gem key; nothing for other keys or when no store lives.
+void announceBalanceChange(const std::string& key);
+
+}  // namespace lw

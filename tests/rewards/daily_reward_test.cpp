@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/outline.h"
+#include "rewards/daily_reward.h"
+#include "rewards/daily_reward_manager.h"
+#include "rewards/reward_box.h"
+#include "tests/rewards/rewards_fixture.h"
+
+namespace lw {
+namespace {
+
+using State = DailyReward::State;
+
+class DailyRewardTest : public test::RewardsTest {
+  protected:
+    // The daily panel as a scene wires it, with tiles paying 10, 20, ... 70 coins.
+    DailyRewardManager& panel() {
+        GameObject& root = world->createObject("DailyPanel");
+        claim = &world->createObject("ClaimBtn", &root.transform());
+        waiting = &world->createObject("RemainingTime", &root.transform());
+        remaining = &world->createObject("Text", &waiting->transform()).addComponent<Text>();
+        GameObject& boxObject = world->createObject("RewardBox");
+        boxObject.setActive(false);
+        box = &boxObject.addComponent<RewardBox>();
+        DailyRewardManager& m = root.addComponent<DailyRewardManager>();
+        m.ClaimBtn = claim;
+        m.reaminigTime = waiting;
+        m.TimeRemainingText = remaining;
+        m._Rewardbox = box;
+        tiles.clear();
+        for (int k = 0; k < 7; ++k) {
+            GameObject& t = world->createObject("Day" + std::to_string(k + 1), &root.transform());
+            t.addComponent<Image>();
+            t.addComponent<Outline>();
+            DailyReward& d = t.addComponent<DailyReward>();
+            d.id = k;
+            d.rewardCount = 10 * (k + 1);
+            d.dayText = &world->createObject("DayText", &t.transform()).addComponent<Text>();
+            d.rewardText = &world->createObject("Amount", &t.transform()).addComponent<Text>();
+            d.xlock = &world->createObject("Lock", &t.transform());
+            d.tickmark = &world->createObject("Tick", &t.transform());
+            m._dailyRewards.push_back(&d);
+            tiles.push_back(&d);
+        }
+        frames(1);
+        return m;
+    }
+    // The saved state of a claim of `day` made at `when`.
+    void claimedBefore(int day, DateTime when) {
+        store->setInt("lastReward", day);
+        store->setString("lastRewardTime", when.format());
+    }
+    std::vector<State> states() const {
+        std::vector<State> out;
+        for (DailyReward* t : tiles) out.push_back(t->state());
+        return out;
+    }
+    // The tile states for `available`: earlier claimed, that one available, later locked.
+    static std::vector<State> expectedStates(int available) {
+        std::vector<State> out;
+        for (int k = 0; k < 7; ++k) {
+            out.push_back(k < available    ? State::Claimed
+                          : k == available ? State::Available
+                                           : State::Locked);
+        }
+        return out;
+    }
+
+    GameObject *claim = nullptr, *waiting = nullptr;
+    Text* remaining = nullptr;
+    RewardBox* box = nullptr;
+    std::vector<DailyReward*> tiles;
+};
+
+TEST_F(DailyRewardTest, FirstStartEverOffersDayOneAtOnce) {
+    DailyRewardManager& m = panel();
+    EXPECT_EQ(store->getInt("lastReward", 99), -1);
+    EXPECT_FALSE(store->dirty()) << "flushed";
+    EXPECT_TRUE(claim->activeSelf());
+    EXPECT_FALSE(waiting->activeSelf());
+    physicsStep();
+    EXPECT_EQ(m.availableReward, 0);
+    EXPECT_EQ(states(), expectedStates(0));
+    EXPECT_TRUE(DailyRewardManager::RewardWaiting());
+    EXPECT_EQ(tiles[3]->dayText->text, "DAY 4");
+    EXPECT_EQ(tiles[3]->rewardText->text, "+40");
+}
+
+TEST_F(DailyRewardTest, StreakFollowsTheTimeSinceTheLastClaim) {
+    struct Case {
+        const char* name;
+        int claimedDay;
+        double hoursLater;
+        bool claimable;
+        int available;
+        int savedAfter;         // "lastReward" after the check
+        const char* countdown;  // while waiting
+    };
+    const Case cases[] = {
+        {"23 h after day 3", 2, 23.0, false, 3, 2, "01 H 00 m 00 s "},
+        {"a second short of a day", 2, 24.0 - 1.0 / 3600.0, false, 3, 2, "00 H 00 m 01 s "},
+        {"24 h after day 3", 2, 24.0, true, 3, 2, nullptr},
+        {"47 h after day 3", 2, 47.0, true, 3, 2, nullptr},
+        {"48 h after day 3: broken", 2, 48.0, true, 0, -1, nullptr},
+        {"a week later: broken", 5, 7 * 24.0, true, 0, -1, nullptr},
+        {"a day after day 7", 6, 24.0, true, 0, 6, nullptr},
+        {"waiting after day 7", 6, 5.5, false, 7, 6, "18 H 30 m 00 s "},
+        {"clock set back 5 h", 2, -5.0, false, 3, 2, "19 H 00 m 00 s "},
+        {"clock set back 30 h", 2, -30.0, false, 3, 2, "00 H 00 m 00 s "},
+    };
+    for (const Case& c : cases) {
+        claimedBefore(c.claimedDay, kStart);
+        clock().setClock(kStart + TimeSpan::fromHours(c.hoursLater));
+        DailyRewardManager& m = panel();
+        physicsStep();
+        EXPECT_EQ(DailyRewardManager::RewardWaiting(), c.claimable) << c.name;
+        EXPECT_EQ(claim->activeSelf(), c.claimable) << c.name;
+        EXPECT_EQ(waiting->activeSelf(), !c.claimable) << c.name;
+        EXPECT_EQ(m.availableReward, c.available) << c.name;
+        EXPECT_EQ(store->getInt("lastReward"), c.savedAfter) << c.name;
+        EXPECT_EQ(states(), expectedStates(c.available)) << c.name;
+        if (c.countdown) {
+            EXPECT_EQ(remaining->text, c.countdown) << c.name;
+        }
+        world->destroyImmediate(m.gameObject());
+        world->destroyImmediate(box->gameObject());
+    }
+}
+
+TEST_F(DailyRewardTest, TheBadgeQueryReadsWithoutSavingABrokenStreak) {
+    claimedBefore(4, kStart);
+    advance(TimeSpan::fromHours(50));
+    EXPECT_TRUE(DailyRewardManager::RewardWaiting());
+    const DailyRewardStatus s = DailyRewardManager::status(clock().now());
+    EXPECT_TRUE(s.streakBroken);
+    EXPECT_EQ(s.availableReward, 0);
+    EXPECT_EQ(store->getInt("lastReward"), 4) << "only the panel's check saves the reset";
+}
+
+TEST_F(DailyRewardTest, AClaimPaysTheTilesCoinsThroughTheRewardBoxAndStartsTheWait) {
+    claimedBefore(2, kStart);
+    store->setInt("coins", 5);
+    advance(TimeSpan::fromHours(30));
+    DailyRewardManager& m = panel();
+    physicsStep();
+    ASSERT_TRUE(claim->activeSelf());
+    m.Claim();
+    m.Claim();  // a second press before the buttons switch
+    EXPECT_TRUE(box->gameObject().activeSelf());
+    EXPECT_EQ(box->mRewardType, RewardBox::RewardType::coins);
+    EXPECT_EQ(box->Cashtogive, 40);
+    EXPECT_EQ(store->getInt("lastReward"), 3);
+    EXPECT_EQ(store->getString("lastRewardTime"), "2024/03/11 18:00:00");
+    EXPECT_FALSE(store->dirty());
+    EXPECT_EQ(analyticsRecorder.recordedNames(),
+              (std::vector<std::string>{"DailyRewardClaimedDay3"}));
+    physicsStep();
+    EXPECT_FALSE(claim->activeSelf());
+    EXPECT_TRUE(waiting->activeSelf());
+    EXPECT_EQ(remaining->text, "24 H 00 m 00 s ");
+    EXPECT_EQ(m.availableReward, 4);
+    seconds(5.f);
+    EXPECT_EQ(store->getInt("coins"), 45) << "paid once, into \"coins\"";
+}
+
+TEST_F(DailyRewardTest, ASavedTimeThatDoesNotParseCountsAsNoClaim) {
+    for (const char* bad : {"yesterday", "2024/13/01 10:00:00", "2024-03-10 12:00:00", ""}) {
+        test::LogCapture log;
+        store->setInt("lastReward", 4);
+        store->setString("lastRewardTime", bad);
+        DailyRewardManager& m = panel();
+        for (int i = 0; i < 10; ++i) physicsStep();
+        EXPECT_TRUE(claim->activeSelf()) << bad;
+        EXPECT_EQ(m.availableReward, 0) << bad << ": day 1, not every reward";
+        EXPECT_EQ(states(), expectedStates(0)) << bad;
+        int reports = 0;
+        for (const std::string& line : log.lines()) {
+            reports += line.find("treated as no saved time") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(reports, 1) << bad << ": reported once, not on every check";
+        world->destroyImmediate(m.gameObject());
+        world->destroyImmediate(box->gameObject());
+    }
+}
+
+TEST_F(DailyRewardTest, TilesStyleTheirOutlineLockAndTick) {
+    GameObject& t = world->createObject("Tile");
+    Outline& o = t.addComponent<Outline>();
+    DailyReward& d = t.addComponent<DailyReward>();
+    d.id = 3;
+    d.xlock = &world->createObject("Lock");
+    d.tickmark = &world->createObject("Tick");
+    struct Case {
+        int available;
+        State state;
+        Color outline;
+        Vec2 offset;
+        bool lock, tick;
+    };
+    const Case cases[] = {
+        {3, State::Available, Color::yellow(), {-3.f, -3.f}, false, false},
+        {5, State::Claimed, Color::white(), {-2.f, -2.f}, false, true},
+        {1, State::Locked, Color::white(), {-2.f, -2.f}, true, false},
+        {3, State::Available, Color::yellow(), {-3.f, -3.f}, false, false},
+    };
+    for (const Case& c : cases) {
+        d.UpdateInfo(c.available);
+        EXPECT_EQ(d.state(), c.state) << c.available;
+        EXPECT_EQ(o.effectColor, c.outline) << c.available;
+        EXPECT_EQ(o.effectDistance, c.offset) << c.available;
+        EXPECT_EQ(d.xlock->activeSelf(), c.lock) << c.available;
+        EXPECT_EQ(d.tickmark->activeSelf(), c.tick) << c.available;
+    }
+}
+
+}  // namespace
+}  // namespace lw
