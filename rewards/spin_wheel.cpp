@@ -1,6 +1,7 @@
 #include "rewards/spin_wheel.h"
 
 #include "core/currency_manager.h"
+#include "platform/engine/instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
@@ -59,13 +60,9 @@ void SpinWheel::Spin(bool paid) {
         log::warn("prize wheel '", gameObject().name(), "': no prize can be drawn; no spin");
         return;
     }
-    if (paid) {
-        if (CurrencyManager* store = CurrencyManager::instance.get()) {
-            store->SubtractCoins(kSpinPrice);
-        } else {
-            log::warn("prize wheel: no currency store to charge the paid spin; no spin");
-            return;
-        }
+    if (paid && !useInstance(CurrencyManager::instance, "a paid spin",
+                             [](CurrencyManager& store) { store.SubtractCoins(kSpinPrice); })) {
+        return;
     }
     randomTime = world().random().range(3, 9);
     itemNumber = GetRewardNumber();
