@@ -38,7 +38,13 @@ Routine UIManager::BloodSplash() {
     useInstance(AudioManager::instance, "play the enemy's shot",
                 [](AudioManager& audio) { audio.PlayRandomBulletSound(); });
     BloodImage->setActive(true);
+    // The rest of the cycle runs on this HUD whoever launched it: an enemy's attack state hosts
+    // the first cycle, and that enemy being deactivated mid-cycle must not leave the splash on
+    // and the next one barred for the rest of the mission.
+    startRoutine(finishBloodSplash());
+}
 
+Routine UIManager::finishBloodSplash() {
     co_await WaitForSeconds(static_cast<float>(random().range(0, 4)));
     BloodImage->setActive(false);
     co_await WaitForSeconds(2.f);

@@ -48,13 +48,18 @@ class UIManager : public Component {
     int i = 0;  // the level number shown
 
     void ActiveBtnAfterTutorial();
-    // One splash cycle; it launches the next one on this HUD when it ends.
+    // One splash cycle; it launches the next one on this HUD when it ends. Whoever hosts it, the
+    // cycle's waits run on this HUD.
     Routine BloodSplash();
     // `fadeSpeed` is in alpha units per second of game time.
     Routine FadeBlackoutSquare(bool fadeToBlack, int fadeSpeed);
 
   protected:
     void start() override;
+
+  private:
+    // From the splash shown to the next cycle.
+    Routine finishBloodSplash();
 };
 
 }  // namespace lw

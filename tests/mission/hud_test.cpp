@@ -103,6 +103,34 @@ TEST_F(BloodSplashTest, CyclesChainEveryTwoToFiveSecondsUntilTheMissionIsWon) {
     EXPECT_TRUE(scene.hud->showsplashfade);
 }
 
+// Stands for an enemy's attack state, which launches the first cycle on itself.
+class AttackState : public Component {};
+
+TEST_F(BloodSplashTest, AHostDeactivatedMidCycleLeavesTheHudToEndTheCycle) {
+    scene.gameManager->hasfired = true;
+    GameObject& enemy = world->createObject("Enemy");
+    enemy.addComponent<AttackState>().startRoutine(scene.hud->BloodSplash());
+    ASSERT_TRUE(blood().activeSelf());
+
+    enemy.setActive(false);  // while the cycle waits with the splash on
+    // Frames until the splash is shown (or hidden), at most `limit` seconds.
+    auto waitForSplash = [&](bool shown, float limit) {
+        for (float t = 0.f; t < limit; t += kFrame) {
+            if (blood().activeSelf() == shown) return true;
+            frames(1);
+        }
+        return blood().activeSelf() == shown;
+    };
+    EXPECT_TRUE(waitForSplash(false, 3.1f)) << "the splash ends on time";
+    EXPECT_TRUE(waitForSplash(true, 2.1f)) << "and the HUD goes on cycling 2 s later";
+
+    // Once the alarm is over the last cycle ends at its first step and leaves the way open.
+    scene.gameManager->hasfired = false;
+    seconds(6.f);
+    EXPECT_FALSE(blood().activeSelf());
+    EXPECT_TRUE(scene.hud->showsplashfade);
+}
+
 TEST_F(MissionTest, FadeToBlackTakesAThirdOfASecondAtSpeedThreeAndTheFadeBackHidesAtOnce) {
     startMission({.mode = 3});
     Image& fading = *scene.hud->FadingImage;
