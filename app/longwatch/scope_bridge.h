@@ -8,6 +8,7 @@ namespace lw {
 
 class ScopeBridge : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Render;
     explicit ScopeBridge(World& world) : m_world(world) {}
     void lateFrame() override;
 

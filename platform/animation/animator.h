@@ -139,6 +139,7 @@ class Animator : public Component {
 // Evaluates every enabled animator once per frame, after the late per-frame steps.
 class AnimationSystem : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Game;
     explicit AnimationSystem(World& world) : m_world(world) {}
     void lateFrame() override;
     std::size_t animatorCount() const { return m_live; }

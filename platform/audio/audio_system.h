@@ -18,6 +18,7 @@ class AudioSource;
 
 class AudioSystem : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Audio;
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
 

@@ -12,6 +12,7 @@ namespace detail {
 // Runs the services' end-of-frame work after every component's late per-frame step.
 class BallisticsFrame : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Game;
     explicit BallisticsFrame(World& /*world*/) {}
 
     void add(BulletTimeSystem& service) { m_services.emplace_back(service); }

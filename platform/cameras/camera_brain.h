@@ -33,6 +33,7 @@ struct CameraBlend {
 // The engine-wide list of enabled virtual cameras and brains; steps the brains each late frame.
 class CameraSystem : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Cameras;
     explicit CameraSystem(World& world) : m_world(world) {}
     // The camera a brain would make live now: null when none is enabled.
     VirtualCamera* highestPriority() const;

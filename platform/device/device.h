@@ -26,6 +26,7 @@ enum class NetworkReachability {
 
 class Device : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Input;
     explicit Device(World& world);
     ~Device() override;
 

@@ -43,6 +43,16 @@ World::~World() {
     m_destroyComponents.clear();
     m_routines.clear();
     m_asyncLoad.reset();
+    // Systems go in reverse creation order: one made by another's constructor is a dependency.
+    while (!m_systems.empty()) {
+        auto last = std::max_element(
+            m_systems.begin(), m_systems.end(),
+            [](const SystemEntry& a, const SystemEntry& b) { return a.created < b.created; });
+        std::unique_ptr<System> doomed = std::move(last->system);
+        m_systems.erase(last);
+        std::erase_if(m_systemIndex, [&](const auto& kv) { return kv.second == doomed.get(); });
+        doomed.reset();
+    }
     m_systems.clear();
     m_systemIndex.clear();
     s_current = nullptr;
@@ -361,6 +371,29 @@ void World::processDestroyQueue() {
     }
 }
 
+// ---- systems ----
+
+void World::addSystem(std::type_index type, SystemPhase phase, std::unique_ptr<System> system) {
+    System* raw = system.get();
+    auto at = std::upper_bound(m_systems.begin(), m_systems.end(), phase,
+                               [](SystemPhase p, const SystemEntry& e) { return p < e.phase; });
+    const auto pos = static_cast<std::size_t>(at - m_systems.begin());
+    m_systems.insert(at, SystemEntry{std::move(system), phase, m_systemsCreated++});
+    // A hook walking the list keeps its place: the system it is on moved one down.
+    for (std::size_t* cursor : m_systemCursors) {
+        if (pos <= *cursor) ++*cursor;
+    }
+    m_systemIndex.emplace(type, raw);
+}
+
+template <class F>
+void World::forEachSystem(F&& step) {
+    std::size_t i = 0;
+    m_systemCursors.push_back(&i);
+    for (; i < m_systems.size(); ++i) step(*m_systems[i].system);
+    m_systemCursors.pop_back();
+}
+
 // ---- frame loop ----
 
 // Calls one step on every component of a list. Components whose step is the base's (which marks
@@ -404,7 +437,7 @@ void World::step(float unscaledDelta) {
     m_delta = std::min(unscaledDelta, m_config.maximumDeltaTime) * m_timeScale;
     m_time += m_delta;
 
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->frameBegin();
+    forEachSystem([](System& s) { s.frameBegin(); });
 
     // Physics steps, catching up with game time.
     m_accumulator += m_delta;
@@ -421,7 +454,7 @@ void World::step(float unscaledDelta) {
         m_inFixedStep = true;
         runPhase<&Component::fixedUpdate, Component::kSkipFixed, &Component::m_fixedIndex>(
             m_fixedList);
-        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(m_fixedDelta);
+        forEachSystem([this](System& s) { s.fixedStep(m_fixedDelta); });
         m_routines.resumeFixedStep();
         m_inFixedStep = false;
     }
@@ -435,8 +468,8 @@ void World::step(float unscaledDelta) {
 
     runPhase<&Component::lateUpdate, Component::kSkipLate, &Component::m_lateIndex>(m_lateList);
 
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->lateFrame();
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->render();
+    forEachSystem([](System& s) { s.lateFrame(); });
+    forEachSystem([](System& s) { s.render(); });
     m_routines.resumeEndOfFrame();
     processDestroyQueue();
     compact(m_updateList, &Component::m_updateIndex);
@@ -564,7 +597,7 @@ void World::switchScene(int buildIndex, std::shared_ptr<void> payload) {
         if (GameObject* o = ref.get()) tearDown(*o);
     }
     processDestroyQueue();
-    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->sceneUnloaded();
+    forEachSystem([](System& s) { s.sceneUnloaded(); });
     m_activeScene = buildIndex;
     ++m_deferWake;
     if (def->build) def->build(*this, payload);

@@ -6,8 +6,8 @@
 // One frame, in order: input (systems' frameBegin) -> physics steps (components' fixedUpdate,
 // systems' fixedStep, routines waiting for a physics step) -> start steps -> per-frame steps -> due
 // routines and delayed calls -> late per-frame steps -> systems' lateFrame and render ->
-// end-of-frame routines
-// -> destruction of objects marked for it -> scene switch if a load finished.
+// end-of-frame routines -> destruction of objects marked for it -> scene switch if a load
+// finished. Each systems' hook walks the systems in phase order (SystemPhase).
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,15 @@
 
 namespace lw {
 
-// An engine-wide service stepped by the frame loop (physics, input, audio, rendering, ...).
+// The frame phases of engine-wide systems, in frame order. Within each hook below, systems step in
+// phase order (and in creation order within a phase), whoever asked for them first: input is
+// latched before the interface dispatches what was fed (so a tap a script or bot feeds in the
+// input phase reaches its handler in the same frame), animation poses are final before cameras
+// follow them, and the listener has its camera's pose before audio mixes.
+enum class SystemPhase { Input, Interface, Physics, Game, Cameras, Audio, Render };
+
+// An engine-wide service stepped by the frame loop (physics, input, audio, rendering, ...). Every
+// system declares its phase: static constexpr SystemPhase kPhase = SystemPhase::...;
 class System {
   public:
     virtual ~System() = default;
@@ -136,20 +145,25 @@ class World {
     void notifyQuitting();
 
     // ---- engine-wide services ----
+    // The world's one system of type T, made on first request. A system made from inside a
+    // hook is stepped by that same hook when its phase is still to come.
     template <class T>
     T& system() {
+        static_assert(std::is_base_of_v<System, T>);
+        static_assert(
+            requires { SystemPhase{T::kPhase}; },
+            "a system declares its frame phase: static constexpr SystemPhase kPhase = ...;");
         auto it = m_systemIndex.find(typeid(T));
-        if (it != m_systemIndex.end()) return static_cast<T&>(*m_systems[it->second]);
+        if (it != m_systemIndex.end()) return static_cast<T&>(*it->second);
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        m_systemIndex.emplace(typeid(T), m_systems.size());
-        m_systems.push_back(std::move(owned));
+        addSystem(typeid(T), T::kPhase, std::move(owned));
         return ref;
     }
     template <class T>
     T* findSystem() const {
         auto it = m_systemIndex.find(typeid(T));
-        return it == m_systemIndex.end() ? nullptr : static_cast<T*>(m_systems[it->second].get());
+        return it == m_systemIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
     // Frame-loop statistics for the simulator.
@@ -187,6 +201,9 @@ class World {
     void processDestroyQueue();
     void switchScene(int buildIndex, std::shared_ptr<void> payload);
     void finishAsyncLoad();
+    void addSystem(std::type_index type, SystemPhase phase, std::unique_ptr<System> system);
+    template <class F>
+    void forEachSystem(F&& step);
 
     static void compact(StepList& list, int Component::*index);
     template <void (Component::*Step)(), std::uint8_t Skip, int Component::*Index>
@@ -220,8 +237,15 @@ class World {
     bool m_quitRequested = false;
     bool m_quitNotified = false;
 
-    std::vector<std::unique_ptr<System>> m_systems;
-    std::unordered_map<std::type_index, std::size_t> m_systemIndex;
+    struct SystemEntry {
+        std::unique_ptr<System> system;
+        SystemPhase phase;
+        std::size_t created;  // creation order, for teardown in reverse
+    };
+    std::vector<SystemEntry> m_systems;  // in phase order, stable
+    std::unordered_map<std::type_index, System*> m_systemIndex;
+    std::size_t m_systemsCreated = 0;
+    std::vector<std::size_t*> m_systemCursors;  // the hooks walking m_systems right now
 };
 
 // Shorthands for the current world, in the game code's own style.

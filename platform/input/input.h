@@ -29,6 +29,7 @@ namespace lw {
 
 class Input : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Input;
     static constexpr std::string_view kMouseX = "Mouse X";
     static constexpr std::string_view kMouseY = "Mouse Y";
     static constexpr std::string_view kHorizontal = "Horizontal";

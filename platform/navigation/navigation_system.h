@@ -17,6 +17,7 @@ class NavMeshAgent;
 
 class NavigationSystem : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Game;
     explicit NavigationSystem(World& world);
     ~NavigationSystem() override;
 

@@ -45,6 +45,7 @@ struct RaycastHit {
 
 class PhysicsWorld : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Physics;
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

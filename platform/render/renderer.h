@@ -26,6 +26,7 @@ class ScopeView;
 
 class Renderer : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Render;
     explicit Renderer(World& world);
     ~Renderer() override;
 

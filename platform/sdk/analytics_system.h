@@ -8,6 +8,7 @@ namespace lw {
 
 class AnalyticsSystem : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Game;
     explicit AnalyticsSystem(World& world);
     ~AnalyticsSystem() override;
 

@@ -57,6 +57,7 @@ struct DrawItem {
 
 class UiSystem : public System {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Interface;
     // The pointer id used by tap and drag, apart from the mouse and fingers of the window.
     static constexpr int kScriptedPointer = -1;
 

@@ -52,6 +52,7 @@ struct ScopeModel {
 
 class ScopeView : public System, public ScopeModel {
   public:
+    static constexpr SystemPhase kPhase = SystemPhase::Render;
     explicit ScopeView(World&) {}
 
     // Takes what the scope code wrote; the colours stay the view's own.
