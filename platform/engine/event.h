@@ -2,11 +2,24 @@
 // Multicast events. Subscribers are called in subscription order. The list a call walks is the one
 // that existed when the call began, so subscribing or unsubscribing from inside a handler is safe
 // and takes effect from the next call.
+//
+// Components (and any other engine object) subscribe as owners: the subscription holds a weak
+// handle, and once the owner is destroyed it is skipped, even by a call already under way when an
+// earlier handler destroyed it, and dropped from the list. Both forms below do that:
+//
+//   Enemy::OnDeath.subscribe(this, &GameMode::CheckCondition);   // member of an engine object
+//   button.onClick.subscribe(this, [this] { open(); });          // handler owned by `this`
+//
+// subscribe(handler) alone is for subscribers whose lifetime the caller guarantees (services,
+// programs, tests).
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "platform/engine/handle.h"
 
 namespace lw {
 
@@ -16,14 +29,22 @@ class Event {
     using Handler = std::function<void(Args...)>;
 
     // Returns an id for unsubscribe(id).
-    int subscribe(Handler handler) { return add(std::move(handler), Key{}); }
+    int subscribe(Handler handler) { return add(std::move(handler), Key{}, Owner{}); }
+
+    // Called only while `owner` lives.
+    int subscribe(const Object* owner, Handler handler) {
+        return add(std::move(handler), Key{}, Owner::of(owner));
+    }
 
     // Member-function subscription; the same (object, member) pair unsubscribes it again. Like a
     // delegate, subscribing the same pair twice calls it twice and one unsubscribe removes one.
+    // An engine object is held weakly, as an owner.
     template <class T>
     int subscribe(T* object, void (T::*member)(Args...)) {
+        Owner owner;
+        if constexpr (std::is_base_of_v<Object, T>) owner = Owner::of(object);
         return add([object, member](Args... args) { (object->*member)(args...); },
-                   keyOf(object, member));
+                   keyOf(object, member), owner);
     }
 
     void unsubscribe(int id) {
@@ -51,13 +72,22 @@ class Event {
     }
 
     void clear() { m_subs.reset(); }
-    bool empty() const { return !m_subs || m_subs->empty(); }
-    std::size_t size() const { return m_subs ? m_subs->size() : 0; }
+    bool empty() const { return size() == 0; }
+    // Live subscriptions.
+    std::size_t size() const {
+        std::size_t n = 0;
+        if (m_subs) {
+            for (const Sub& s : *m_subs) n += s.owner.alive() ? 1 : 0;
+        }
+        return n;
+    }
 
     void invoke(Args... args) const {
         std::shared_ptr<const std::vector<Sub>> list = m_subs;  // the snapshot this call walks
         if (!list) return;
-        for (const Sub& s : *list) s.handler(args...);
+        for (const Sub& s : *list) {
+            if (s.owner.alive()) s.handler(args...);
+        }
     }
     void operator()(Args... args) const { invoke(args...); }
 
@@ -70,9 +100,19 @@ class Event {
             return object == o.object && std::memcmp(member, o.member, sizeof member) == 0;
         }
     };
+    // A weak handle to the subscriber; generation 0 means unowned (always called).
+    struct Owner {
+        std::uint32_t index = 0, generation = 0;
+        static Owner of(const Object* o) {
+            return o ? Owner{o->handleIndex(), o->handleGeneration()} : Owner{};
+        }
+        bool owned() const { return generation != 0; }
+        bool alive() const { return !owned() || detail::resolveHandle(index, generation); }
+    };
     struct Sub {
         int id;
         Key key;
+        Owner owner;
         Handler handler;
     };
 
@@ -86,15 +126,22 @@ class Event {
         return k;
     }
 
+    // The list without the subscriptions of destroyed owners, to be changed and swapped in.
     std::shared_ptr<std::vector<Sub>> copy() const {
-        return m_subs ? std::make_shared<std::vector<Sub>>(*m_subs)
-                      : std::make_shared<std::vector<Sub>>();
+        auto next = std::make_shared<std::vector<Sub>>();
+        if (m_subs) {
+            next->reserve(m_subs->size() + 1);
+            for (const Sub& s : *m_subs) {
+                if (s.owner.alive()) next->push_back(s);
+            }
+        }
+        return next;
     }
 
-    int add(Handler handler, Key key) {
+    int add(Handler handler, Key key, Owner owner) {
         auto next = copy();
         int id = ++m_nextId;
-        next->push_back(Sub{id, key, std::move(handler)});
+        next->push_back(Sub{id, key, owner, std::move(handler)});
         m_subs = std::move(next);
         return id;
     }
