@@ -28,11 +28,11 @@ std::vector<std::string> keys(int count) {
 std::unique_ptr<lw::PrefStore> filledStore(const fs::path& dir,
                                            const std::vector<std::string>& all) {
     lw::log::setLevel(lw::log::Level::Warn);
-    lw::PrefStoreOpenResult opened = lw::PrefStore::open(dir);
+    auto opened = lw::PrefStore::open(dir);
     if (!opened.ok()) return nullptr;
-    for (const std::string& key : all) opened.store->setInt(key, 1);
-    opened.store->flush();
-    return std::move(opened.store);
+    for (const std::string& key : all) opened->store->setInt(key, 1);
+    opened->store->flush();
+    return std::move(opened->store);
 }
 
 void BM_Flush50ChangedKeys(benchmark::State& state) {
@@ -98,8 +98,9 @@ void BM_OpenFileStore(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        lw::PrefStoreOpenResult opened = lw::PrefStore::open(dir.path());
-        benchmark::DoNotOptimize(opened.store.get());
+        auto opened = lw::PrefStore::open(dir.path());
+        if (!opened) state.SkipWithError(opened.error().c_str());
+        benchmark::DoNotOptimize(opened);
     }
 }
 BENCHMARK(BM_OpenFileStore)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,10 @@
 // Validation of content files read as JSON. The first problem found is kept as one line naming
 // the file, the field path and what was expected:
 //     content/sounds.json: sounds[3].volume: expected a number in [0, 1]
+// Text from the file (keys, values, the bytes a parse stopped at) is escaped into the line, so a
+// newline or a stray byte in a file cannot break it.
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -10,7 +13,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/result.h"
+
 namespace lw::content {
+
+// The most a content file may hold. The largest file the game ships is a few kilobytes; more than
+// this is a mistake (a link to a device, a wrong file), not content.
+inline constexpr std::size_t kMaxContentFileBytes = std::size_t{8} << 20;
+
+// The bytes of a content file. Only regular files are read (a FIFO would block, a device has no
+// end), up to `maxBytes`. The error does not name the file; the caller's label does.
+Result<std::string> readContentFile(const std::filesystem::path& path,
+                                    std::size_t maxBytes = kMaxContentFileBytes);
 
 class JsonCheck {
   public:
@@ -18,6 +32,8 @@ class JsonCheck {
 
     // Reads and parses `path`; empty (with the error set) when it cannot.
     std::optional<nlohmann::json> readFile(const std::filesystem::path& path);
+    // Never throws: a syntax error, a number beyond the range of a double or any other problem
+    // of the text is recorded with the field it was found in.
     std::optional<nlohmann::json> parse(std::string_view text);
 
     bool failed() const { return !m_error.empty(); }

@@ -38,9 +38,8 @@ void flag(JsonCheck& check, const json& object, std::string_view path, std::stri
     }
 }
 
-GameSettingsResult read(JsonCheck& check, const std::optional<json>& root) {
-    GameSettingsResult result;
-    GameSettings& s = result.settings;
+Result<GameSettings> read(JsonCheck& check, const std::optional<json>& root) {
+    GameSettings s;
     if (root && check.object(*root, "") &&
         check.onlyKeys(*root, "", {"ads", "videoAds", "store", "analytics"})) {
         if (const json* ads =
@@ -74,25 +73,33 @@ GameSettingsResult read(JsonCheck& check, const std::optional<json>& root) {
             }
         }
     }
-    if (check.failed()) {
-        result.settings = {};
-        result.error = check.error();
+    if (check.failed()) return Failure{check.error()};
+    return s;
+}
+
+// The checks above test each value's type before reading it; should one ever miss, the file is
+// refused rather than the program ended.
+Result<GameSettings> readGuarded(JsonCheck& check, const std::optional<json>& root) {
+    try {
+        return read(check, root);
+    } catch (const nlohmann::json::exception& e) {
+        check.fail("", e.what());
+        return Failure{check.error()};
     }
-    return result;
 }
 
 }  // namespace
 
-GameSettingsResult parseGameSettings(std::string_view text, std::string label) {
+Result<GameSettings> parseGameSettings(std::string_view text, std::string label) {
     JsonCheck check(std::move(label));
     auto root = check.parse(text);
-    return read(check, root);
+    return readGuarded(check, root);
 }
 
-GameSettingsResult loadGameSettings(const std::filesystem::path& file, std::string label) {
+Result<GameSettings> loadGameSettings(const std::filesystem::path& file, std::string label) {
     JsonCheck check(label.empty() ? file.generic_string() : std::move(label));
     auto root = check.readFile(file);
-    return read(check, root);
+    return readGuarded(check, root);
 }
 
 AnalyticsConfig analyticsConfig(const GameSettings& settings,

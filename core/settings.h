@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/result.h"
 #include "platform/sdk/analytics.h"
 
 namespace lw {
@@ -41,15 +42,10 @@ struct GameSettings {
     DependencyStatus analyticsDependencyCheck = DependencyStatus::Available;
 };
 
-struct GameSettingsResult {
-    GameSettings settings;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-
-// `label` names the file in errors.
-GameSettingsResult parseGameSettings(std::string_view text, std::string label);
-GameSettingsResult loadGameSettings(const std::filesystem::path& file, std::string label = {});
+// `label` names the file in errors: the path the program was given, or "content/settings.json"
+// for the built-in content.
+Result<GameSettings> parseGameSettings(std::string_view text, std::string label);
+Result<GameSettings> loadGameSettings(const std::filesystem::path& file, std::string label = {});
 
 // The analytics service's configuration for these settings, with its queue file in `dataDir`.
 AnalyticsConfig analyticsConfig(const GameSettings& settings, const std::filesystem::path& dataDir);

@@ -1,5 +1,7 @@
 #include "app/common/arg_reader.h"
 
+#include "platform/engine/printable.h"
+
 namespace lw {
 
 bool ArgReader::next() {
@@ -33,7 +35,8 @@ bool ArgReader::noValue() {
 }
 
 bool ArgReader::fail(const std::string& why) {
-    m_error = m_name + ": " + why;
+    // Arguments are bytes from outside: a newline or broken UTF-8 in one stays escaped.
+    m_error = printable(m_name + ": " + why);
     return false;
 }
 

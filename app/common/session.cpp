@@ -1,9 +1,11 @@
 #include "app/common/session.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/device/device.h"
 #include "platform/engine/log.h"
+#include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/sdk/analytics_system.h"
 #include "platform/storage/data_dir.h"
@@ -11,9 +13,25 @@
 
 namespace lw {
 
-std::filesystem::path builtInContentDir() {
-    if (const char* env = std::getenv("LONGWATCH_CONTENT_DIR"); env && *env) return env;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* contentDirFromEnvironment() {
+    const char* env = std::getenv("LONGWATCH_CONTENT_DIR");
+    return env != nullptr && *env != '\0' ? env : nullptr;
+}
+
+}  // namespace
+
+fs::path builtInContentDir() {
+    if (const char* env = contentDirFromEnvironment()) return env;
     return LW_BUILT_CONTENT_DIR;
+}
+
+std::string Session::ContentDir::label(std::string_view relative) const {
+    if (builtIn) return (fs::path("content") / relative).generic_string();
+    return (dir / relative).string();
 }
 
 Session::~Session() {
@@ -25,33 +43,47 @@ Session::~Session() {
     }
 }
 
-std::optional<std::string> Session::open(const SessionOptions& options) {
+Result<void> Session::open(const SessionOptions& options) {
     m_options = options;
-    m_contentDir = options.contentDir ? *options.contentDir : builtInContentDir();
-    if (!std::filesystem::is_directory(m_contentDir)) {
-        return "--content-dir: " + m_contentDir.string() + " is not a folder";
+    if (options.contentDir) {
+        m_contentDir = {*options.contentDir, "--content-dir", false};
+    } else if (const char* env = contentDirFromEnvironment()) {
+        m_contentDir = {env, "LONGWATCH_CONTENT_DIR", false};
+    } else {
+        m_contentDir = {LW_BUILT_CONTENT_DIR, "the built-in content folder", true};
     }
-    GameSettingsResult settings =
-        loadGameSettings(m_contentDir / "settings.json", "content/settings.json");
-    if (!settings.ok()) return settings.error;
-    m_settings = settings.settings;
+    // Without throwing: a loop of links or an over-long name is an answer, not an abort.
+    std::error_code ec;
+    const fs::file_status content = fs::status(m_contentDir.dir, ec);
+    if (ec) {
+        return Failure{printable(std::string(m_contentDir.source) + ": " +
+                                 m_contentDir.dir.string() + ": " + ec.message())};
+    }
+    if (!fs::is_directory(content)) {
+        return Failure{printable(std::string(m_contentDir.source) + ": " +
+                                 m_contentDir.dir.string() + " is not a folder")};
+    }
+    auto settings =
+        loadGameSettings(m_contentDir.dir / "settings.json", contentLabel("settings.json"));
+    if (!settings) return Failure{settings.error()};
+    m_settings = *settings;
 
-    DataDirResult dir = resolveDataDir(options.dataDir);
-    if (!dir.ok()) return "--data-dir: " + dir.error;
-    m_dataDir = dir.dir;
+    auto dir = resolveDataDir(options.dataDir);
+    if (!dir) return Failure{dir.error()};
+    m_dataDir = *dir;
     log::setFile(m_dataDir / "longwatch.log");
 
-    PrefStoreOpenResult opened = PrefStore::open(m_dataDir);
-    if (!opened.ok()) return opened.error;
-    if (opened.report.problemFound()) m_savedFileProblem = opened.report.message();
-    m_store = std::move(opened.store);
+    auto opened = PrefStore::open(m_dataDir);
+    if (!opened) return Failure{opened.error()};
+    if (opened->report.problemFound()) m_savedFileProblem = opened->report.message();
+    m_store = std::move(opened->store);
     setPrefs(m_store.get());
 
     if (m_settings.analyticsEnabled) {
         m_analytics = std::make_unique<AnalyticsService>(analyticsConfig(m_settings, m_dataDir));
         m_analyticsInstall = std::make_unique<ScopedAnalytics>(*m_analytics);
     }
-    return std::nullopt;
+    return {};
 }
 
 void Session::attach(World& world) {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/settings.h"
+#include "platform/engine/result.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
 
@@ -29,13 +31,18 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens everything; on failure returns one line saying what is wrong (the program exits 2).
-    std::optional<std::string> open(const SessionOptions& options);
+    // Opens everything; on failure the one line says what is wrong (the program exits 2).
+    Result<void> open(const SessionOptions& options);
     // Connects the world: flushes of the saved state, the network switch, analytics flushing.
     void attach(World& world);
 
     const std::filesystem::path& dataDir() const { return m_dataDir; }
-    const std::filesystem::path& contentDir() const { return m_contentDir; }
+    const std::filesystem::path& contentDir() const { return m_contentDir.dir; }
+    // How errors name `relative` (a file in the content folder): "content/settings.json" for the
+    // built-in folder, else the path as given ("/tmp/mod/settings.json").
+    std::string contentLabel(std::string_view relative) const {
+        return m_contentDir.label(relative);
+    }
     const GameSettings& settings() const { return m_settings; }
     PrefStore& prefs() { return *m_store; }
     // What happened to an unusable saved file, for the player; empty when nothing did.
@@ -43,7 +50,13 @@ class Session {
 
   private:
     SessionOptions m_options;
-    std::filesystem::path m_dataDir, m_contentDir;
+    std::filesystem::path m_dataDir;
+    struct ContentDir {
+        std::filesystem::path dir;
+        const char* source = "";  // named in errors about the folder itself
+        bool builtIn = true;
+        std::string label(std::string_view relative) const;
+    } m_contentDir;
     GameSettings m_settings;
     std::unique_ptr<PrefStore> m_store;
     std::unique_ptr<AnalyticsService> m_analytics;
@@ -51,7 +64,8 @@ class Session {
     std::string m_savedFileProblem;
 };
 
-// The content folder programs read scene data from when none is given.
+// The content folder programs read scene data from when none is given: LONGWATCH_CONTENT_DIR when
+// set, else the one the program was built with.
 std::filesystem::path builtInContentDir();
 
 }  // namespace lw

@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "longwatch-sim: --scene: no scene with build index %d\n", opt.scene);
         return 2;
     }
-    if (auto error = session.open(sessionOptions)) {
-        std::fprintf(stderr, "longwatch-sim: %s\n", error->c_str());
+    if (auto opened = session.open(sessionOptions); !opened) {
+        std::fprintf(stderr, "longwatch-sim: %s\n", opened.error().c_str());
         return 2;
     }
     if (!session.savedFileProblem().empty())

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) sessionOptions.dataDir = opt.dataDir;
     if (!opt.contentDir.empty()) sessionOptions.contentDir = opt.contentDir;
     sessionOptions.offline = opt.offline;
-    if (auto error = session.open(sessionOptions)) {
-        std::fprintf(stderr, "longwatch: %s\n", error->c_str());
+    if (auto opened = session.open(sessionOptions); !opened) {
+        std::fprintf(stderr, "longwatch: %s\n", opened.error().c_str());
         return 2;
     }
     if (!session.savedFileProblem().empty())

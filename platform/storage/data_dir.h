@@ -3,28 +3,30 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
+
+#include "platform/engine/result.h"
 
 namespace lw {
 
-// A usable folder, or one line saying why there is none.
-struct DataDirResult {
+struct DataDirChoice {
     std::filesystem::path dir;
-    std::string error;
-
-    bool ok() const { return error.empty(); }
+    // Where it came from, to name in errors: "--data-dir", "XDG_DATA_HOME" or "HOME".
+    const char* source = "";
 };
 
 // Picks the folder without touching the disk: the override (the programs' --data-dir), else
 // $XDG_DATA_HOME/longwatch, else $HOME/.local/share/longwatch. Unset, empty or relative
 // environment values are skipped, as the base-directory convention asks.
-DataDirResult chooseDataDir(const std::optional<std::filesystem::path>& override,
-                            const char* xdgDataHome, const char* home);
+Result<DataDirChoice> chooseDataDir(const std::optional<std::filesystem::path>& override,
+                                    const char* xdgDataHome, const char* home);
 
-// Creates `dir` when missing and checks that files can be created in it.
-DataDirResult prepareDataDir(const std::filesystem::path& dir);
+// Creates `dir` when missing and checks that files can be created in it. Leaves no file behind,
+// and clears probe files an earlier run left when it was killed.
+Result<std::filesystem::path> prepareDataDir(const std::filesystem::path& dir);
 
-// chooseDataDir from the process environment, then prepareDataDir.
-DataDirResult resolveDataDir(const std::optional<std::filesystem::path>& override = std::nullopt);
+// chooseDataDir from the process environment, then prepareDataDir. Errors start with the source
+// of the folder ("XDG_DATA_HOME: data directory ... is not writable: ...").
+Result<std::filesystem::path> resolveDataDir(
+    const std::optional<std::filesystem::path>& override = std::nullopt);
 
 }  // namespace lw

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -14,6 +16,7 @@
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/engine/printable.h"
 
 namespace lw {
 namespace fs = std::filesystem;
@@ -26,6 +29,10 @@ constexpr int kSchemaVersion = 1;
 constexpr std::int32_t kApplicationId = 0x4C575046;
 // Rides out another connection's commit without freezing the frame loop for long.
 constexpr int kBusyTimeoutMs = 500;
+// Opening is not in the frame loop: it may wait out a long flush of a program already running.
+constexpr int kOpenBusyTimeoutMs = 5000;
+// How long to wait for another program that is opening the store in the same folder.
+constexpr int kOpenLockWaitMs = 10000;
 
 // Files SQLite keeps beside a database; they belong to it and move with it.
 constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
@@ -197,13 +204,35 @@ SqlStatus loadRows(sqlite3* db, const fs::path& path, std::vector<PrefRow>& rows
     });
 }
 
+// SQLite's check reports one row per problem, and a row can hold several lines of its own.
+std::string oneLine(const std::vector<std::string>& rows) {
+    std::string line;
+    for (const std::string& row : rows) {
+        std::size_t from = 0;
+        while (from <= row.size()) {
+            std::size_t to = row.find('\n', from);
+            if (to == std::string::npos) to = row.size();
+            std::string_view part = std::string_view(row).substr(from, to - from);
+            while (!part.empty() && (part.back() == '\r' || part.back() == ' '))
+                part.remove_suffix(1);
+            if (!part.empty()) {
+                if (!line.empty()) line += "; ";
+                line += part;
+            }
+            from = to + 1;
+        }
+    }
+    return printable(line);
+}
+
 Inspection inspect(sqlite3* db, const fs::path& path) {
-    std::string check;
-    SqlStatus status = query(db, "PRAGMA quick_check", [&](sqlite3_stmt* stmt) {
-        if (check.empty()) check = columnText(stmt, 0);
-    });
+    // A few problems say what is wrong; the check stops at the count given.
+    std::vector<std::string> check;
+    SqlStatus status = query(db, "PRAGMA quick_check(5)",
+                             [&](sqlite3_stmt* stmt) { check.push_back(columnText(stmt, 0)); });
     if (!status.ok()) return fromSql(status, "checking the file");
-    if (check != "ok") return unusable(PrefFileProblem::Corrupt, "integrity check: " + check);
+    if (check.size() != 1 || check.front() != "ok")
+        return unusable(PrefFileProblem::Corrupt, "integrity check: " + oneLine(check));
 
     std::int64_t appId = 0, version = 0, objects = 0;
     if (status = queryInt(db, "PRAGMA application_id", appId); !status.ok())
@@ -249,7 +278,7 @@ DbHandle connect(const fs::path& path, std::string& error) {
         error = "cannot open " + path.string() + ": " + statusOf(raw, rc).message;
         return {};
     }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
     // Until the file is known to be ours, closing must not fold its write-ahead log into it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
     return db;
@@ -273,23 +302,82 @@ std::string configure(sqlite3* db, const fs::path& path) {
     return {};
 }
 
-std::string createSchema(sqlite3* db) {
+SqlStatus createSchema(sqlite3* db) {
     const std::string sql =
-        "BEGIN IMMEDIATE;"
         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT "
         "ROWID;"
         "PRAGMA application_id = " +
         std::to_string(kApplicationId) +
         ";"
         "PRAGMA user_version = " +
-        std::to_string(kSchemaVersion) +
-        ";"
-        "COMMIT;";
-    SqlStatus status = exec(db, sql.c_str());
-    if (status.ok()) return {};
-    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
-    return "cannot create the tables: " + status.message;
+        std::to_string(kSchemaVersion) + ";";
+    return exec(db, sql.c_str());
 }
+
+// Looks at the file and, when it holds nothing yet, lays out the table, all in one write
+// transaction: another connection that got there first has either finished its layout, which
+// this one then reads, or waits until this one has.
+Inspection inspectOrCreate(sqlite3* db, const fs::path& path, bool& created) {
+    created = false;
+    if (SqlStatus status = exec(db, "BEGIN IMMEDIATE"); !status.ok())
+        return fromSql(status, "locking the file");
+    Inspection found = inspect(db, path);
+    SqlStatus status;
+    if (found.empty && found.error.empty()) {
+        status = createSchema(db);
+        if (status.ok()) status = exec(db, "COMMIT");
+        if (status.ok()) {
+            created = true;
+        } else {
+            found = notExamined("cannot create the tables: " + status.message);
+        }
+    }
+    if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
+    return found;
+}
+
+// Keeps other programs from opening the store in the same folder until this one has looked at
+// the file, kept it aside if it has to, and laid out a new one. SQLite's own locks cannot do that
+// part: a file that is not a database has none, and moving a file aside must not take a fresh
+// one that another program has just started in its place.
+class OpenLock {
+  public:
+    explicit OpenLock(const fs::path& dir) {
+        m_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) {
+            log::warn("prefs: cannot lock ", dir,
+                      " while opening the saved file: ", std::strerror(errno));
+            return;
+        }
+        for (int waited = 0;; waited += 10) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                log::warn("prefs: cannot lock ", dir,
+                          " while opening the saved file: ", std::strerror(errno));
+                return;
+            }
+            if (waited >= kOpenLockWaitMs) {
+                m_error = "another program has been opening the saved file in " + dir.string() +
+                          " for " + std::to_string(kOpenLockWaitMs / 1000) + " s";
+                return;
+            }
+            ::usleep(10000);
+        }
+    }
+    ~OpenLock() {
+        if (m_fd >= 0) ::close(m_fd);  // releases the lock
+    }
+    OpenLock(const OpenLock&) = delete;
+    OpenLock& operator=(const OpenLock&) = delete;
+
+    // Set when the lock was held elsewhere for too long.
+    const std::string& error() const { return m_error; }
+
+  private:
+    int m_fd = -1;
+    std::string m_error;
+};
 
 std::string localStamp(std::chrono::system_clock::time_point now) {
     std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -401,22 +489,28 @@ Aside moveAside(const fs::path& path, PrefFileProblem problem,
 
 }  // namespace
 
-PrefFile::Opened PrefFile::open(const fs::path& path, std::chrono::system_clock::time_point now) {
+Result<PrefFile::Opened> PrefFile::open(const fs::path& path,
+                                        std::chrono::system_clock::time_point now) {
     Opened out;
     out.report.file = path;
+    auto failure = [&](const std::string& why) {
+        Failure failed{printable("saved file " + path.string() + ": " + why)};
+        log::error("prefs: ", failed.message);
+        return failed;
+    };
+
+    const OpenLock lock(path.parent_path());
+    if (!lock.error().empty()) return failure(lock.error());
     Inspection found;
     DbHandle db;
+    bool created = false;
     const CompanionsPresent before = companionsOf(path);
     if (auto header = checkHeader(path)) {
         found = std::move(*header);
     } else if (db = connect(path, found.error); db) {
-        found = inspect(db.get(), path);
+        found = inspectOrCreate(db.get(), path, created);
     }
-    if (!found.error.empty()) {
-        out.error = "saved file " + path.string() + ": " + found.error;
-        log::error("prefs: ", out.error);
-        return out;
-    }
+    if (!found.error.empty()) return failure(found.error);
 
     if (found.problem != PrefFileProblem::None) {
         db.reset();
@@ -425,34 +519,25 @@ PrefFile::Opened PrefFile::open(const fs::path& path, std::chrono::system_clock:
         out.report.detail = found.detail;
         out.report.keptAs = aside.keptAs;
         if (!aside.error.empty()) {
-            out.error = "saved file " + path.string() + " is " + describe(found.problem) + " (" +
-                        found.detail + ") and " + aside.error;
-            log::error("prefs: ", out.error);
-            return out;
+            return failure(std::string("it is ") + describe(found.problem) + " (" + found.detail +
+                           ") and " + aside.error);
         }
         std::string error;
         db = connect(path, error);
         if (db) {
-            Inspection again = inspect(db.get(), path);
+            Inspection again = inspectOrCreate(db.get(), path, created);
             if (!again.error.empty()) {
                 error = again.error;
-            } else if (!again.empty) {
+            } else if (!created) {
                 error = "a new file could not be started in its place";
             }
             found = std::move(again);
         }
-        if (!error.empty()) {
-            out.error = "saved file " + path.string() + ": " + error;
-            log::error("prefs: ", out.error);
-            return out;
-        }
+        if (!error.empty()) return failure(error);
     }
+    out.report.fresh = created;
 
     std::string error = configure(db.get(), path);
-    if (error.empty() && found.empty) {
-        error = createSchema(db.get());
-        out.report.fresh = true;
-    }
     sqlite3_stmt* upsert = nullptr;
     if (error.empty()) {
         int rc = sqlite3_prepare_v3(db.get(),
@@ -463,10 +548,9 @@ PrefFile::Opened PrefFile::open(const fs::path& path, std::chrono::system_clock:
     }
     if (!error.empty()) {
         sqlite3_finalize(upsert);
-        out.error = "saved file " + path.string() + ": " + error;
-        log::error("prefs: ", out.error);
-        return out;
+        return failure(error);
     }
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
 
     if (out.report.problemFound()) {
@@ -487,10 +571,10 @@ PrefFile::~PrefFile() {
     sqlite3_close_v2(m_db);
 }
 
-std::string PrefFile::commit(std::span<const PrefWrite> writes) {
+Result<void> PrefFile::commit(std::span<const PrefWrite> writes) {
     if (writes.empty()) return {};
     if (SqlStatus status = exec(m_db, "BEGIN IMMEDIATE"); !status.ok())
-        return "cannot start a transaction: " + status.message;
+        return Failure{printable("cannot start a transaction: " + status.message)};
     std::string error;
     for (const PrefWrite& write : writes) {
         sqlite3_bind_text64(m_upsert, 1, write.key.data(), write.key.size(), SQLITE_STATIC,
@@ -521,8 +605,9 @@ std::string PrefFile::commit(std::span<const PrefWrite> writes) {
         if (SqlStatus status = exec(m_db, "COMMIT"); !status.ok())
             error = "cannot commit: " + status.message;
     }
-    if (!error.empty() && sqlite3_get_autocommit(m_db) == 0) exec(m_db, "ROLLBACK");
-    return error;
+    if (error.empty()) return {};
+    if (sqlite3_get_autocommit(m_db) == 0) exec(m_db, "ROLLBACK");
+    return Failure{printable(error)};
 }
 
 }  // namespace lw

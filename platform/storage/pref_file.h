@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine/result.h"
 #include "platform/storage/pref_open_report.h"
 
 struct sqlite3;
@@ -37,23 +38,24 @@ class PrefFile {
     static constexpr const char* kFileName = "prefs.sqlite3";
 
     struct Opened {
-        std::unique_ptr<PrefFile> file;  // null when `error` is set
+        std::unique_ptr<PrefFile> file;
         std::vector<PrefRow> rows;
         PrefOpenReport report;
-        std::string error;  // the file could be neither used nor kept aside
     };
 
-    // `now` names a file that has to be kept aside.
-    static Opened open(const std::filesystem::path& path,
-                       std::chrono::system_clock::time_point now);
+    // Fails when the file could be neither used nor kept aside. Programs opening the same folder
+    // at once take turns, so each finds the file the one before it left. `now` names a file that
+    // has to be kept aside.
+    static Result<Opened> open(const std::filesystem::path& path,
+                               std::chrono::system_clock::time_point now);
 
     ~PrefFile();
     PrefFile(const PrefFile&) = delete;
     PrefFile& operator=(const PrefFile&) = delete;
 
-    // Writes every row in one transaction that is durable when this returns. Returns an empty
-    // string on success, else what went wrong (nothing of the batch is then written).
-    std::string commit(std::span<const PrefWrite> writes);
+    // Writes every row in one transaction that is durable when this returns. On failure nothing
+    // of the batch is written.
+    Result<void> commit(std::span<const PrefWrite> writes);
 
     const std::filesystem::path& path() const { return m_path; }
 

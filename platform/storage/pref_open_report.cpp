@@ -1,5 +1,7 @@
 #include "platform/storage/pref_open_report.h"
 
+#include "platform/engine/printable.h"
+
 namespace lw {
 
 const char* describe(PrefFileProblem problem) {
@@ -20,13 +22,14 @@ const char* describe(PrefFileProblem problem) {
 
 std::string PrefOpenReport::message() const {
     if (!problemFound()) {
-        return (fresh ? "started a new saved file " : "opened the saved file ") + file.string();
+        return printable((fresh ? "started a new saved file " : "opened the saved file ") +
+                         file.string());
     }
     std::string line = "the saved file " + file.string() + " could not be used: it is " +
                        describe(problem) + " (" + detail + ")";
     if (!keptAs.empty()) line += "; it was kept as " + keptAs.string();
     if (fresh) line += " and a new one was started";
-    return line;
+    return printable(line);
 }
 
 }  // namespace lw

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/log.h"
+#include "platform/engine/printable.h"
 #include "platform/storage/data_dir.h"
 
 namespace lw {
@@ -23,23 +24,19 @@ PrefStore* g_current = nullptr;
 
 }  // namespace
 
-PrefStoreOpenResult PrefStore::open(const std::filesystem::path& dataDir,
-                                    const PrefOpenOptions& options) {
-    PrefStoreOpenResult result;
-    DataDirResult dir = prepareDataDir(dataDir);
-    if (!dir.ok()) {
-        result.error = dir.error;
-        log::error("prefs: ", result.error);
-        return result;
+Result<OpenedPrefStore> PrefStore::open(const std::filesystem::path& dataDir,
+                                        const PrefOpenOptions& options) {
+    auto dir = prepareDataDir(dataDir);
+    if (!dir) {
+        log::error("prefs: ", dir.error());
+        return Failure{dir.error()};
     }
-    PrefFile::Opened opened = PrefFile::open(dir.dir / PrefFile::kFileName, options.now);
-    result.report = std::move(opened.report);
-    if (!opened.file) {
-        result.error = std::move(opened.error);
-        return result;
-    }
-    result.store.reset(new PrefStore(std::move(opened.file)));
-    for (PrefRow& row : opened.rows) {
+    auto opened = PrefFile::open(*dir / PrefFile::kFileName, options.now);
+    if (!opened) return Failure{opened.error()};
+    OpenedPrefStore result;
+    result.report = std::move(opened->report);
+    result.store.reset(new PrefStore(std::move(opened->file)));
+    for (PrefRow& row : opened->rows) {
         result.store->m_values.insert_or_assign(std::move(row.key), Entry{std::move(row.value)});
     }
     return result;
@@ -126,10 +123,10 @@ bool PrefStore::flush() {
         for (const Map::value_type* entry : m_pending) {
             writes.push_back({entry->first, &entry->second.value});
         }
-        std::string error = m_file->commit(writes);
-        if (!error.empty()) {
+        if (auto committed = m_file->commit(writes); !committed) {
             log::error("prefs: could not save ", writes.size(), " changed values to ",
-                       m_file->path(), ": ", error, "; they stay pending");
+                       printable(m_file->path().string()), ": ", committed.error(),
+                       "; they stay pending");
             return false;
         }
     }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/result.h"
 #include "platform/storage/pref_file.h"
 #include "platform/storage/pref_open_report.h"
 
@@ -24,12 +25,9 @@ struct PrefOpenOptions {
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
 };
 
-struct PrefStoreOpenResult {
-    std::unique_ptr<PrefStore> store;  // null when `error` is set
+struct OpenedPrefStore {
+    std::unique_ptr<PrefStore> store;  // never null
     PrefOpenReport report;             // what happened to the file that was there
-    std::string error;                 // one line naming what is wrong
-
-    bool ok() const { return store != nullptr; }
 };
 
 class PrefStore {
@@ -37,8 +35,8 @@ class PrefStore {
     // The store in `dataDir` (created when missing). A file there that cannot be used is moved
     // aside and reported, and the store starts empty. Fails only when the folder cannot be
     // written or the old file cannot be moved out of the way.
-    static PrefStoreOpenResult open(const std::filesystem::path& dataDir,
-                                    const PrefOpenOptions& options = {});
+    static Result<OpenedPrefStore> open(const std::filesystem::path& dataDir,
+                                        const PrefOpenOptions& options = {});
     // Keeps values for the run only; flush() succeeds and writes nothing.
     static std::unique_ptr<PrefStore> openInMemory();
 

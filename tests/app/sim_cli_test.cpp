@@ -35,8 +35,10 @@ TEST(SimCliTest, ABadSettingsFileStopsTheProgramNamingTheField) {
                                        "--data-dir", data.path().string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("content/settings.json"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("ads"), std::string::npos) << r.err;
+    // The file the program was pointed at, not the built-in one.
+    EXPECT_NE(r.err.find((content.path() / "settings.json").string() + ": ads.banner: "),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(SimCliTest, HelpDescribesEveryOption) {
@@ -49,9 +51,15 @@ TEST(SimCliTest, HelpDescribesEveryOption) {
 }
 
 TEST(SimCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
+    test::TempDir tmp;
+    const std::string loop = (tmp.path() / "loop").string();
+    std::filesystem::create_symlink("loop", loop);
+    const std::string tooLong = (tmp.path() / std::string(300, 'c')).string();
+    const std::string data = "--data-dir=" + (tmp.path() / "data").string();
     struct Case {
         std::vector<std::string> args;
         std::string named;
+        std::vector<std::string> env = {};
     };
     const Case cases[] = {
         {{"--frames"}, "--frames"},
@@ -66,9 +74,21 @@ TEST(SimCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         {{"--data-dir", "/proc/self/nope"}, "/proc/self/nope"},
         {{"--content-dir", "/nonexistent-content"}, "--content-dir"},
         {{"--offline=yes"}, "--offline"},
+        // Paths the file system refuses to resolve are answers, not aborts.
+        {{"--content-dir", loop, data}, "--content-dir: " + loop + ": Too many levels"},
+        {{"--content-dir", tooLong, data}, "--content-dir: " + tooLong + ": File name too long"},
+        {{data},
+         "LONGWATCH_CONTENT_DIR: " + loop + ": Too many levels",
+         {"LONGWATCH_CONTENT_DIR=" + loop}},
+        {{"--data-dir", loop + "/saves"}, "--data-dir: data directory " + loop + "/saves"},
+        {{"--data-dir", tooLong}, "File name too long"},
+        {{}, "XDG_DATA_HOME: data directory " + loop + "/longwatch", {"XDG_DATA_HOME=" + loop}},
+        // A folder name that is not UTF-8 is escaped, not echoed raw.
+        {{"--content-dir", "/nonexistent-\xff\ncontent"},
+         "--content-dir: /nonexistent-\\xff\\ncontent: No such file"},
     };
     for (const Case& c : cases) {
-        auto r = test::runProgram(LW_SIM_PATH, c.args);
+        auto r = test::runProgram(LW_SIM_PATH, c.args, c.env);
         EXPECT_EQ(r.exitCode, 2) << c.named;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;

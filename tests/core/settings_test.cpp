@@ -8,10 +8,9 @@ namespace lw {
 namespace {
 
 TEST(GameSettings, ShippedFileHoldsTheTestIdentifiers) {
-    GameSettingsResult r =
-        loadGameSettings(test::sourceDir() / "content/settings.json", "content/settings.json");
-    ASSERT_TRUE(r.ok()) << r.error;
-    const GameSettings& s = r.settings;
+    auto r = loadGameSettings(test::sourceDir() / "content/settings.json", "content/settings.json");
+    ASSERT_TRUE(r.ok()) << r.error();
+    const GameSettings& s = *r;
     EXPECT_EQ(s.adUnits.banner, "test-banner-unit");
     EXPECT_EQ(s.adUnits.bigBanner, "test-big-banner-unit");
     EXPECT_EQ(s.adUnits.interstitial, "test-interstitial-unit");
@@ -28,18 +27,22 @@ TEST(GameSettings, ValuesOfTheFileAreRead) {
         "videoAds": {"gameId": "1234"},
         "store": {"pagePrefix": "https://shop.example/p/", "rateUs": "http://shop.example/p/lw"},
         "analytics": {"enabled": false, "queueFile": false, "dependencyCheck": "outdated"}})";
-    GameSettingsResult r = parseGameSettings(text, "settings.json");
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.settings.adUnits.rewarded, "r1");
-    EXPECT_EQ(r.settings.videoGameId, "1234");
-    EXPECT_EQ(r.settings.rateUsAddress, "http://shop.example/p/lw");
+    auto r = parseGameSettings(text, "settings.json");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->adUnits.rewarded, "r1");
+    EXPECT_EQ(r->videoGameId, "1234");
+    EXPECT_EQ(r->rateUsAddress, "http://shop.example/p/lw");
 
     test::TempDir dir;
-    AnalyticsConfig c = analyticsConfig(r.settings, dir.path());
+    AnalyticsConfig c = analyticsConfig(*r, dir.path());
     EXPECT_FALSE(c.enabled);
     EXPECT_FALSE(c.writeQueueFile);
     EXPECT_EQ(c.dependencyStatus, DependencyStatus::Outdated);
     EXPECT_EQ(c.dataDir, dir.path());
+}
+
+std::string errorOf(const Result<GameSettings>& r) {
+    return r ? "(accepted)" : r.error();
 }
 
 // The shipped file with one replacement made in its text.
@@ -87,15 +90,14 @@ TEST(GameSettings, BadFilesNameTheField) {
                   "object key - unexpected end of input; expected string literal"},
     };
     for (const Case& c : cases) {
-        GameSettingsResult r = parseGameSettings(c.text, "content/settings.json");
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(errorOf(parseGameSettings(c.text, "content/settings.json")), c.error);
     }
 }
 
 TEST(GameSettings, MissingFileIsAnError) {
     test::TempDir dir;
-    EXPECT_EQ(loadGameSettings(dir.path() / "settings.json", "content/settings.json").error,
-              "content/settings.json: cannot read the file");
+    EXPECT_EQ(errorOf(loadGameSettings(dir.path() / "settings.json", "content/settings.json")),
+              "content/settings.json: cannot read the file: No such file or directory");
 }
 
 }  // namespace

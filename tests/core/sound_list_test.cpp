@@ -117,9 +117,10 @@ TEST(SoundList, BadFilesNameTheFieldAndTheExpectation) {
          f + "extra: unknown field (expected sounds, randomSoundsOnKill, relodingRandomSound, "
              "onWinSounds, onGameStartSounds or randomBulletSound)"},
         {"[]", f + "expected an object"},
-        {R"({"sounds": [)", f + "not valid JSON: parse error at line 1, column 13: syntax error "
-                                "while parsing value - unexpected end of input; expected '[', "
-                                "'{', or a literal"},
+        {R"({"sounds": [)",
+         f + "sounds[0]: not valid JSON: parse error at line 1, column 13: syntax error "
+             "while parsing value - unexpected end of input; expected '[', "
+             "'{', or a literal"},
     };
     for (const Case& c : cases) {
         SoundListResult r = parseSoundList(c.text, "content/sounds.json");
@@ -131,7 +132,7 @@ TEST(SoundList, BadFilesNameTheFieldAndTheExpectation) {
 TEST(SoundList, MissingFileIsAnError) {
     test::TempDir dir;
     SoundListResult r = loadSoundList(dir.path() / "sounds.json", "content/sounds.json");
-    EXPECT_EQ(r.error, "content/sounds.json: cannot read the file");
+    EXPECT_EQ(r.error, "content/sounds.json: cannot read the file: No such file or directory");
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "platform/engine/printable.h"
 #include "platform/storage/pref_store.h"
 #include "tests/storage/storage_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -40,18 +43,19 @@ TEST(DataDir, ChoiceFollowsOverrideThenXdgThenHome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataDirResult chosen = chooseDataDir(c.override, c.xdg, c.home);
+        auto chosen = chooseDataDir(c.override, c.xdg, c.home);
         if (c.expected.empty()) {
-            EXPECT_FALSE(chosen.ok());
-            EXPECT_FALSE(chosen.error.empty());
+            ASSERT_FALSE(chosen.ok());
+            EXPECT_FALSE(chosen.error().empty());
         } else {
-            EXPECT_TRUE(chosen.ok()) << chosen.error;
-            EXPECT_EQ(chosen.dir, c.expected);
+            ASSERT_TRUE(chosen.ok()) << chosen.error();
+            EXPECT_EQ(chosen->dir, c.expected);
         }
     }
-    DataDirResult relative = chooseDataDir(fs::path("saves"), nullptr, nullptr);
-    EXPECT_TRUE(relative.dir.is_absolute());
-    EXPECT_EQ(relative.dir.filename(), "saves");
+    auto relative = chooseDataDir(fs::path("saves"), nullptr, nullptr);
+    ASSERT_TRUE(relative.ok());
+    EXPECT_TRUE(relative->dir.is_absolute());
+    EXPECT_EQ(relative->dir.filename(), "saves");
 }
 
 TEST(DataDir, ResolveCreatesTheFolderFromTheEnvironment) {
@@ -59,24 +63,25 @@ TEST(DataDir, ResolveCreatesTheFolderFromTheEnvironment) {
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::string previous = saved != nullptr ? saved : "";
     ::setenv("XDG_DATA_HOME", (tmp.path() / "share").c_str(), 1);
-    DataDirResult fromEnv = resolveDataDir();
-    DataDirResult fromOverride = resolveDataDir(tmp.path() / "a" / "b");
+    auto fromEnv = resolveDataDir();
+    auto fromOverride = resolveDataDir(tmp.path() / "a" / "b");
     if (saved != nullptr) {
         ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
-    ASSERT_TRUE(fromEnv.ok()) << fromEnv.error;
-    EXPECT_EQ(fromEnv.dir, tmp.path() / "share" / "longwatch");
-    EXPECT_TRUE(fs::is_directory(fromEnv.dir));
-    ASSERT_TRUE(fromOverride.ok()) << fromOverride.error;
+    ASSERT_TRUE(fromEnv.ok()) << fromEnv.error();
+    EXPECT_EQ(*fromEnv, tmp.path() / "share" / "longwatch");
+    EXPECT_TRUE(fs::is_directory(*fromEnv));
+    ASSERT_TRUE(fromOverride.ok()) << fromOverride.error();
     EXPECT_TRUE(fs::is_directory(tmp.path() / "a" / "b"));
-    EXPECT_TRUE(fs::is_empty(fromOverride.dir)) << "the write probe must not be left behind";
+    EXPECT_TRUE(fs::is_empty(*fromOverride)) << "the write probe must not be left behind";
 }
 
 TEST(DataDir, UnusableFolderGivesOneClearErrorAndNoStore) {
     TempDir tmp;
     writeBytes(tmp.path() / "file", "player data");
+    fs::create_symlink("loop", tmp.path() / "loop");
     struct Case {
         const char* name;
         fs::path dir;
@@ -87,23 +92,48 @@ TEST(DataDir, UnusableFolderGivesOneClearErrorAndNoStore) {
         {"a regular file", tmp.path() / "file", "not a directory"},
         // Refuses new files even to root, unlike a folder without write permission.
         {"a folder that takes no files", "/proc/self", "not writable"},
+        {"a loop of links", tmp.path() / "loop" / "longwatch", "symbolic links"},
+        {"a name longer than a folder may have", tmp.path() / std::string(300, 'n'),
+         "File name too long"},
+        {"a name that would break the line", tmp.path() / "file" / "two\nlines \xff",
+         "two\\nlines \\xff"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataDirResult prepared = prepareDataDir(c.dir);
-        EXPECT_FALSE(prepared.ok());
-        EXPECT_NE(prepared.error.find(c.dir.string()), std::string::npos) << prepared.error;
-        EXPECT_NE(prepared.error.find(c.says), std::string::npos) << prepared.error;
-        EXPECT_EQ(prepared.error.find('\n'), std::string::npos);
+        auto prepared = prepareDataDir(c.dir);
+        ASSERT_FALSE(prepared.ok());
+        EXPECT_NE(prepared.error().find(printable(c.dir.string())), std::string::npos)
+            << prepared.error();
+        EXPECT_NE(prepared.error().find(c.says), std::string::npos) << prepared.error();
+        EXPECT_EQ(prepared.error().find('\n'), std::string::npos);
 
         LogRecorder log;
-        PrefStoreOpenResult opened = PrefStore::open(c.dir);
-        EXPECT_FALSE(opened.ok());
-        EXPECT_EQ(opened.store, nullptr);
-        EXPECT_EQ(opened.error, prepared.error);
-        EXPECT_TRUE(log.has(log::Level::Error, c.dir.string())) << log.all();
+        auto opened = PrefStore::open(c.dir);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error(), prepared.error());
+        EXPECT_TRUE(log.has(log::Level::Error, printable(c.dir.string()))) << log.all();
     }
     EXPECT_EQ(readBytes(tmp.path() / "file"), "player data");
+}
+
+// A run killed between creating its probe and removing it must not block the next start, which
+// in a container often gets the same process id.
+TEST(DataDir, LeftoverProbeFilesNeitherBlockNorStay) {
+    TempDir tmp;
+    const fs::path samePid = tmp.path() / (".write-probe-" + std::to_string(::getpid()));
+    writeBytes(samePid, "x");
+    fs::permissions(samePid, fs::perms::owner_read);
+    writeBytes(tmp.path() / ".write-probe-a1B2c3", "x");
+    writeBytes(tmp.path() / "longwatch.log", "kept");
+
+    for (int start = 0; start < 3; ++start) {
+        auto prepared = prepareDataDir(tmp.path());
+        ASSERT_TRUE(prepared.ok()) << prepared.error();
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmp.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"longwatch.log"});
 }
 
 }  // namespace

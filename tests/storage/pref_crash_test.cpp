@@ -44,9 +44,9 @@ std::string textValue(std::int32_t generation, int k) {
 // Runs in the child until it is killed; reports each generation once its flush has returned.
 [[noreturn]] void writeUntilKilled(const fs::path& dir, int progress) {
     log::setStderr(false);
-    PrefStoreOpenResult opened = PrefStore::open(dir);
-    if (!opened.ok() || opened.report.problemFound()) ::_exit(3);
-    PrefStore& store = *opened.store;
+    auto opened = PrefStore::open(dir);
+    if (!opened.ok() || opened->report.problemFound()) ::_exit(3);
+    PrefStore& store = *opened->store;
     std::int32_t generation = store.getInt("generation");
     store.setInt("afterFlush", generation);
     for (;;) {
@@ -114,11 +114,11 @@ TEST(PrefStoreCrash, KilledWriterLeavesEveryFlushedValueAndNothingElse) {
                                  << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        PrefStoreOpenResult opened = PrefStore::open(dir.path());
-        ASSERT_TRUE(opened.ok()) << opened.error;
-        EXPECT_EQ(opened.report.problem, PrefFileProblem::None) << opened.report.detail;
-        EXPECT_TRUE(opened.report.keptAs.empty());
-        const PrefStore& store = *opened.store;
+        auto opened = PrefStore::open(dir.path());
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        EXPECT_EQ(opened->report.problem, PrefFileProblem::None) << opened->report.detail;
+        EXPECT_TRUE(opened->report.keptAs.empty());
+        const PrefStore& store = *opened->store;
         const std::int32_t generation = store.getInt("generation");
         // A commit can land just before the kill and ahead of its report.
         EXPECT_GE(generation, reported);

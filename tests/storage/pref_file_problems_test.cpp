@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <random>
 
@@ -129,9 +130,9 @@ TEST_P(UnusableFile, IsKeptAsideByteForByteReportedAndAFreshStoreWorks) {
     ASSERT_FALSE(fs::exists(storeFile(dir.path()).string() + "-wal"));
 
     LogRecorder log;
-    PrefStoreOpenResult opened = PrefStore::open(dir.path());
-    ASSERT_TRUE(opened.ok()) << opened.error;
-    const PrefOpenReport& report = opened.report;
+    auto opened = PrefStore::open(dir.path());
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const PrefOpenReport& report = opened->report;
     EXPECT_EQ(report.problem, c.problem) << describe(report.problem) << ": " << report.detail;
     EXPECT_TRUE(report.fresh);
     EXPECT_FALSE(report.detail.empty());
@@ -143,13 +144,19 @@ TEST_P(UnusableFile, IsKeptAsideByteForByteReportedAndAFreshStoreWorks) {
     EXPECT_EQ(readBytes(report.keptAs), original) << "the old file must be kept unchanged";
     EXPECT_TRUE(log.has(log::Level::Warn, report.keptAs.string())) << log.all();
     EXPECT_NE(report.message().find(report.keptAs.string()), std::string::npos);
+    // One line, however many lines SQLite's own check wrote.
+    for (const std::string& text : {report.detail, report.message()}) {
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20;
+        })) << text;
+    }
 
-    PrefStore& store = *opened.store;
+    PrefStore& store = *opened->store;
     EXPECT_FALSE(store.hasKey("Coins"));
     EXPECT_FALSE(store.hasKey("key0"));
     store.setInt("Coins", 7);
     ASSERT_TRUE(store.flush());
-    opened.store.reset();
+    opened->store.reset();
 
     PrefOpenReport again;
     auto reopened = openStore(dir.path(), &again);
@@ -195,14 +202,14 @@ TEST(PrefFileProblems, NewerFileWithUncheckpointedLogMovesWithItsLog) {
     ASSERT_FALSE(walBytes.empty());
 
     LogRecorder log;
-    PrefStoreOpenResult opened = PrefStore::open(dir.path());
-    ASSERT_TRUE(opened.ok()) << opened.error;
-    EXPECT_EQ(opened.report.problem, PrefFileProblem::NewerVersion) << opened.report.detail;
-    const fs::path keptAs = opened.report.keptAs;
+    auto opened = PrefStore::open(dir.path());
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(opened->report.problem, PrefFileProblem::NewerVersion) << opened->report.detail;
+    const fs::path keptAs = opened->report.keptAs;
     EXPECT_EQ(readBytes(keptAs), mainBytes);
     EXPECT_EQ(readBytes(keptAs.string() + "-wal"), walBytes);
-    EXPECT_FALSE(opened.store->hasKey("Coins")) << "the old log must not leak into the new file";
-    opened.store.reset();
+    EXPECT_FALSE(opened->store->hasKey("Coins")) << "the old log must not leak into the new file";
+    opened->store.reset();
 
     SqlConnection kept(keptAs);
     EXPECT_EQ(kept.queryInt("PRAGMA user_version"), 3);
@@ -226,9 +233,9 @@ TEST(PrefFileProblems, AsideNameCarriesTheLocalTimeAndNeverClobbers) {
     writeBytes(storeFile(dir.path()).string() + "-journal", "its journal");
 
     LogRecorder log;
-    PrefStoreOpenResult opened = PrefStore::open(dir.path(), PrefOpenOptions{now});
-    ASSERT_TRUE(opened.ok()) << opened.error;
-    EXPECT_EQ(opened.report.keptAs, dir.path() / (base + "-3"));
+    auto opened = PrefStore::open(dir.path(), PrefOpenOptions{now});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(opened->report.keptAs, dir.path() / (base + "-3"));
     EXPECT_EQ(readBytes(dir.path() / (base + "-3")), garbage);
     EXPECT_EQ(readBytes(dir.path() / (base + "-3-journal")), "its journal");
     EXPECT_EQ(readBytes(dir.path() / base), "an older unreadable file");

@@ -25,10 +25,11 @@ void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 std::unique_ptr<PrefStore> openStore(const std::filesystem::path& dataDir, PrefOpenReport* report) {
-    PrefStoreOpenResult opened = PrefStore::open(dataDir);
-    EXPECT_TRUE(opened.ok()) << opened.error;
-    if (report != nullptr) *report = opened.report;
-    return std::move(opened.store);
+    auto opened = PrefStore::open(dataDir);
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    if (!opened) return nullptr;
+    if (report != nullptr) *report = opened->report;
+    return std::move(opened->store);
 }
 
 SqlConnection::SqlConnection(const std::filesystem::path& file) {
