@@ -1,10 +1,23 @@
 #include "core/currency_manager.h"
 
+#include <limits>
+
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/storage/pref_store.h"
 
 namespace lw {
+
+namespace {
+
+// A balance is a 32-bit integer in the saved file: a change that would leave that range is
+// refused rather than stored wrapped.
+bool fits32Bits(std::int64_t value) {
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
+}  // namespace
 
 CurrencyManager::CurrencyManager(const Settings& settings)
     : _coinsPref(settings.coinsPref),
@@ -24,9 +37,13 @@ void CurrencyManager::awake() {
     if (!pref::firstTimeUpdate().exists()) {
         PrefStore& store = prefs();
         const std::int32_t coins = store.getInt(_coinsPref, 0);
-        store.setInt(_coinsPref,
-                     static_cast<std::int32_t>(static_cast<std::uint32_t>(coins) +
-                                               static_cast<std::uint32_t>(_CoinDefaultValue)));
+        const std::int64_t granted = std::int64_t{coins} + _CoinDefaultValue;
+        if (fits32Bits(granted)) {
+            store.setInt(_coinsPref, static_cast<std::int32_t>(granted));
+        } else {
+            log::info("currency: coin grant ", _CoinDefaultValue, " skipped (balance ", coins,
+                      "): beyond the 32-bit range");
+        }
         store.setInt(_gemsPref, _GemsDefaultValue);
         pref::firstTimeUpdate().set(1);
     }
@@ -70,20 +87,24 @@ void CurrencyManager::announce(const std::string& pref) const {
 
 void CurrencyManager::AddCurrency(const std::string& _pref, std::int32_t _value) {
     const std::int32_t balance = prefs().getInt(_pref, defaultFor(_pref));
-    // No range check, as 32-bit arithmetic that wraps rather than overflowing.
-    prefs().setInt(_pref, static_cast<std::int32_t>(static_cast<std::uint32_t>(balance) +
-                                                    static_cast<std::uint32_t>(_value)));
+    const std::int64_t sum = std::int64_t{balance} + _value;
+    if (!fits32Bits(sum)) {
+        log::info("currency: cannot add ", _value, " to ", _pref, " (balance ", balance,
+                  "): beyond the 32-bit range");
+        return;
+    }
+    prefs().setInt(_pref, static_cast<std::int32_t>(sum));
     announce(_pref);
 }
 
 void CurrencyManager::SubtractCurrency(const std::string& _pref, std::int32_t _value) {
     const std::int32_t balance = prefs().getInt(_pref, defaultFor(_pref));
     const std::int64_t rest = std::int64_t{balance} - _value;
-    if (rest < 0) {
+    if (rest < 0 || !fits32Bits(rest)) {
         log::info("currency: cannot take ", _value, " from ", _pref, " (balance ", balance, ")");
         return;
     }
-    prefs().setInt(_pref, static_cast<std::int32_t>(static_cast<std::uint32_t>(rest)));
+    prefs().setInt(_pref, static_cast<std::int32_t>(rest));
     announce(_pref);
 }
 

@@ -46,8 +46,10 @@ class CurrencyManager : public Component {
     std::int32_t GetCoins() const;
     std::int32_t GetGems() const;
 
+    // Refused (debug line, no event) when the balance would leave the 32-bit range.
     void AddCurrency(const std::string& _pref, std::int32_t _value);
-    // Refused (debug line, no event) when the balance would go below zero.
+    // Refused (debug line, no event) when the balance would go below zero or beyond the 32-bit
+    // range (a negative amount).
     void SubtractCurrency(const std::string& _pref, std::int32_t _value);
 
   protected:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "platform/ui/graphic.h"
 
 #include "core/currency_manager.h"
@@ -109,13 +112,75 @@ TEST_F(CurrencyTest, EachCurrencyRaisesOnlyItsOwnEventInSubscriptionOrder) {
     EXPECT_EQ(events.back(), "coins:Coins");
 }
 
-TEST_F(CurrencyTest, AddingHasNoRangeCheckAndWrapsLikeA32BitInt) {
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+struct RangeCase {
+    std::int32_t balance;
+    bool subtract;
+    std::int32_t amount;
+    std::optional<std::int32_t> after;  // empty: refused, the balance stays
+};
+
+const RangeCase kRangeCases[] = {
+    {0, false, kMax, kMax},
+    {kMax - 5, false, 5, kMax},
+    {kMax, false, 1, {}},
+    {1, false, kMax, {}},
+    {kMax, false, kMax, {}},
+    {0, false, kMin, kMin},  // adding a negative amount is not refused while it fits
+    {-1, false, kMin, {}},
+    {kMin, false, -1, {}},
+    {-5, false, kMax, kMax - 5},
+    {kMax, true, kMax, 0},
+    {5, true, -5, 10},  // a negative subtraction adds
+    {kMax, true, -1, {}},
+    {0, true, kMin, {}},
+    {kMax - 1, true, -1, kMax},
+    {0, true, kMax, {}},
+    {-5, true, 0, {}},  // below zero already: nothing may be taken
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.balance << (c.subtract ? " - " : " + ") << c.amount;
+}
+
+class CurrencyRangeTest : public CurrencyTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(CurrencyRangeTest, ABalanceNeverLeavesThe32BitRange) {
+    const RangeCase& c = GetParam();
     CurrencyManager& s = createStore();
-    s.AddCoins(std::numeric_limits<std::int32_t>::max());
-    s.AddCoins(1);
-    EXPECT_EQ(s.GetCoins(), std::numeric_limits<std::int32_t>::min());
-    s.AddGems(-5);
-    EXPECT_EQ(s.GetGems(), -5) << "adding a negative amount is not refused";
+    prefs().setInt("Coins", c.balance);
+    prefs().setInt("Crystals", c.balance);
+    recordEvents();
+    test::LogCapture log;
+
+    if (c.subtract) {
+        s.SubtractCoins(c.amount);
+        s.SubtractGems(c.amount);
+    } else {
+        s.AddCoins(c.amount);
+        s.AddGems(c.amount);
+    }
+
+    EXPECT_EQ(s.GetCoins(), c.after.value_or(c.balance));
+    EXPECT_EQ(s.GetGems(), c.after.value_or(c.balance));
+    if (c.after) {
+        EXPECT_EQ(events, (std::vector<std::string>{"coins:Coins", "gems:Crystals"}));
+    } else {
+        EXPECT_TRUE(events.empty()) << "a refused change raises nothing";
+        EXPECT_TRUE(log.contains("Coins") && log.contains("Crystals"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeValues, CurrencyRangeTest, ::testing::ValuesIn(kRangeCases));
+
+TEST_F(CurrencyTest, ACoinGrantBeyondTheRangeIsSkippedAndTheGemGrantStillPaid) {
+    prefs().setInt("Coins", kMax - 10);
+    CurrencyManager& s = createStore(grants(11, 4));
+    EXPECT_EQ(s.GetCoins(), kMax - 10);
+    EXPECT_EQ(s.GetGems(), 4);
+    EXPECT_EQ(prefs().getInt("firstTimeUpdate", 0), 1);
 }
 
 TEST_F(CurrencyTest, CoinKeySetToTheRewardBoxKeySharesThatBalance) {
