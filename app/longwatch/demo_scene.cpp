@@ -222,16 +222,16 @@ void buildDemoScene(World& world, const DemoConfig& config) {
 
     GameObject& terrainObject = world.createObject("Terrain");
     auto& terrain = terrainObject.addComponent<TerrainData>();
-    terrain.heights.resize(static_cast<std::size_t>(kTerrainResolution) * kTerrainResolution);
+    std::vector<float> heights(static_cast<std::size_t>(kTerrainResolution) * kTerrainResolution);
     const float step = kTerrainSize / static_cast<float>(kTerrainResolution - 1);
     for (int r = 0; r < kTerrainResolution; ++r) {
         for (int c = 0; c < kTerrainResolution; ++c) {
             const float x = -0.5f * kTerrainSize + static_cast<float>(c) * step;
             const float z = -0.5f * kTerrainSize + static_cast<float>(r) * step;
-            terrain.heights[static_cast<std::size_t>(r * kTerrainResolution + c)] = valley(x, z);
+            heights[static_cast<std::size_t>(r * kTerrainResolution + c)] = valley(x, z);
         }
     }
-    terrain.field = {kTerrainResolution, Vec2(kTerrainSize), terrain.heights.data()};
+    terrain.field = HeightField(kTerrainResolution, Vec2(kTerrainSize), std::move(heights));
     auto& ground = terrainObject.addComponent<MeshRenderer>();
     ground.mesh = MeshKind::Terrain;
     ground.heightField = terrain.field;

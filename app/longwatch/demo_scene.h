@@ -21,10 +21,9 @@ struct DemoConfig {
     unsigned seed = 7;
 };
 
-// Keeps the height samples the terrain's mesh renderer points at.
+// The terrain's height field, shared with its mesh renderer, for placing things on the ground.
 class TerrainData : public Component {
   public:
-    std::vector<float> heights;
     HeightField field;
     float heightAt(Vec2 xz) const;
 };

@@ -207,6 +207,34 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const mesh::MeshData& data) {
     return m_meshes.back().get();
 }
 
+void SceneRenderer::release(GpuMesh* mesh) {
+    m_buckets.erase(mesh);
+    auto it = std::find_if(m_meshes.begin(), m_meshes.end(),
+                           [mesh](const std::unique_ptr<GpuMesh>& m) { return m.get() == mesh; });
+    if (it == m_meshes.end()) return;
+    gl::DeleteBuffers(1, &mesh->vbo);
+    gl::DeleteBuffers(1, &mesh->ibo);
+    gl::DeleteVertexArrays(1, &mesh->vao);
+    m_meshes.erase(it);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::terrainMesh(const HeightField& f) {
+    if (!mesh::usable(f)) return nullptr;
+    // Meshes of fields nobody holds any more go first; a scene has only a few terrains.
+    std::erase_if(m_terrains, [this](const TerrainMesh& t) {
+        if (!t.heights.expired()) return false;
+        release(t.mesh);
+        return true;
+    });
+    for (const TerrainMesh& t : m_terrains) {
+        if (t.heights.lock() == f.heights && t.resolution == f.resolution && t.size == f.size)
+            return t.mesh;
+    }
+    GpuMesh* m = upload(mesh::terrain(f));
+    m_terrains.push_back({f.heights, f.resolution, f.size, m});
+    return m;
+}
+
 int SceneRenderer::levelFor(float pixelRadius) {
     if (pixelRadius >= 20.f) return 0;
     if (pixelRadius >= 3.f) return 1;
@@ -235,16 +263,8 @@ SceneRenderer::GpuMesh* SceneRenderer::meshFor(const MeshRenderer& r, int level)
             m_capsules.emplace(key, m);
             return m;
         }
-        case MeshKind::Terrain: {
-            const HeightField& f = r.heightField;
-            if (!mesh::usable(f)) return nullptr;
-            const TerrainKey key{f.heights, f.resolution, f.size.x, f.size.y};
-            auto it = m_terrains.find(key);
-            if (it != m_terrains.end()) return it->second;
-            GpuMesh* m = upload(mesh::terrain(f));
-            m_terrains.emplace(key, m);
-            return m;
-        }
+        case MeshKind::Terrain:
+            return terrainMesh(r.heightField);
     }
     return nullptr;
 }

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,14 @@ class SceneRenderer {
         Instance instance;
         float distance;
     };
-    using TerrainKey = std::tuple<const float*, int, float, float>;
+    // A terrain's mesh stays while its samples live; the weak handle tells when they are gone,
+    // and keeps their address from being handed to another field meanwhile.
+    struct TerrainMesh {
+        std::weak_ptr<const std::vector<float>> heights;
+        int resolution = 0;
+        Vec2 size{0.f};
+        GpuMesh* mesh = nullptr;
+    };
 
     // Round shapes come in three levels of detail, picked by how large they are on screen:
     // a figure 500 m away covers a few pixels and needs a few dozen triangles, not thousands.
@@ -66,6 +72,8 @@ class SceneRenderer {
     static int levelFor(float pixelRadius);
     GpuMesh* meshFor(const MeshRenderer& r, int level);
     GpuMesh* upload(const mesh::MeshData& data);
+    void release(GpuMesh* mesh);
+    GpuMesh* terrainMesh(const HeightField& field);
     void drawInstances(GpuMesh& mesh, const Instance* instances, std::size_t count);
 
     ShaderProgram m_lit, m_sky;
@@ -77,7 +85,7 @@ class SceneRenderer {
     GpuMesh* m_cylinder[kLevels] = {};
     GpuMesh* m_plane = nullptr;
     std::map<std::pair<float, int>, GpuMesh*> m_capsules;
-    std::map<TerrainKey, GpuMesh*> m_terrains;
+    std::vector<TerrainMesh> m_terrains;
     std::map<GpuMesh*, Bucket> m_buckets;
     std::vector<Blended> m_blended;
     std::vector<MeshRenderer*> m_found;

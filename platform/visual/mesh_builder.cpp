@@ -139,8 +139,10 @@ MeshData plane() {
 }
 
 bool usable(const HeightField& field) {
-    return field.resolution >= 2 && field.heights != nullptr && field.size.x > 0.f &&
-           field.size.y > 0.f;
+    return field.resolution >= 2 && field.heights &&
+           field.heights->size() == static_cast<std::size_t>(field.resolution) *
+                                        static_cast<std::size_t>(field.resolution) &&
+           field.size.x > 0.f && field.size.y > 0.f;
 }
 
 MeshData terrain(const HeightField& field) {
@@ -149,10 +151,11 @@ MeshData terrain(const HeightField& field) {
     const int n = field.resolution;
     const float dx = field.size.x / static_cast<float>(n - 1);
     const float dz = field.size.y / static_cast<float>(n - 1);
+    const std::vector<float>& heights = *field.heights;
     auto h = [&](int c, int r) {
         c = std::clamp(c, 0, n - 1);
         r = std::clamp(r, 0, n - 1);
-        return field.heights[r * n + c];
+        return heights[static_cast<std::size_t>(r * n + c)];
     };
     m.vertices.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
@@ -185,7 +188,7 @@ float terrainHeight(const HeightField& field, Vec2 p) {
     const int c = std::min(static_cast<int>(fx), n - 2);
     const int r = std::min(static_cast<int>(fz), n - 2);
     const float tx = fx - static_cast<float>(c), tz = fz - static_cast<float>(r);
-    const float* row0 = field.heights + r * n;
+    const float* row0 = field.heights->data() + r * n;
     const float* row1 = row0 + n;
     const float a = row0[c] + (row0[c + 1] - row0[c]) * tx;
     const float b = row1[c] + (row1[c + 1] - row1[c]) * tx;

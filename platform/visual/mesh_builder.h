@@ -40,6 +40,7 @@ MeshData terrain(const HeightField& field);
 // Height of the field at local (x, z), bilinear between samples, clamped to its edges. 0 for an
 // unusable field.
 float terrainHeight(const HeightField& field, Vec2 localXZ);
+// At least 2 x 2 samples, exactly resolution x resolution of them, over a positive extent.
 bool usable(const HeightField& field);
 
 // The scale that turns a unit mesh into `renderer`'s shape.

@@ -4,6 +4,8 @@
 // everywhere.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -28,11 +30,19 @@ struct Material {
     bool receivesFog = true;
 };
 
-// A height field for MeshKind::Terrain: `resolution` x `resolution` samples over `size` metres.
+// A height field for MeshKind::Terrain: `resolution` x `resolution` samples over `size` metres,
+// row by row. The field owns its samples and copies of it share them, so a renderer holding one
+// never depends on the scene code that built it keeping its own array.
 struct HeightField {
+    HeightField() = default;
+    HeightField(int samplesPerSide, Vec2 extent, std::vector<float> samples)
+        : resolution(samplesPerSide),
+          size(extent),
+          heights(std::make_shared<const std::vector<float>>(std::move(samples))) {}
+
     int resolution = 0;
     Vec2 size{0.f};
-    const float* heights = nullptr;  // owned by whoever builds the scene; outlives the renderer use
+    std::shared_ptr<const std::vector<float>> heights;  // never changed once made
 };
 
 class MeshRenderer : public Component {

@@ -1,10 +1,8 @@
 # Fails when code that headless builds carry includes what only the window program may: SDL, GL,
-# the window or the renderer; game folders also never see Bullet, Recast/Detour or SQLite.
+# the window or the renderer. (The game folders' own rules are checked in tests/layers.)
 # Run as: cmake -DSOURCE_DIR=... -P check_includes.cmake
 set(headless_dirs platform/visual scenes core mission actors player menus rewards ads)
-set(game_dirs core mission actors player menus rewards ads)
 set(headless_forbidden "<SDL" "<GL/" "\"platform/render/" "\"platform/window/")
-set(game_forbidden "<Bullet" "<bt" "<Recast" "<Detour" "<DetourCrowd" "<sqlite3")
 
 set(problems "")
 function(scan dirs patterns)
@@ -27,7 +25,6 @@ function(scan dirs patterns)
 endfunction()
 
 scan("${headless_dirs}" "${headless_forbidden}")
-scan("${game_dirs}" "${game_forbidden}")
 if(problems)
   list(JOIN problems "\n" text)
   message(FATAL_ERROR "includes that break the layering:\n${text}")

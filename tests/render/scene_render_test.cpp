@@ -132,7 +132,7 @@ TEST_F(SceneRenderTest, TranslucentMaterialsBlendOverWhatIsBehind) {
 
 TEST_F(SceneRenderTest, EveryMeshKindDraws) {
     camera({0.f, 1.f, -6.f});
-    std::vector<float> heights(16 * 16, 0.f);
+    const HeightField flat(16, {6.f, 6.f}, std::vector<float>(16 * 16, 0.f));
     struct Case {
         MeshKind kind;
         Vec3 size;
@@ -149,11 +149,29 @@ TEST_F(SceneRenderTest, EveryMeshKindDraws) {
         r.mesh = c.kind;
         r.size = c.size;
         r.material.color = {0.9f, 0.05f, 0.05f, 1.f};
-        r.heightField = {16, {6.f, 6.f}, heights.data()};
+        r.heightField = flat;
         const Picture& img = frame();
         EXPECT_GT(countRed(img), 500) << static_cast<int>(c.kind);
         world->destroyImmediate(o);
     }
+}
+
+// A terrain's mesh follows the field its renderer holds now: a new field is built and drawn, and
+// the field given up earlier is no longer needed by anyone.
+TEST_F(SceneRenderTest, ANewHeightFieldReplacesTheTerrainDrawn) {
+    camera({0.f, 1.f, -6.f});
+    GameObject& o = world->createObject("Terrain");
+    auto& r =
+        o.addComponent<MeshRenderer>(MeshKind::Terrain, Vec3(1.f), Colour{0.9f, 0.05f, 0.05f, 1.f});
+    r.heightField = HeightField(16, {6.f, 6.f}, std::vector<float>(16 * 16, 0.f));
+    std::weak_ptr<const std::vector<float>> first = r.heightField.heights;
+    EXPECT_GT(countRed(frame()), 500);
+    // Far below the view: nothing of it can be seen.
+    r.heightField = HeightField(16, {6.f, 6.f}, std::vector<float>(16 * 16, -200.f));
+    EXPECT_TRUE(first.expired()) << "the renderer keeps no field alive";
+    EXPECT_EQ(countRed(frame()), 0);
+    r.heightField = HeightField(16, {6.f, 6.f}, std::vector<float>(16 * 16, 0.f));
+    EXPECT_GT(countRed(frame()), 500);
 }
 
 TEST_F(SceneRenderTest, DistantRoundShapesUseCoarserMeshesAndStillShow) {

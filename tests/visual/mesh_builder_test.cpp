@@ -37,7 +37,7 @@ std::vector<Named> allMeshes() {
         {"plane", [] { return mesh::plane(); }},
         {"terrain",
          [] {
-             return mesh::terrain(HeightField{9, {40.f, 20.f}, kSlope.data()});
+             return mesh::terrain(HeightField(9, {40.f, 20.f}, kSlope));
          }},
     };
 }
@@ -127,7 +127,7 @@ TEST(MeshBuilderTest, RendererSizesBecomeUnitScales) {
 }
 
 TEST(MeshBuilderTest, TerrainFollowsItsSamplesAndRefusesUnusableFields) {
-    const HeightField f{9, {40.f, 20.f}, kSlope.data()};
+    const HeightField f(9, {40.f, 20.f}, kSlope);
     const mesh::MeshData m = mesh::terrain(f);
     ASSERT_EQ(m.vertices.size(), 81u);
     EXPECT_EQ(m.indices.size(), 8u * 8u * 6u);
@@ -147,15 +147,36 @@ TEST(MeshBuilderTest, TerrainFollowsItsSamplesAndRefusesUnusableFields) {
     EXPECT_FLOAT_EQ(mesh::terrainHeight(f, {-500.f, -500.f}), kSlope[0]);
     EXPECT_FLOAT_EQ(mesh::terrainHeight(f, {500.f, 500.f}), kSlope[80]);
 
+    HeightField noSamples;
+    noSamples.resolution = 9;
+    noSamples.size = {40.f, 20.f};
     const HeightField unusable[] = {
-        {1, {40.f, 20.f}, kSlope.data()},
-        {9, {0.f, 20.f}, kSlope.data()},
-        {9, {40.f, 20.f}, nullptr},
+        HeightField(1, {40.f, 20.f}, {1.f}),
+        HeightField(9, {0.f, 20.f}, kSlope),
+        noSamples,
+        // A row short of the 81 samples the resolution promises: never read past the end.
+        HeightField(9, {40.f, 20.f}, std::vector<float>(kSlope.begin(), kSlope.end() - 9)),
     };
     for (const HeightField& u : unusable) {
         EXPECT_TRUE(mesh::terrain(u).vertices.empty());
         EXPECT_EQ(mesh::terrainHeight(u, {0.f, 0.f}), 0.f);
     }
+}
+
+// The samples belong to the field: the array the scene code made them in can go, and the mesh
+// renderer's copy of the field still reads them.
+TEST(MeshBuilderTest, AFieldKeepsItsSamplesAfterTheArrayTheyCameFromIsGone) {
+    MeshRenderer renderer(MeshKind::Terrain, Vec3(1.f), Colour{});
+    {
+        const HeightField built(9, {40.f, 20.f}, gentleSlope(9));  // from a temporary
+        renderer.heightField = built;
+    }
+    const HeightField& f = renderer.heightField;
+    ASSERT_TRUE(mesh::usable(f));
+    const mesh::MeshData m = mesh::terrain(f);
+    ASSERT_EQ(m.vertices.size(), 81u);
+    EXPECT_FLOAT_EQ(m.vertices[2 * 9 + 3].position.y, kSlope[2 * 9 + 3]);
+    EXPECT_FLOAT_EQ(mesh::terrainHeight(f, {500.f, 500.f}), kSlope[80]);
 }
 
 }  // namespace
