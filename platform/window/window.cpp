@@ -2,20 +2,76 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "platform/engine/log.h"
+#include "platform/window/video_driver.h"
 
 namespace lw {
 
-bool Window::displayAvailable(std::string* why) {
-    const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = SDL_GetError();
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// Starts SDL video on a driver that shows windows to someone. On failure returns false with one
+// line in `why`, and video is not left running.
+bool startVideo(std::string& why) {
+    const std::string requested = env("SDL_VIDEODRIVER");
+    if (requested.empty()) {
+        std::vector<std::string> compiled;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            compiled.emplace_back(SDL_GetVideoDriver(i));
+        const bool wayland = !env("WAYLAND_DISPLAY").empty() || !env("WAYLAND_SOCKET").empty() ||
+                             !env("XDG_RUNTIME_DIR").empty();
+        const std::vector<std::string> tried = video::candidates(compiled, wayland);
+        std::string list;
+        for (const std::string& d : tried) list += (list.empty() ? "" : ",") + d;
+        if (list.empty()) {
+            why = "this SDL has no video driver that shows windows";
+            return false;
+        }
+        // Only these are tried; without the list SDL would end up on its offscreen driver.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const std::string display = env("DISPLAY");
+            why = "no video driver (" + list + ") reaches a display; DISPLAY is " +
+                  (display.empty() ? "not set" : display);
+            return false;
+        }
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
         return false;
     }
-    const bool any = SDL_GetNumVideoDisplays() > 0;
-    if (!any && why) *why = "the video driver reports no display";
-    if (!wasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return any;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!video::countsAsDisplay(driver ? driver : "", requested)) {
+        why = std::string("SDL fell back to its ") + (driver ? driver : "unknown") +
+              " video driver, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    if (SDL_GetNumVideoDisplays() <= 0) {
+        why = "the video driver reports no display";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Window::displayAvailable(std::string* why) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;  // a window is open already
+    std::string reason;
+    if (!startVideo(reason)) {
+        if (why) *why = reason;
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
 }
 
 WindowOpenResult Window::open(const WindowOptions& options) {
@@ -25,9 +81,8 @@ WindowOpenResult Window::open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return {nullptr, std::string("cannot start the video system: ") + SDL_GetError()};
-        }
+        std::string why;
+        if (!startVideo(why)) return {nullptr, "no display to open a window on: " + why};
         w->m_ownsVideo = true;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -35,7 +35,8 @@ class Window {
     // On failure the result carries one line saying why.
     static WindowOpenResult open(const WindowOptions& options);
 
-    // Whether a video driver with a display can be reached at all (no window is created).
+    // Whether a video driver with a display can be reached at all (no window is created); SDL's
+    // offscreen and dummy drivers count only when SDL_VIDEODRIVER asks for them.
     static bool displayAvailable(std::string* why = nullptr);
 
     SDL_Window* sdlWindow() const { return m_window; }

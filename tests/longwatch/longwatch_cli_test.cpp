@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/picture.h"
 #include "tests/support/run_program.h"
@@ -62,21 +62,41 @@ TEST(LongwatchCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
     }
 }
 
+// Without a display SDL would fall back to its offscreen driver and the game would run where no
+// one sees it; it must say there is no display instead, whatever else the environment holds.
 TEST(LongwatchCliTest, WithoutADisplayItSaysSoInOneLineAndPointsAtTheSimulator) {
-    // The parent's display is hidden from the child for this one run.
-    std::optional<std::string> saved;
-    if (const char* d = std::getenv("DISPLAY")) saved = d;
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
     test::TempDir dir;
-    auto r =
-        test::runProgram(LW_LONGWATCH_PATH, {"--frames", "1", "--data-dir", dir.path().string()},
-                         {"SDL_VIDEODRIVER=x11"});
-    if (saved) setenv("DISPLAY", saved->c_str(), 1);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(lineCount(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("longwatch-sim"), std::string::npos) << r.err;
+    const std::filesystem::path runtime = dir.path() / "runtime";  // no Wayland socket in it
+    std::filesystem::create_directories(runtime);
+    const std::vector<std::vector<std::string>> environments = {
+        {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+        {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=" + runtime.string()},
+        {"SDL_VIDEODRIVER=x11", "XDG_RUNTIME_DIR"},
+    };
+    for (std::vector<std::string> env : environments) {
+        env.insert(env.end(), {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"});
+        SCOPED_TRACE(env[0] + " " + env[1]);
+        // A run that found a "display" after all ends after its frames instead of hanging.
+        auto r = test::runProgram(LW_LONGWATCH_PATH,
+                                  {"--frames", "30", "--data-dir", (dir.path() / "data").string()},
+                                  env, 60);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("longwatch-sim"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+// The offscreen driver is taken when it is asked for by name.
+TEST(LongwatchCliTest, AnOffscreenDriverAskedForIsNotRefusedAsNoDisplay) {
+    test::TempDir dir;
+    auto r = test::runProgram(
+        LW_LONGWATCH_PATH, {"--frames", "2", "--data-dir", dir.path().string(), "--offline"},
+        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, 60);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
 }
 
 TEST(LongwatchCliTest, ScreenshotRendersTheFramesWritesAPngAndExits) {

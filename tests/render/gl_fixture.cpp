@@ -38,7 +38,7 @@ Window* sharedWindow(std::string* error) {
 void GlTest::SetUp() {
     std::string error;
     window = sharedWindow(&error);
-    if (!window) GTEST_SKIP() << "no display can be opened: " << error;
+    if (!window) GTEST_SKIP() << error << " (tools/test.sh runs these under Xvfb)";
     window->setSize(kWidth, kHeight);
     renderer = &world->system<Renderer>();
     ASSERT_TRUE(renderer->attach(*window, error)) << error;

@@ -1,8 +1,8 @@
 #pragma once
 // Tests that draw: one hidden window for the whole test program (opening one per test would cost
 // a context each time), a fresh world with its renderer per test, and pixel probes on frames read
-// back before they are presented. Without any display the tests skip; under tools/test.sh there
-// always is one (Xvfb).
+// back before they are presented. Without a real display (SDL's offscreen driver does not count)
+// the tests skip; under tools/test.sh there always is one (Xvfb).
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 
 extern char** environ;
 
 namespace lw::test {
 
+namespace {
+
+std::string nameOf(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+}  // namespace
+
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::vector<std::string>& extraEnv) {
+                         const std::vector<std::string>& env, int timeoutSeconds) {
     ProgramResult result;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0) return result;
@@ -35,8 +46,16 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const bool changed = std::any_of(env.begin(), env.end(), [&](const std::string& c) {
+            return nameOf(c) == nameOf(entry);
+        });
+        if (!changed) envStore.push_back(entry);
+    }
+    for (const std::string& c : env) {
+        if (c.find('=') != std::string::npos) envStore.push_back(c);
+    }
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -54,8 +73,19 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
     int open = 2;
     char buf[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (open > 0) {
-        if (poll(fds.data(), fds.size(), -1) < 0) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            result.timedOut = true;
+            for (pollfd& f : fds) {
+                if (f.fd >= 0) close(f.fd);
+            }
+            break;
+        }
+        if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             ssize_t n = read(fds[i].fd, buf, sizeof buf);
@@ -70,7 +100,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFEXITED(status) && !result.timedOut) result.exitCode = WEXITSTATUS(status);
     return result;
 }
 
