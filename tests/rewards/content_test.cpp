@@ -141,10 +141,10 @@ TEST(RewardsContentTest, RefusesMissingFieldsAndBrokenFiles) {
     EXPECT_EQ(parseRewardsContent(noDaily.dump(), kLabel).error,
               "content/rewards.json: daily: missing (expected an object)");
     EXPECT_TRUE(parseRewardsContent("{\"wheel\": ", kLabel)
-                    .error.starts_with("content/rewards.json: not valid JSON"));
+                    .error.starts_with("content/rewards.json: wheel: not valid JSON"));
     test::TempDir dir;
     EXPECT_EQ(loadRewardsContent(dir.path() / "rewards.json", kLabel).error,
-              "content/rewards.json: cannot read the file");
+              "content/rewards.json: cannot read the file: No such file or directory");
 }
 
 TEST(RewardsContentTest, PrizesPayOnlyIntoIntegerKeysOfTheSavedState) {
