@@ -1,0 +1,75 @@
+#include "scenes/panels/ui_kit.h"
+
+#include "platform/engine/game_object.h"
+
+namespace lw::scenes {
+
+RectTransform& element(Transform& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
+    RectTransform& r = createUiObject(std::move(name), &parent);
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = kCentre;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return r;
+}
+
+RectTransform& stretched(Transform& parent, std::string name) {
+    RectTransform& r = createUiObject(std::move(name), &parent);
+    r.stretchToParent();
+    return r;
+}
+
+Image& image(Transform& parent, std::string name, Vec2 position, Vec2 size, Color color,
+             ImageShape shape, Vec2 anchor) {
+    Image& i =
+        element(parent, std::move(name), anchor, position, size).gameObject().addComponent<Image>();
+    i.color = color;
+    i.shape = shape;
+    if (shape == ImageShape::RoundedRectangle) i.cornerRadius = 14.f;
+    i.raycastTarget = false;
+    return i;
+}
+
+Text& label(Transform& parent, std::string name, Vec2 position, Vec2 size, std::string text,
+            int fontSize, Color color, bool bold, TextAnchor alignment, Vec2 anchor) {
+    Text& t =
+        element(parent, std::move(name), anchor, position, size).gameObject().addComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    t.alignment = alignment;
+    t.wrap = false;
+    t.raycastTarget = false;
+    return t;
+}
+
+Button& button(Transform& parent, std::string name, Vec2 position, Vec2 size, Color color,
+               std::string caption, int fontSize, std::function<void()> onClick, Vec2 anchor) {
+    RectTransform& r = element(parent, std::move(name), anchor, position, size);
+    Image& face = r.gameObject().addComponent<Image>();
+    face.color = color;
+    face.shape = ImageShape::RoundedRectangle;
+    face.cornerRadius = 16.f;
+    Button& b = r.gameObject().addComponent<Button>();
+    if (onClick) b.onClick.subscribe(std::move(onClick));
+    if (!caption.empty()) {
+        label(r.transform(), "Caption", {0.f, 0.f}, size, std::move(caption), fontSize,
+              Color::white(), true);
+    }
+    return b;
+}
+
+std::function<void()> showOn(GameObject& object, bool shown) {
+    return [ref = Ref<GameObject>(&object), shown] {
+        if (GameObject* o = ref.get()) o->setActive(shown);
+    };
+}
+
+Color rgb(unsigned hex, float alpha) {
+    return {static_cast<float>((hex >> 16) & 0xff) / 255.f,
+            static_cast<float>((hex >> 8) & 0xff) / 255.f, static_cast<float>(hex & 0xff) / 255.f,
+            alpha};
+}
+
+}  // namespace lw::scenes

@@ -1,0 +1,152 @@
+#include "scenes/panels/wheel_panel.h"
+
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/outline.h"
+#include "scenes/panels/currency.h"
+
+namespace lw::scenes {
+namespace {
+
+constexpr float kR = WheelPanel::kRadius;
+
+Vec2 onCircle(float clockwiseDegrees, float radius) {
+    const float a = glm::radians(clockwiseDegrees);
+    return {radius * std::sin(a), radius * std::cos(a)};
+}
+
+// Segments, pictures and names on the turning wheel. Prize i is centred i x anglePerItem
+// clockwise from the top, where a spin that draws it brings it under the pointer; each segment
+// reaches half way to its neighbours' centres, so the wider gap after the last prize (when 360
+// does not divide evenly) is shared by the last and the first.
+void buildFace(SpinWheel& wheel, const WheelContent& content) {
+    Transform& face = wheel.transform();
+    const int n = static_cast<int>(content.prizes.size());
+    if (n == 0) return;
+    const float step = static_cast<float>(360 / n);
+    auto centre = [&](int i) { return static_cast<float>(i) * step; };
+    for (int i = 0; i < n; ++i) {
+        const float previous = i == 0 ? centre(n - 1) - 360.f : centre(i - 1);
+        const float next = i == n - 1 ? 360.f : centre(i + 1);
+        const float from = (previous + centre(i)) * 0.5f;
+        const float to = (centre(i) + next) * 0.5f;
+        const Color colour =
+            content.segmentColors.empty()
+                ? Color::grey()
+                : content.segmentColors[static_cast<std::size_t>(i) % content.segmentColors.size()];
+        Image& segment = image(face, "Segment" + std::to_string(i), {0.f, 0.f},
+                               {2.f * kR, 2.f * kR}, colour, ImageShape::Ellipse);
+        segment.type = ImageType::Filled;
+        segment.fillMethod = FillMethod::Radial360;
+        segment.fillOrigin = 2;  // from the top, clockwise
+        segment.fillClockwise = true;
+        segment.setFillAmount((to - from) / 360.f);
+        segment.transform().setLocalEulerAngles({0.f, 0.f, -from});
+    }
+    for (int i = 0; i < n; ++i) {
+        // Upright along the segment's middle, so the picture and the name read from outside.
+        Image& picture = image(face, "Prize" + std::to_string(i), onCircle(centre(i), 0.56f * kR),
+                               {0.24f * kR, 0.24f * kR}, Color::white(), ImageShape::Ellipse);
+        picture.transform().setLocalEulerAngles({0.f, 0.f, -centre(i)});
+        Outline& rim = picture.gameObject().addComponent<Outline>();
+        rim.effectColor = rgb(0x000000, 0.45f);
+        rim.effectDistance = {2.f, -2.f};
+        Text& name = label(face, "Name" + std::to_string(i), onCircle(centre(i), 0.83f * kR),
+                           {0.6f * kR, 0.14f * kR}, "", 24, Color::white(), true);
+        name.transform().setLocalEulerAngles({0.f, 0.f, -centre(i)});
+        name.gameObject().addComponent<Outline>().effectColor = rgb(0x000000, 0.6f);
+        wheel._rewardSprites.push_back(&picture);
+        wheel._rewardTexts.push_back(&name);
+    }
+}
+
+}  // namespace
+
+WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
+                           const WheelPanelOptions& options) {
+    WheelPanel p;
+    RectTransform& root = stretched(canvas, "SpinWheelPanel");
+    p.root = &root.gameObject();
+    Image& dim = root.gameObject().addComponent<Image>();
+    dim.color = rgb(0x000000, 0.7f);  // hit-tested: the panel is modal
+    Image& frame = image(root.transform(), "Frame", {0.f, 0.f}, {1120.f, 660.f}, rgb(0x1b2a41),
+                         ImageShape::RoundedRectangle);
+    frame.gameObject().addComponent<Outline>().effectColor = rgb(0xf5c542);
+    Transform& f = frame.transform();
+    label(f, "Title", {0.f, 290.f}, {600.f, 60.f}, "LUCKY WHEEL", 44, rgb(0xf5c542), true);
+
+    // The wheel: a rim, the turning face, a hub, and the pointer that stays put.
+    const Vec2 c = WheelPanel::kWheelCentre;
+    image(f, "Rim", c, {2.f * kR + 28.f, 2.f * kR + 28.f}, rgb(0xf5c542), ImageShape::Ellipse);
+    RectTransform& faceRect = element(f, "Wheel", kCentre, c, {2.f * kR, 2.f * kR});
+    SpinWheel& wheel = faceRect.gameObject().addComponent<SpinWheel>();
+    wheel.prize = content.prizes;
+    wheel.animationCurves = content.curves;
+    buildFace(wheel, content);
+    p.wheel = &wheel;
+    image(f, "Hub", c, {0.26f * kR, 0.26f * kR}, rgb(0xf5c542), ImageShape::Ellipse);
+    image(f, "HubCap", c, {0.16f * kR, 0.16f * kR}, rgb(0x1b2a41), ImageShape::Ellipse);
+    Image& pointer = image(f, "Pointer", c + Vec2(0.f, kR + 10.f), {44.f, 44.f}, rgb(0xe8112d));
+    pointer.transform().setLocalEulerAngles({0.f, 0.f, 45.f});
+    Outline& edge = pointer.gameObject().addComponent<Outline>();
+    edge.effectColor = Color::white();
+    edge.effectDistance = {2.f, -2.f};
+
+    // The buttons, the countdown and the balance on the right.
+    const float x = 330.f;
+    coinLabel(f, {x, 200.f});
+    SpinManager& manager = root.gameObject().addComponent<SpinManager>();
+    p.manager = &manager;
+    p.freeSpin = &button(f, "FreeSpinBtn", {x, 90.f}, {300.f, 90.f}, rgb(0x27ae60), "FREE SPIN", 34,
+                         callOn(manager, &SpinManager::UseFreeSpin));
+    p.paidSpin = &button(f, "SpinBtn", {x, 90.f}, {300.f, 90.f}, rgb(0x2471a3), "", 34,
+                         callOn(manager, &SpinManager::UsePaidSpin));
+    Transform& paid = p.paidSpin->transform();
+    label(paid, "Caption", {-50.f, 0.f}, {160.f, 80.f}, "SPIN", 34, Color::white(), true);
+    image(paid, "CoinIcon", {40.f, 0.f}, {30.f, 30.f}, rgb(0xffd34d), ImageShape::Ellipse);
+    label(paid, "Price", {100.f, 0.f}, {80.f, 80.f}, std::to_string(SpinWheel::kSpinPrice), 28,
+          Color::white(), true, TextAnchor::MiddleLeft);
+    // The countdown shows with the paid button, while the free spin is not yet due.
+    label(paid, "NextFree", {0.f, -80.f}, {320.f, 40.f}, "NEXT FREE SPIN", 24, rgb(0xb8c4d6));
+    p.countdown =
+        &label(paid, "TimeText", {0.f, -120.f}, {320.f, 48.f}, "", 32, Color::white(), true);
+    p.paidSpin->gameObject().setActive(false);  // the panel's start step shows it when due
+    if (options.watchAdForSpin) {
+        p.adSpin = &button(f, "WatchAdSpinBtn", {x, -130.f}, {300.f, 80.f}, rgb(0x8e44ad),
+                           "WATCH AD: SPIN", 26, options.watchAdForSpin);
+    }
+    p.close = &button(f, "CloseBtn", {520.f, 290.f}, {64.f, 64.f}, rgb(0xc0392b), "X", 34,
+                      callOn(manager, &SpinManager::CloseSpinPanel));
+
+    // The result panel over everything, closed by its own button.
+    RectTransform& result = stretched(root.transform(), "RewardPanel");
+    result.gameObject().addComponent<Image>().color = rgb(0x000000, 0.55f);
+    Image& card = image(result.transform(), "Card", {0.f, 0.f}, {520.f, 420.f}, rgb(0x223a5e),
+                        ImageShape::RoundedRectangle);
+    card.gameObject().addComponent<Outline>().effectColor = rgb(0xf5c542);
+    label(card.transform(), "YouWon", {0.f, 160.f}, {480.f, 60.f}, "YOU WON", 40, rgb(0xf5c542),
+          true);
+    Image& won = image(card.transform(), "Picture", {0.f, 40.f}, {140.f, 140.f}, Color::white(),
+                       ImageShape::Ellipse);
+    Text& wonName =
+        label(card.transform(), "Name", {0.f, -70.f}, {480.f, 60.f}, "", 40, Color::white(), true);
+    p.collect = &button(card.transform(), "CollectBtn", {0.f, -160.f}, {240.f, 76.f}, rgb(0x27ae60),
+                        "COLLECT", 30, showOn(result.gameObject(), false));
+    result.gameObject().setActive(false);
+    p.resultPanel = &result.gameObject();
+    wheel.rewardPanel = &result.gameObject();
+    wheel.rewardPanelsprite = &won;
+    wheel.rewardPaneltext = &wonName;
+
+    manager.FreeSpinBtn = &p.freeSpin->gameObject();
+    manager.SpinBtn = &p.paidSpin->gameObject();
+    manager.timeText = p.countdown;
+    manager.TimeToOpen = content.freeSpinPeriodMs;
+    manager._spinPanel = p.root;
+    manager._spinWheel = &wheel;
+    if (!options.startOpen) p.root->setActive(false);
+    return p;
+}
+
+}  // namespace lw::scenes
