@@ -11,10 +11,6 @@ namespace {
 
 constexpr float kCountWait = 0.01f;
 
-std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 }  // namespace
 
 void RewardBox::setText(const Ref<Text>& text, const std::string& value) {
@@ -101,11 +97,12 @@ Routine RewardBox::fillCoins() {
         setText(TotalCashText2, "+" + std::to_string(Cashtogive));
         setActive(highlightCash, false);
     }
-    const std::int32_t total = wrappingSum(old, Cashtogive);
-    setText(TotalCashText, std::to_string(total));
-    coins.set(total);
-    prefs().flush();
-    announceBalanceChange(coins.name);
+    if (const std::optional<std::int32_t> total = paidSum(coins.name, old, Cashtogive)) {
+        setText(TotalCashText, std::to_string(*total));
+        coins.set(*total);
+        prefs().flush();
+        announceBalanceChange(coins.name);
+    }
     co_await WaitForSeconds(0.1f);
     setActive(OkBtn, true);
 }
@@ -118,8 +115,10 @@ Routine RewardBox::fillXp() {
     showCounter(true);
     co_await WaitForSeconds(0.1f);
     co_await startRoutine(countUp());
-    xp.set(wrappingSum(old, Cashtogive));
-    prefs().flush();
+    if (const std::optional<std::int32_t> total = paidSum(xp.name, old, Cashtogive)) {
+        xp.set(*total);
+        prefs().flush();
+    }
     co_await WaitForSeconds(0.1f);
     setActive(OkBtn, true);
 }

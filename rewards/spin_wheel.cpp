@@ -112,10 +112,10 @@ void SpinWheel::GiveReward() {
             store->AddCoins(r.value);  // always added, whatever addValue says
         } else {
             const std::int32_t base = r.addValue ? saved.getInt(r.prefsValue, 0) : 0;
-            saved.setInt(r.prefsValue,
-                         static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
-                                                   static_cast<std::uint32_t>(r.value)));
-            announceBalanceChange(r.prefsValue);
+            if (const std::optional<std::int32_t> sum = paidSum(r.prefsValue, base, r.value)) {
+                saved.setInt(r.prefsValue, *sum);
+                announceBalanceChange(r.prefsValue);
+            }
         }
         log::info("prize wheel: ", r.prefsValue, " ", r.value);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/currency_ui.h"
 #include "core/text_sink.h"
 #include "rewards/reward_box.h"
@@ -151,6 +153,20 @@ TEST_F(RewardBoxTest, ClosingBeforeOkPaysNothingAndReopeningStartsAfresh) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "0");
     EXPECT_EQ(store->getInt("coins"), 510) << "paid once";
+}
+
+TEST_F(RewardBoxTest, APaymentThatWouldLeaveTheIntegerRangeIsRefused) {
+    const std::int32_t nearTop = std::numeric_limits<std::int32_t>::max() - 5;
+    for (auto [type, key] : {std::pair{RewardBox::RewardType::coins, "coins"},
+                             std::pair{RewardBox::RewardType::xp, "Xp"}}) {
+        test::LogCapture log;
+        store->setInt(key, nearTop);
+        open(type, 10);
+        countedNumbers();
+        EXPECT_EQ(store->getInt(key), nearTop) << key << ": not stored wrapped";
+        EXPECT_TRUE(log.contains("beyond the 32-bit range")) << key;
+        box->OK();
+    }
 }
 
 TEST_F(RewardBoxTest, TheCardKindShowsNoCardNoCountAndNoOkButton) {

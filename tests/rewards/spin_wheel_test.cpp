@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -223,6 +224,21 @@ TEST_F(SpinWheelTest, PaysEveryEntryInOrderCoinsThroughTheCurrencyStore) {
     EXPECT_EQ(name.text, "Chest");
     EXPECT_EQ(picture.sprite, "chest");
     EXPECT_EQ(picture.color, Color::yellow());
+}
+
+TEST_F(SpinWheelTest, AnEntryThatWouldLeaveTheIntegerRangeIsRefusedAndTheOthersPaid) {
+    currencyStore();
+    const std::int32_t nearTop = std::numeric_limits<std::int32_t>::max() - 10;
+    store->setInt("Crystals", nearTop);
+    store->setInt("coins", 1);
+    SpinWheel& w = wheel({1, 0});
+    w.prize[0]._rewards = {{"Crystals", 50, true}, {"coins", 4, true}};
+    test::LogCapture log;
+    w.Spin(false);
+    spinToEnd(w);
+    EXPECT_EQ(store->getInt("Crystals"), nearTop);
+    EXPECT_EQ(store->getInt("coins"), 5);
+    EXPECT_TRUE(log.contains("beyond the 32-bit range"));
 }
 
 TEST_F(SpinWheelTest, TheStartStepFillsThePictureAndNameSlots) {
