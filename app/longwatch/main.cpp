@@ -69,9 +69,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!opt.screenshot.empty()) {
-        const std::filesystem::path folder =
-            std::filesystem::absolute(opt.screenshot).parent_path();
+        // Found out before the run, not after its frames.
         std::error_code ec;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(opt.screenshot, ec).parent_path();
+        if (std::filesystem::is_directory(opt.screenshot, ec)) {
+            std::fprintf(stderr, "longwatch: --screenshot: %s is a folder, not a file name\n",
+                         opt.screenshot.c_str());
+            return 2;
+        }
         if (!std::filesystem::is_directory(folder, ec)) {
             std::fprintf(stderr, "longwatch: --screenshot: no folder %s to write %s in\n",
                          folder.c_str(), opt.screenshot.c_str());

@@ -3,9 +3,14 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "platform/render/gl.h"
 
@@ -43,11 +48,72 @@ Picture readFramebuffer(int x, int y, int w, int h) {
     return img;
 }
 
+namespace {
+
+// Writes all of `bytes` to `file`, which is created or truncated. Why it failed, empty on success.
+std::string writeAll(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return std::strerror(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // Some file systems report a full disk only here.
+    if (::close(fd) != 0) return std::strerror(errno);
+    return {};
+}
+
+}  // namespace
+
 std::string writePng(const std::filesystem::path& file, const Picture& image) {
     if (image.empty()) return "no picture to write";
-    const int ok = stbi_write_png(file.string().c_str(), image.width, image.height, 4,
-                                  image.rgba.data(), image.width * 4);
-    if (!ok) return "cannot write " + file.string();
+    std::vector<unsigned char> png;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4) ||
+        png.empty()) {
+        return "cannot encode the picture as PNG";
+    }
+    // A regular file is written beside its place and moved there whole, so a failed write leaves
+    // neither a truncated picture nor a lost earlier one. Anything else (a device, a pipe) is
+    // written as it is.
+    std::error_code ec;
+    std::filesystem::path target = file;
+    // Through a link, the file it names is replaced, not the link.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
+        if (!ec) target = resolved;
+    }
+    const auto status = std::filesystem::status(target, ec);
+    if (std::filesystem::is_directory(status)) return file.string() + " is a folder";
+    const std::string cannot = "cannot write " + file.string() + ": ";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        const std::string why = writeAll(target, png);
+        return why.empty() ? why : cannot + why;
+    }
+    std::filesystem::path partial = target;
+    partial += ".partial-" + std::to_string(::getpid());
+    if (const std::string why = writeAll(partial, png); !why.empty()) {
+        std::filesystem::remove(partial, ec);
+        return cannot + why;
+    }
+    std::filesystem::rename(partial, target, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(partial, ec);
+        return cannot + why;
+    }
     return {};
 }
 

@@ -25,7 +25,8 @@ struct Picture {
 // coordinates, flipped so that the result's rows run from the top.
 Picture readFramebuffer(int x, int y, int w, int h);
 
-// One line saying why on failure, empty on success.
+// One line saying why on failure (a full disk among them), empty on success. A failed write
+// leaves an existing picture at `file` as it was.
 std::string writePng(const std::filesystem::path& file, const Picture& image);
 Picture readPng(const std::filesystem::path& file, std::string* error = nullptr);
 

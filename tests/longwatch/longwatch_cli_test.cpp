@@ -48,6 +48,8 @@ TEST(LongwatchCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         {{"--bench-frames", "-1"}, "--bench-frames"},
         {{"--screenshot", "a.png", "--bench-frames", "3"}, "--bench-frames"},
         {{"--screenshot", "/nonexistent/folder/shot.png"}, "--screenshot"},
+        {{"--screenshot", "/"}, "--screenshot"},  // a folder, refused before the run
+        {{"--screenshot", "."}, "is a folder"},
         {{"--data-dir="}, "--data-dir"},
         {{"--offline=yes"}, "--offline"},
         {{"--wobble"}, "--wobble"},
@@ -120,6 +122,21 @@ TEST(LongwatchCliTest, ScreenshotRendersTheFramesWritesAPngAndExits) {
     const glm::u8vec4 panel = p.at(30, 25);
     EXPECT_LT(int(panel.b) + 60, int(p.at(240, 25).b)) << "the interface is drawn";
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite3"));
+}
+
+// A full disk: the run fails with a line saying so instead of leaving a cut-off picture behind.
+TEST(LongwatchCliTest, AScreenshotThatCannotBeWrittenExitsWithOne) {
+    if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    test::TempDir dir;
+    auto r = test::runProgram(LW_LONGWATCH_PATH,
+                              {"--window", "320x240", "--screenshot", "/dev/full", "--data-dir",
+                               dir.path().string(), "--offline"},
+                              {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("--screenshot: cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(LongwatchCliTest, BenchFramesPrintsStartupFrameTimesAndMemory) {
