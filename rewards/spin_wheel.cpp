@@ -11,10 +11,11 @@
 namespace lw {
 
 void SpinWheel::start() {
-    setUp();
+    if (!m_setUp) setUp();
 }
 
 void SpinWheel::setUp() {
+    m_setUp = true;
     for (std::size_t i = 0; i < prize.size(); ++i) {
         if (i < _rewardSprites.size()) {
             if (Image* slot = _rewardSprites[i].get()) prize[i]._sp.applyTo(*slot);
@@ -56,6 +57,13 @@ float SpinWheel::angle() const {
 
 void SpinWheel::Spin(bool paid) {
     if (spinning) return;
+    // Checked before a paid spin is charged: a hidden wheel would take the coins and not turn.
+    if (!gameObject().activeInHierarchy()) {
+        log::warn("prize wheel '", gameObject().name(), "' is not shown; no spin");
+        return;
+    }
+    // Asked for before its first start step (the frame its panel opens): set up now.
+    if (!m_setUp) setUp();
     if (_probabilityList.empty()) {
         log::warn("prize wheel '", gameObject().name(), "': no prize can be drawn; no spin");
         return;

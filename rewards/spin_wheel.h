@@ -59,6 +59,8 @@ class SpinWheel : public Component {
   private:
     void setUp();
     Routine spinRoutine(float duration, float targetAngle);
+
+    bool m_setUp = false;
 };
 
 }  // namespace lw

@@ -261,6 +261,30 @@ TEST_F(SpinWheelTest, TheStartStepFillsThePictureAndNameSlots) {
     EXPECT_EQ(w._probabilityList, (std::vector<std::int32_t>{0, 1, 2}));
 }
 
+TEST_F(SpinWheelTest, AHiddenWheelNeitherChargesNorSpinsAndANewOneSpinsAtOnce) {
+    currencyStore();
+    store->setInt("coins", 300);
+    SpinWheel& hidden = wheel({1, 1});
+    hidden.gameObject().setActive(false);
+    hidden.Spin(true);
+    hidden.gameObject().setActive(true);
+    EXPECT_FALSE(hidden.spinning);
+    EXPECT_EQ(store->getInt("coins"), 300) << "nothing charged for a spin that cannot turn";
+
+    // Spun in the frame its panel opens, before its start step.
+    GameObject& o = world->createObject("Fresh");
+    SpinWheel& fresh = o.addComponent<SpinWheel>();
+    fresh.prize = {Kv_Reward{"a", {}, {{"coins", 7, true}}, 1}};
+    fresh.Spin(true);
+    EXPECT_TRUE(fresh.spinning);
+    EXPECT_EQ(store->getInt("coins"), 200);
+    frames(1);  // the start step must not set it up a second time mid-spin
+    fresh.Spin(false);
+    EXPECT_TRUE(fresh.spinning);
+    spinToEnd(fresh);
+    EXPECT_EQ(store->getInt("coins"), 207);
+}
+
 TEST_F(SpinWheelTest, AWheelWithNothingToDrawRefusesToSpin) {
     test::LogCapture log;
     SpinWheel& w = wheel({0, 0});
