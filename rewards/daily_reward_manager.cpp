@@ -44,6 +44,8 @@ DailyRewardStatus DailyRewardManager::status(DateTime now) {
     const TimeSpan elapsed = now - *last;
     const double days = elapsed.totalHours() / 24.0;
     s.availableReward = pref::lastReward().get() + 1;
+    // Below -1 is no day this game stores; it would leave no tile to claim, ever.
+    if (s.availableReward < 0) s.availableReward = 0;
     if (days >= 1.0 && days < 2.0) {
         if (s.availableReward >= kDays) s.availableReward = 0;
         s.claimable = true;

@@ -107,6 +107,7 @@ TEST_F(DailyRewardTest, StreakFollowsTheTimeSinceTheLastClaim) {
         {"waiting after day 7", 6, 5.5, false, 7, 6, "18 H 30 m 00 s "},
         {"clock set back 5 h", 2, -5.0, false, 3, 2, "19 H 00 m 00 s "},
         {"clock set back 30 h", 2, -30.0, false, 3, 2, "00 H 00 m 00 s "},
+        {"a stored day below -1", -9, 24.0, true, 0, -9, nullptr},
     };
     for (const Case& c : cases) {
         claimedBefore(c.claimedDay, kStart);
