@@ -31,6 +31,13 @@ void address(JsonCheck& check, const json& object, std::string_view path, std::s
     }
 }
 
+void seconds(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
+             float high, float& out) {
+    if (const json* v = check.required(object, path, key, "a number of seconds")) {
+        if (auto n = check.number(*v, JsonCheck::member(path, key), 0.f, high)) out = *n;
+    }
+}
+
 void flag(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
           bool& out) {
     if (const json* v = check.required(object, path, key, "true or false")) {
@@ -41,7 +48,7 @@ void flag(JsonCheck& check, const json& object, std::string_view path, std::stri
 Result<GameSettings> read(JsonCheck& check, const std::optional<json>& root) {
     GameSettings s;
     if (root && check.object(*root, "") &&
-        check.onlyKeys(*root, "", {"ads", "videoAds", "store", "analytics"})) {
+        check.onlyKeys(*root, "", {"ads", "videoAds", "store", "analytics", "adNetwork"})) {
         if (const json* ads =
                 section(check, *root, "ads", {"banner", "bigBanner", "interstitial", "rewarded"})) {
             text(check, *ads, "ads", "banner", s.adUnits.banner);
@@ -71,6 +78,18 @@ Result<GameSettings> read(JsonCheck& check, const std::optional<json>& root) {
                     check.fail("analytics.dependencyCheck", std::string("expected ") + expected);
                 }
             }
+        }
+        if (const json* n = section(check, *root, "adNetwork",
+                                    {"latencySeconds", "fillRate", "interstitialSeconds",
+                                     "videoSeconds", "rewardedSeconds"})) {
+            AdNetworkSettings& a = s.adNetwork;
+            seconds(check, *n, "adNetwork", "latencySeconds", 60.f, a.latencySeconds);
+            if (const json* v = check.required(*n, "adNetwork", "fillRate", "a number in [0, 1]")) {
+                if (auto f = check.number(*v, "adNetwork.fillRate", 0.f, 1.f)) a.fillRate = *f;
+            }
+            seconds(check, *n, "adNetwork", "interstitialSeconds", 600.f, a.interstitialSeconds);
+            seconds(check, *n, "adNetwork", "videoSeconds", 600.f, a.videoSeconds);
+            seconds(check, *n, "adNetwork", "rewardedSeconds", 600.f, a.rewardedSeconds);
         }
     }
     if (check.failed()) return Failure{check.error()};
@@ -109,6 +128,16 @@ AnalyticsConfig analyticsConfig(const GameSettings& settings,
     c.writeQueueFile = settings.analyticsQueueFile;
     c.dependencyStatus = settings.analyticsDependencyCheck;
     c.dataDir = dataDir;
+    return c;
+}
+
+AdNetworkConfig adNetworkConfig(const GameSettings& settings) {
+    AdNetworkConfig c;
+    c.latencySeconds = settings.adNetwork.latencySeconds;
+    c.fillRate = settings.adNetwork.fillRate;
+    c.interstitialSeconds = settings.adNetwork.interstitialSeconds;
+    c.videoSeconds = settings.adNetwork.videoSeconds;
+    c.rewardedSeconds = settings.adNetwork.rewardedSeconds;
     return c;
 }
 

@@ -7,8 +7,13 @@
 //     "ads":       {"banner": "...", "bigBanner": "...", "interstitial": "...", "rewarded": "..."},
 //     "videoAds":  {"gameId": "..."},
 //     "store":     {"pagePrefix": "https://...", "rateUs": "https://..."},
-//     "analytics": {"enabled": true, "queueFile": true, "dependencyCheck": "available"}
+//     "analytics": {"enabled": true, "queueFile": true, "dependencyCheck": "available"},
+//     "adNetwork": {"latencySeconds": 0.25, "fillRate": 1, "interstitialSeconds": 3,
+//                   "videoSeconds": 5, "rewardedSeconds": 5}
 //   }
+//
+// "adNetwork" sets the simulated ad network of this build: how long an answer takes, the chance
+// that a request gets an ad, and how long full-screen ads run in the window.
 //
 // Every field is required; a bad file is refused with one line naming the field, and the
 // programs stop with exit code 2.
@@ -18,15 +23,25 @@
 #include <string_view>
 
 #include "platform/engine/result.h"
+#include "platform/sdk/ad_types.h"
 #include "platform/sdk/analytics.h"
+#include "platform/sdk/simulated_ad_network.h"
 
 namespace lw {
 
 struct AdUnitIds {
-    std::string banner = "test-banner-unit";
+    std::string banner = std::string(kTestBannerUnit);
     std::string bigBanner = "test-big-banner-unit";
-    std::string interstitial = "test-interstitial-unit";
-    std::string rewarded = "test-rewarded-unit";
+    std::string interstitial = std::string(kTestInterstitialUnit);
+    std::string rewarded = std::string(kTestRewardedUnit);
+};
+
+struct AdNetworkSettings {
+    float latencySeconds = 0.25f;
+    float fillRate = 1.f;
+    float interstitialSeconds = 3.f;
+    float videoSeconds = 5.f;
+    float rewardedSeconds = 5.f;
 };
 
 struct GameSettings {
@@ -40,6 +55,7 @@ struct GameSettings {
     // What the stand-in service's dependency check reports; anything but "available" exercises
     // the game's handling of an unavailable service.
     DependencyStatus analyticsDependencyCheck = DependencyStatus::Available;
+    AdNetworkSettings adNetwork;
 };
 
 // `label` names the file in errors: the path the program was given, or "content/settings.json"
@@ -49,5 +65,8 @@ Result<GameSettings> loadGameSettings(const std::filesystem::path& file, std::st
 
 // The analytics service's configuration for these settings, with its queue file in `dataDir`.
 AnalyticsConfig analyticsConfig(const GameSettings& settings, const std::filesystem::path& dataDir);
+
+// The simulated ad network's configuration for these settings.
+AdNetworkConfig adNetworkConfig(const GameSettings& settings);
 
 }  // namespace lw

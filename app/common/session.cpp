@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/printable.h"
 #include "platform/engine/world.h"
+#include "platform/sdk/ad_services.h"
 #include "platform/sdk/analytics_system.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/world_autoflush.h"
@@ -92,6 +93,7 @@ void Session::attach(World& world) {
         world.system<Device>().setInternetReachability(NetworkReachability::NotReachable);
     }
     if (m_analytics) world.system<AnalyticsSystem>();
+    world.system<AdServices>().configure(adNetworkConfig(m_settings));
 }
 
 }  // namespace lw

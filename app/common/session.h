@@ -33,7 +33,8 @@ class Session {
 
     // Opens everything; on failure the one line says what is wrong (the program exits 2).
     Result<void> open(const SessionOptions& options);
-    // Connects the world: flushes of the saved state, the network switch, analytics flushing.
+    // Connects the world: flushes of the saved state, the network switch, analytics flushing, the
+    // simulated ad network of the settings.
     void attach(World& world);
 
     const std::filesystem::path& dataDir() const { return m_dataDir; }

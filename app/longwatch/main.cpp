@@ -23,6 +23,7 @@
 #include "platform/window/leak_check.h"
 #include "platform/window/sdl_audio_backend.h"
 #include "platform/window/window.h"
+#include "platform/sdk/ad_services.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
 
     lw::World world;
     session.attach(world);
+    world.system<lw::AdServices>().presentInWindow(true);  // ads cover the window until closed
     world.system<lw::ScopeBridge>();  // the game's scope, when a scene has one, reaches the scope
                                       // view
     lw::Renderer& renderer = world.system<lw::Renderer>();

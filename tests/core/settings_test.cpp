@@ -19,6 +19,10 @@ TEST(GameSettings, ShippedFileHoldsTheTestIdentifiers) {
     EXPECT_TRUE(s.rateUsAddress.starts_with(s.storePagePrefix));
     EXPECT_TRUE(s.analyticsEnabled);
     EXPECT_EQ(s.analyticsDependencyCheck, DependencyStatus::Available);
+    // A short wait and an ad for every request.
+    EXPECT_GT(s.adNetwork.latencySeconds, 0.f);
+    EXPECT_LE(s.adNetwork.latencySeconds, 0.5f);
+    EXPECT_EQ(s.adNetwork.fillRate, 1.f);
 }
 
 TEST(GameSettings, ValuesOfTheFileAreRead) {
@@ -26,7 +30,9 @@ TEST(GameSettings, ValuesOfTheFileAreRead) {
         "ads": {"banner": "b1", "bigBanner": "b2", "interstitial": "i1", "rewarded": "r1"},
         "videoAds": {"gameId": "1234"},
         "store": {"pagePrefix": "https://shop.example/p/", "rateUs": "http://shop.example/p/lw"},
-        "analytics": {"enabled": false, "queueFile": false, "dependencyCheck": "outdated"}})";
+        "analytics": {"enabled": false, "queueFile": false, "dependencyCheck": "outdated"},
+        "adNetwork": {"latencySeconds": 1.5, "fillRate": 0.25, "interstitialSeconds": 4,
+                      "videoSeconds": 6, "rewardedSeconds": 7}})";
     auto r = parseGameSettings(text, "settings.json");
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->adUnits.rewarded, "r1");
@@ -39,6 +45,13 @@ TEST(GameSettings, ValuesOfTheFileAreRead) {
     EXPECT_FALSE(c.writeQueueFile);
     EXPECT_EQ(c.dependencyStatus, DependencyStatus::Outdated);
     EXPECT_EQ(c.dataDir, dir.path());
+
+    AdNetworkConfig n = adNetworkConfig(*r);
+    EXPECT_EQ(n.latencySeconds, 1.5f);
+    EXPECT_EQ(n.fillRate, 0.25f);
+    EXPECT_EQ(n.interstitialSeconds, 4.f);
+    EXPECT_EQ(n.videoSeconds, 6.f);
+    EXPECT_EQ(n.rewardedSeconds, 7.f);
 }
 
 std::string errorOf(const Result<GameSettings>& r) {
@@ -53,7 +66,9 @@ std::string shippedWith(const std::string& from, const std::string& to) {
         "videoAds": {"gameId": "test-video-game-id"},
         "store": {"pagePrefix": "https://store.example.invalid/app/",
                   "rateUs": "https://store.example.invalid/app/longwatch"},
-        "analytics": {"enabled": true, "queueFile": true, "dependencyCheck": "available"}})";
+        "analytics": {"enabled": true, "queueFile": true, "dependencyCheck": "available"},
+        "adNetwork": {"latencySeconds": 0.25, "fillRate": 1, "interstitialSeconds": 3,
+                      "videoSeconds": 5, "rewardedSeconds": 5}})";
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -86,6 +101,13 @@ TEST(GameSettings, BadFilesNameTheField) {
          f + "videoAds: missing (expected an object)"},
         {shippedWith(R"({"gameId": "test-video-game-id"})", "[]"),
          f + "videoAds: expected an object"},
+        {shippedWith(R"("fillRate": 1)", R"("fillRate": 1.5)"),
+         f + "adNetwork.fillRate: expected a number in [0, 1]"},
+        {shippedWith(R"("latencySeconds": 0.25)", R"("latencySeconds": -1)"),
+         f + "adNetwork.latencySeconds: expected a number in [0, 60]"},
+        {shippedWith(R"("rewardedSeconds": 5)", R"("rewardSeconds": 5)"),
+         f + "adNetwork.rewardSeconds: unknown field (expected latencySeconds, fillRate, "
+             "interstitialSeconds, videoSeconds or rewardedSeconds)"},
         {"{", f + "not valid JSON: parse error at line 1, column 2: syntax error while parsing "
                   "object key - unexpected end of input; expected string literal"},
     };
