@@ -132,8 +132,9 @@ std::optional<AdPicture> picture(JsonCheck& check, const json& value, const std:
     return p;
 }
 
-CustomAdDataResult read(JsonCheck& check, const std::optional<json>& root) {
-    CustomAdDataResult result;
+using AdList = std::shared_ptr<const Kv_CustomAdData>;
+
+Result<AdList> read(JsonCheck& check, const std::optional<json>& root) {
     auto data = std::make_shared<Kv_CustomAdData>();
     if (root && check.object(*root, "") && check.onlyKeys(*root, "", {"ads"})) {
         if (const json* ads = check.required(*root, "", "ads", "a non-empty array of apps")) {
@@ -170,12 +171,19 @@ CustomAdDataResult read(JsonCheck& check, const std::optional<json>& root) {
             }
         }
     }
-    if (check.failed()) {
-        result.error = check.error();
-    } else {
-        result.data = std::move(data);
+    if (check.failed()) return Failure{check.error()};
+    return AdList(std::move(data));
+}
+
+// The checks test each value's type before reading it; should one ever miss, the file is refused
+// rather than the program ended.
+Result<AdList> readGuarded(JsonCheck& check, const std::optional<json>& root) {
+    try {
+        return read(check, root);
+    } catch (const nlohmann::json::exception& e) {
+        check.fail("", e.what());
+        return Failure{check.error()};
     }
-    return result;
 }
 
 // Marks the children that showPicture made, so that it can find them again.
@@ -183,16 +191,16 @@ class PictureShape : public Component {};
 
 }  // namespace
 
-CustomAdDataResult parseCustomAdData(std::string_view text, std::string label) {
+Result<AdList> parseCustomAdData(std::string_view text, std::string label) {
     JsonCheck check(std::move(label));
     auto root = check.parse(text);
-    return read(check, root);
+    return readGuarded(check, root);
 }
 
-CustomAdDataResult loadCustomAdData(const std::filesystem::path& file, std::string label) {
+Result<AdList> loadCustomAdData(const std::filesystem::path& file, std::string label) {
     JsonCheck check(label.empty() ? file.generic_string() : std::move(label));
     auto root = check.readFile(file);
-    return read(check, root);
+    return readGuarded(check, root);
 }
 
 void showPicture(Image& target, const AdPicture& picture) {

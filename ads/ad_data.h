@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/engine/result.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/graphic.h"
 
@@ -55,14 +56,11 @@ struct Kv_CustomAdData {
     std::vector<AdData> _ads;
 };
 
-struct CustomAdDataResult {
-    std::shared_ptr<const Kv_CustomAdData> data;
-    std::string error;  // one line naming the file and the field
-    bool ok() const { return error.empty(); }
-};
-
-CustomAdDataResult parseCustomAdData(std::string_view text, std::string label);
-CustomAdDataResult loadCustomAdData(const std::filesystem::path& file, std::string label = {});
+// The list, or one line naming the file and the field at fault.
+Result<std::shared_ptr<const Kv_CustomAdData>> parseCustomAdData(std::string_view text,
+                                                                 std::string label);
+Result<std::shared_ptr<const Kv_CustomAdData>> loadCustomAdData(const std::filesystem::path& file,
+                                                                std::string label = {});
 
 // `target` shows `picture`: its colour becomes the background and its children the shapes, laid
 // out over its rectangle. Shapes of an earlier picture are reused or switched off.

@@ -1,6 +1,5 @@
 #include "ads/ads_manager.h"
 
-#include "ads/while_alive.h"
 #include "core/settings.h"
 #include "platform/device/device.h"
 #include "platform/engine/log.h"
@@ -106,10 +105,11 @@ void AdsManager::RequestInterstitial() {
     if (!reachable()) return;
     const std::string& id = showTestAds ? testInterstitialAdId : InterstitialAdId;
     interstitial = adServices().banners().createInterstitialAd(id);
-    interstitial->OnAdLoaded.subscribe(whileAlive(this, &AdsManager::HandleOnAdLoaded));
-    interstitial->OnAdFailedToLoad.subscribe(whileAlive(this, &AdsManager::HandleOnAdFailedToLoad));
-    interstitial->OnAdOpening.subscribe(whileAlive(this, &AdsManager::HandleOnAdOpened));
-    interstitial->OnAdClosed.subscribe(whileAlive(this, &AdsManager::HandleOnAdClosed));
+    // Held weakly: an interstitial's late events skip a controller that is gone.
+    interstitial->OnAdLoaded.subscribe(this, &AdsManager::HandleOnAdLoaded);
+    interstitial->OnAdFailedToLoad.subscribe(this, &AdsManager::HandleOnAdFailedToLoad);
+    interstitial->OnAdOpening.subscribe(this, &AdsManager::HandleOnAdOpened);
+    interstitial->OnAdClosed.subscribe(this, &AdsManager::HandleOnAdClosed);
     interstitial->loadAd(AdRequest{});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/currency_manager.h"
 #include "mission/game_manager.h"
+#include "platform/engine/instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/storage/pref_store.h"
@@ -23,12 +24,11 @@ void RewardAdPanels::start() {
 void RewardAdPanels::FreeCoinsAdd() {
     setActive(Reward, true);
     const std::string key(kFreeCoinsKey);
-    if (CurrencyManager* store = CurrencyManager::instance.get()) {
-        store->AddCurrency(key, RewardAmount);
-    } else {
+    const bool announced =
+        useInstance(CurrencyManager::instance, "announcing the free coins",
+                    [&](CurrencyManager& store) { store.AddCurrency(key, RewardAmount); });
+    if (!announced) {
         // No store in this scene: the balance is still paid, only no label hears of it.
-        log::warn("reward panels: no currency store; ", RewardAmount, " coins written to \"", key,
-                  "\" directly");
         PrefStore& p = prefs();
         p.setInt(key, static_cast<std::int32_t>(static_cast<std::uint32_t>(p.getInt(key, 0)) +
                                                 static_cast<std::uint32_t>(RewardAmount)));
@@ -46,11 +46,8 @@ void RewardAdPanels::DoubleReward() {
 }
 
 Routine RewardAdPanels::DoubleRwrdCo() {
-    if (GameManager* mission = GameManager::Instance.get()) {
-        mission->Reward2x();
-    } else {
-        log::warn("reward panels: no mission controller to double the prize");
-    }
+    useInstance(GameManager::Instance, "doubling the prize",
+                [](GameManager& mission) { mission.Reward2x(); });
     co_await WaitForSeconds(1.f);
     setActive(Reward, false);
 }
@@ -60,11 +57,8 @@ void RewardAdPanels::TrippleReward() {
 }
 
 Routine RewardAdPanels::TrippleRwrdCo() {
-    if (GameManager* mission = GameManager::Instance.get()) {
-        mission->Reward3x();
-    } else {
-        log::warn("reward panels: no mission controller to triple the prize");
-    }
+    useInstance(GameManager::Instance, "tripling the prize",
+                [](GameManager& mission) { mission.Reward3x(); });
     co_await WaitForSeconds(1.f);
     setActive(Reward, false);
 }
@@ -74,11 +68,7 @@ void RewardAdPanels::FreeSpin() {
 }
 
 Routine RewardAdPanels::SpinCo() {
-    if (UnpaidSpinTarget* wheel = Wheel.get()) {
-        wheel->Spin(false);
-    } else {
-        log::warn("reward panels: no prize wheel to spin");
-    }
+    useInstance(Wheel, "the extra spin", [](SpinWheel& wheel) { wheel.Spin(false); });
     co_await WaitForSeconds(1.f);
     setActive(Reward, false);
 }
@@ -87,7 +77,7 @@ void RewardAdPanels::FreeWeapon() {
     if (WatchedAdTarget* shop = CSM.get()) {
         shop->CheckWatchedAdofSpecificWeapon();
     } else {
-        log::warn("reward panels: no weapon shop to count the watched video");
+        log::warn("WeaponShop missing: skipped counting the watched video");
     }
 }
 

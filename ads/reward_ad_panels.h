@@ -13,6 +13,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
+#include "rewards/spin_wheel.h"
 
 namespace lw {
 
@@ -27,7 +28,7 @@ class RewardAdPanels : public Component {
     Ref<GameObject> Reward;   // the reward notice
     Ref<GameObject> Skipped;  // the skip notice
     Ref<GameObject> Failed;   // the no-ad notice
-    TargetRef<UnpaidSpinTarget> Wheel;
+    Ref<SpinWheel> Wheel;
     std::int32_t RewardAmount = 500;
     TargetRef<WatchedAdTarget> CSM;
 

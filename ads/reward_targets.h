@@ -1,21 +1,13 @@
 #pragma once
-// What the rewarded-ad panels pay into besides coins and the mission prize: the prize wheel (an
-// unpaid spin) and the weapon shop (one more watched video for the shown weapon). Those classes
-// implement these, so the panels can hold them without the ads sitting above the menus and
-// rewards that show ads themselves.
+// The weapon shop as the rewarded-ad panels see it: one more watched video for the shown weapon.
+// The shop implements this, so the panels can hold it although the shop sits above them (it
+// shows ads itself).
 
 #include <type_traits>
 
 #include "platform/engine/handle.h"
 
 namespace lw {
-
-class UnpaidSpinTarget {
-  public:
-    virtual ~UnpaidSpinTarget() = default;
-    // `paid` false: a spin that charges nothing.
-    virtual void Spin(bool paid) = 0;
-};
 
 class WatchedAdTarget {
   public:

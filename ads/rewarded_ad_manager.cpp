@@ -1,8 +1,10 @@
 #include "ads/rewarded_ad_manager.h"
 
+#include <string>
+
 #include "ads/ads_manager.h"
 #include "ads/reward_ad_panels.h"
-#include "ads/while_alive.h"
+#include "platform/engine/instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/sdk/ad_services.h"
@@ -26,58 +28,53 @@ void RewardedAdManager::ShowRewardedAd(std::int32_t Num) {
 }
 
 void RewardedAdManager::CreateRewardedAd() {
-    const AdsManager* ads = AdsManager::instance.get();
-    if (!ads) log::warn("rewarded ads: no ad manager to read the test mode from; not in test mode");
-    const std::string id = ads && ads->showTestAds ? std::string(kTestRewardedUnit) : rewardedAdId;
+    const bool testMode =
+        useInstance(AdsManager::instance, "reading the test mode (not in test mode)",
+                    [](const AdsManager& ads) { return ads.showTestAds; })
+            .value_or(false);
+    const std::string id = testMode ? std::string(kTestRewardedUnit) : rewardedAdId;
     rewardedAd = adServices().banners().createRewardedAd(id);
     rewardedAd->loadAd(AdRequest{});
-    rewardedAd->OnAdLoaded.subscribe(whileAlive(this, &RewardedAdManager::HandleRewardedAdLoaded));
-    rewardedAd->OnAdOpening.subscribe(
-        whileAlive(this, &RewardedAdManager::HandleRewardedAdOpening));
-    rewardedAd->OnAdFailedToShow.subscribe(
-        whileAlive(this, &RewardedAdManager::HandleRewardedAdFailedToShow));
-    rewardedAd->OnUserEarnedReward.subscribe(
-        whileAlive(this, &RewardedAdManager::HandleUserEarnedReward));
-    rewardedAd->OnAdClosed.subscribe(whileAlive(this, &RewardedAdManager::HandleRewardedAdClosed));
+    // Held weakly: an ad outlives its scene until its last event, the manager may not.
+    rewardedAd->OnAdLoaded.subscribe(this, &RewardedAdManager::HandleRewardedAdLoaded);
+    rewardedAd->OnAdOpening.subscribe(this, &RewardedAdManager::HandleRewardedAdOpening);
+    rewardedAd->OnAdFailedToShow.subscribe(this, &RewardedAdManager::HandleRewardedAdFailedToShow);
+    rewardedAd->OnUserEarnedReward.subscribe(this, &RewardedAdManager::HandleUserEarnedReward);
+    rewardedAd->OnAdClosed.subscribe(this, &RewardedAdManager::HandleRewardedAdClosed);
 }
 
 void RewardedAdManager::GiveReward() {
-    RewardAdPanels* panels = RewardAdPanels::_instance.get();
-    if (!panels) {
-        log::warn("rewarded ads: no reward panels in the scene; reward ", rewardNum, " not paid");
-        return;
-    }
-    switch (rewardNum) {
-        case 0:
-            panels->FreeCoinsAdd();
-            break;
-        case 1:
-            panels->DoubleReward();
-            break;
-        case 2:
-            panels->TrippleReward();
-            break;
-        case 4:
-            panels->revived();
-            break;
-        case 5:
-            panels->FreeSpin();
-            break;
-        case 6:
-            panels->FreeWeapon();
-            break;
-        default:
-            break;  // 3 and any other number pay nothing
-    }
+    useInstance(RewardAdPanels::_instance, "paying reward " + std::to_string(rewardNum),
+                [this](RewardAdPanels& panels) {
+                    switch (rewardNum) {
+                        case 0:
+                            panels.FreeCoinsAdd();
+                            break;
+                        case 1:
+                            panels.DoubleReward();
+                            break;
+                        case 2:
+                            panels.TrippleReward();
+                            break;
+                        case 4:
+                            panels.revived();
+                            break;
+                        case 5:
+                            panels.FreeSpin();
+                            break;
+                        case 6:
+                            panels.FreeWeapon();
+                            break;
+                        default:
+                            break;  // 3 and any other number pay nothing
+                    }
+                });
 }
 
 void RewardedAdManager::NoAdAvailable() {
     log::info("No Ad");
-    if (RewardAdPanels* panels = RewardAdPanels::_instance.get()) {
-        panels->NoAdAvailable();
-    } else {
-        log::warn("rewarded ads: no reward panels to show the no-ad notice");
-    }
+    useInstance(RewardAdPanels::_instance, "the no-ad notice",
+                [](RewardAdPanels& panels) { panels.NoAdAvailable(); });
 }
 
 void RewardedAdManager::HandleRewardedAdLoaded() {

@@ -180,7 +180,7 @@ void AdOverlay::build() {
     RectTransform& backdrop = createUiObject("Ad body", &root);
     backdrop.stretchToParent();
     backdrop.gameObject().addComponent<Image>().color = kBackdrop;  // blocks every tap beneath
-    backdrop.gameObject().addComponent<Button>().onClick.subscribe([this] {
+    backdrop.gameObject().addComponent<Button>().onClick.subscribe(this, [this] {
         if (m_show.clicked) m_show.clicked();
     });
 
@@ -222,7 +222,7 @@ void AdOverlay::build() {
     face.color = Color::white();
     face.shape = ImageShape::RoundedRectangle;
     face.cornerRadius = 14.f;
-    close.gameObject().addComponent<Button>().onClick.subscribe([this] { this->close(); });
+    close.gameObject().addComponent<Button>().onClick.subscribe(this, [this] { this->close(); });
     RectTransform& closeText = createUiObject("Close Ad text", &close.transform());
     closeText.stretchToParent();
     label(closeText, "Close", 32, kInk, true);

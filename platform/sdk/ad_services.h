@@ -23,6 +23,9 @@ namespace lw {
 
 class AdServices : public System {
   public:
+    // Outside services report like the window does: at the start of the frame.
+    static constexpr SystemPhase kPhase = SystemPhase::Input;
+
     explicit AdServices(World& world);
     ~AdServices() override;
 

@@ -205,16 +205,16 @@ TEST_F(PromotionTest, AnEmptyListShowsNothingAndLogsOnce) {
 }
 
 TEST(PromotionContent, TheShippedListLoadsAndEveryStorePageIsAPlainAddress) {
-    CustomAdDataResult r =
+    auto r =
         loadCustomAdData(test::sourceDir() / "content/promotions.json", "content/promotions.json");
-    ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_GE(r.data->_ads.size(), 3u);
-    const GameSettings settings =
-        loadGameSettings(test::sourceDir() / "content/settings.json").settings;
-    for (const AdData& ad : r.data->_ads) {
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_GE((*r)->_ads.size(), 3u);
+    auto settings = loadGameSettings(test::sourceDir() / "content/settings.json");
+    ASSERT_TRUE(settings.ok()) << settings.error();
+    for (const AdData& ad : (*r)->_ads) {
         EXPECT_FALSE(ad._name.empty());
         EXPECT_FALSE(ad._bannerSprite.shapes.empty()) << ad._name << " has a picture";
-        EXPECT_EQ(addressProblem(settings.storePagePrefix + ad._link), std::nullopt) << ad._link;
+        EXPECT_EQ(addressProblem(settings->storePagePrefix + ad._link), std::nullopt) << ad._link;
     }
 }
 
@@ -251,9 +251,8 @@ TEST(PromotionContent, BadListsNameTheField) {
          f + "ads[0].url: unknown field (expected name, link, color or picture)"},
     };
     for (const Case& c : cases) {
-        CustomAdDataResult r = parseCustomAdData(c.text, "content/promotions.json");
-        EXPECT_EQ(r.error, c.error);
-        EXPECT_FALSE(r.data);
+        auto r = parseCustomAdData(c.text, "content/promotions.json");
+        EXPECT_EQ(r ? "(accepted)" : r.error(), c.error);
     }
     EXPECT_TRUE(parseCustomAdData(with("", ""), "x").ok());
 }

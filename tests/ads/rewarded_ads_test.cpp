@@ -6,17 +6,12 @@
 #include "core/currency_ui.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
+#include "rewards/spin_wheel.h"
 #include "tests/ads/ads_fixture.h"
 #include "tests/mission/mission_scene.h"
 
 namespace lw {
 namespace {
-
-class FakeWheel : public Component, public UnpaidSpinTarget {
-  public:
-    std::vector<bool> spins;
-    void Spin(bool paid) override { spins.push_back(paid); }
-};
 
 class FakeShop : public Component, public WatchedAdTarget {
   public:
@@ -25,7 +20,8 @@ class FakeShop : public Component, public WatchedAdTarget {
 };
 
 // A menu scene with offers: the currency store on the one balance "coins", a coins label, the
-// ad controller, the reward panels with their three notices, a wheel, a shop and the offers.
+// ad controller, the reward panels with their three notices, a prize wheel whose every spin pays
+// one coin, a shop and the offers.
 class RewardedAdsTest : public test::AdsTest {
   protected:
     RewardedAdsTest() {
@@ -46,7 +42,13 @@ class RewardedAdsTest : public test::AdsTest {
         panels->Reward = rewardNotice;
         panels->Skipped = skippedNotice;
         panels->Failed = failedNotice;
-        wheel = &world->createObject("Wheel").addComponent<FakeWheel>();
+        wheel = &world->createObject("Wheel").addComponent<SpinWheel>();
+        Kv_Reward prize;
+        prize._name = "one coin";
+        prize.priority = 1;
+        prize._rewards.push_back({"coins", 1, true});
+        wheel->prize.push_back(prize);
+        wheel->animationCurves = {AnimationCurve::linear(0.f, 0.f, 1.f, 1.f)};
         shop = &world->createObject("Shop").addComponent<FakeShop>();
         panels->Wheel = wheel;
         panels->CSM = shop;
@@ -70,7 +72,7 @@ class RewardedAdsTest : public test::AdsTest {
     Text* coinsLabel = nullptr;
     RewardAdPanels* panels = nullptr;
     GameObject *rewardNotice = nullptr, *skippedNotice = nullptr, *failedNotice = nullptr;
-    FakeWheel* wheel = nullptr;
+    SpinWheel* wheel = nullptr;
     FakeShop* shop = nullptr;
     RewardedAdManager* offers = nullptr;
     std::vector<std::string> coinEvents;
@@ -136,27 +138,40 @@ TEST_F(RewardedAdsTest, EachNumberPaysOnlyItsOwnReward) {
     struct Case {
         int number;
         int coins;
-        std::vector<bool> spins;
+        bool spins;
         int watched;
     };
     const Case cases[] = {
-        {0, 500, {}, 0}, {3, 0, {}, 0}, {4, 0, {}, 0},  {5, 0, {false}, 0},
-        {6, 0, {}, 1},   {7, 0, {}, 0}, {-1, 0, {}, 0},
+        {0, 500, false, 0}, {3, 0, false, 0}, {4, 0, false, 0},  {5, 0, true, 0},
+        {6, 0, false, 1},   {7, 0, false, 0}, {-1, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         store->setInt("coins", 0);
-        wheel->spins.clear();
         shop->watched = 0;
         settle();
         press(c.number);
-        EXPECT_EQ(coins(), c.coins);
-        EXPECT_EQ(wheel->spins, c.spins) << "an extra spin charges nothing";
+        EXPECT_EQ(coins(), c.coins) << "an extra spin charges nothing";
+        EXPECT_EQ(wheel->spinning, c.spins);
         EXPECT_EQ(shop->watched, c.watched);
         EXPECT_EQ(rewardNotice->activeSelf(), c.number == 0) << "only free coins show it";
         seconds(2.1f);
         EXPECT_FALSE(anyNotice());
+        for (int i = 0; i < 400 && wheel->spinning; ++i) frames(1, 0.05f);
+        EXPECT_EQ(coins(), c.coins + (c.spins ? 1 : 0)) << "the spin paid its prize";
     }
+}
+
+TEST_F(RewardedAdsTest, AnExtraSpinWhileTheWheelTurnsChangesNothing) {
+    settle();
+    wheel->Spin(false);
+    const int turns = wheel->randomTime;
+    frames(5);
+    press(5);
+    EXPECT_EQ(wheel->randomTime, turns);
+    for (int i = 0; i < 400 && wheel->spinning; ++i) frames(1, 0.05f);
+    frames(5);
+    EXPECT_EQ(coins(), 1) << "one spin, one prize";
 }
 
 TEST_F(RewardedAdsTest, AnAdThatCannotBeShownRaisesTheNoAdNoticeForTwoSeconds) {
@@ -196,13 +211,13 @@ TEST_F(RewardedAdsTest, AMissingWheelOrMissingPanelsPayNothingWithALogLine) {
     settle();
     test::LogCapture log;
     press(5);
-    EXPECT_TRUE(log.contains("no prize wheel to spin"));
+    EXPECT_TRUE(log.contains("SpinWheel missing: skipped the extra spin"));
     world->destroy(panels->gameObject());
     frames(1);
     settle();
     press(0);
     EXPECT_EQ(coins(), 0);
-    EXPECT_TRUE(log.contains("no reward panels"));
+    EXPECT_TRUE(log.contains("RewardAdPanels missing: skipped paying reward 0"));
 }
 
 // The level-complete panel's offers on a won mission: the prize doubled or tripled.

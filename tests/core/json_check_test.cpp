@@ -63,8 +63,8 @@ TEST(JsonCheck, TextFromTheFileCannotBreakTheLine) {
     auto settings = parseGameSettings(R"({"ads\nbanner": 1})", "content/settings.json");
     ASSERT_FALSE(settings.ok());
     EXPECT_EQ(settings.error(),
-              "content/settings.json: ads\\nbanner: unknown field (expected ads, videoAds, store "
-              "or analytics)");
+              "content/settings.json: ads\\nbanner: unknown field (expected ads, videoAds, store, "
+              "analytics or adNetwork)");
 }
 
 TEST(JsonCheck, OnlyRegularFilesOfBoundedSizeAreRead) {
