@@ -1,6 +1,9 @@
 #include "ads/reward_ad_panels.h"
 
+#include <cstdint>
+
 #include "core/currency_manager.h"
+#include "core/pref_keys.h"
 #include "mission/game_manager.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/log.h"
@@ -23,15 +26,19 @@ void RewardAdPanels::start() {
 
 void RewardAdPanels::FreeCoinsAdd() {
     setActive(Reward, true);
-    const std::string key(kFreeCoinsKey);
+    const pref::IntKey coins = pref::coins();
     const bool announced =
         useInstance(CurrencyManager::instance, "announcing the free coins",
-                    [&](CurrencyManager& store) { store.AddCurrency(key, RewardAmount); });
+                    [&](CurrencyManager& store) { store.AddCurrency(coins.name, RewardAmount); });
     if (!announced) {
         // No store in this scene: the balance is still paid, only no label hears of it.
-        PrefStore& p = prefs();
-        p.setInt(key, static_cast<std::int32_t>(static_cast<std::uint32_t>(p.getInt(key, 0)) +
-                                                static_cast<std::uint32_t>(RewardAmount)));
+        const std::int64_t sum = std::int64_t{coins.get()} + RewardAmount;
+        if (sum < INT32_MIN || sum > INT32_MAX) {
+            log::info("reward panels: cannot add ", RewardAmount,
+                      " coins: beyond the 32-bit range");
+        } else {
+            coins.set(static_cast<std::int32_t>(sum));
+        }
     }
     startRoutine(FreeCoinsCo());
 }

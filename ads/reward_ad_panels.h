@@ -21,8 +21,6 @@ class GameObject;
 
 class RewardAdPanels : public Component {
   public:
-    static constexpr std::string_view kFreeCoinsKey = "coins";
-
     static inline Ref<RewardAdPanels> _instance;
 
     Ref<GameObject> Reward;   // the reward notice
