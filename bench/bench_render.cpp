@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/common/process_memory.h"
 #include "app/longwatch/demo_scene.h"
 #include "app/longwatch/heap_tuning.h"
 #include "platform/engine/log.h"
@@ -24,15 +24,6 @@
 #include "platform/window/window.h"
 
 namespace {
-
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
 
 lw::Window* window() {
     static std::unique_ptr<lw::Window> w = [] {
@@ -145,7 +136,7 @@ void BM_ResidentMemoryAfter1000Frames(benchmark::State& state) {
             pump();
             s.world->step(1.f / 60.f);
         }
-        state.counters["resident_MB"] = residentMegabytes();
+        state.counters["resident_MB"] = lw::app::residentMegabytes();
     }
 }
 BENCHMARK(BM_ResidentMemoryAfter1000Frames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

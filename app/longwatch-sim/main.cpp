@@ -16,12 +16,12 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    lw::sim::ParseResult parsed = lw::sim::parseOptions(args);
-    if (!parsed.options) {
-        std::fprintf(stderr, "longwatch-sim: %s\n", parsed.error.c_str());
+    lw::Result<lw::sim::Options> parsed = lw::sim::parseOptions(args);
+    if (!parsed) {
+        std::fprintf(stderr, "longwatch-sim: %s\n", parsed.error().c_str());
         return 2;
     }
-    const lw::sim::Options& opt = *parsed.options;
+    const lw::sim::Options& opt = *parsed;
     if (opt.help) {
         std::fputs(lw::sim::usage(), stdout);
         return 0;

@@ -18,7 +18,7 @@ const char* usage() {
            "  --help           this text\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& args) {
+Result<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;
     ArgReader in(args);
     while (in.next()) {
@@ -45,9 +45,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else {
             good = in.unknown();
         }
-        if (!good) return ParseResult{std::nullopt, in.error()};
+        if (!good) return Failure{in.error()};
     }
-    return ParseResult{o, {}};
+    return o;
 }
 
 }  // namespace lw::sim

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/common/process_memory.h"
 #include "app/common/session.h"
 #include "app/longwatch/demo_scene.h"
 #include "app/longwatch/heap_tuning.h"
@@ -29,15 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
-
 void printBench(const std::vector<float>& frameMs, double firstFrameMs, glm::ivec2 size) {
     // The first frame compiles the driver's shader variants; it is the start-up figure instead.
     std::vector<float> steady(frameMs.begin() + (frameMs.empty() ? 0 : 1), frameMs.end());
@@ -50,7 +41,7 @@ void printBench(const std::vector<float>& frameMs, double firstFrameMs, glm::ive
     std::printf("first frame on screen %.1f ms after start\n", firstFrameMs);
     std::printf("%zu frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
                 frameMs.size(), size.x, size.y, pick(0.5), pick(0.95), pick(1.0));
-    std::printf("resident memory %.1f MB\n", residentMegabytes());
+    std::printf("resident memory %.1f MB\n", lw::app::residentMegabytes());
 }
 
 }  // namespace
@@ -59,12 +50,12 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
     lw::app::keepHeapBetweenFrames();
     std::vector<std::string> args(argv + 1, argv + argc);
-    lw::app::ParseResult parsed = lw::app::parseOptions(args);
-    if (!parsed.options) {
-        std::fprintf(stderr, "longwatch: %s\n", parsed.error.c_str());
+    lw::Result<lw::app::Options> parsed = lw::app::parseOptions(args);
+    if (!parsed) {
+        std::fprintf(stderr, "longwatch: %s\n", parsed.error().c_str());
         return 2;
     }
-    const lw::app::Options& opt = *parsed.options;
+    const lw::app::Options& opt = *parsed;
     if (opt.help) {
         std::fputs(lw::app::usage(), stdout);
         return 0;

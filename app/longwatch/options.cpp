@@ -21,7 +21,7 @@ const char* usage() {
            "Without a display, run the game headless with longwatch-sim.\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& args) {
+Result<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool framesGiven = false;
     ArgReader in(args);
@@ -66,13 +66,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else {
             good = in.unknown();
         }
-        if (!good) return ParseResult{std::nullopt, in.error()};
+        if (!good) return Failure{in.error()};
     }
     if (!o.screenshot.empty() && !framesGiven) o.frames = 1;
     if (!o.screenshot.empty() && o.benchFrames > 0) {
-        return ParseResult{std::nullopt, "--bench-frames: cannot be combined with --screenshot"};
+        return Failure{"--bench-frames: cannot be combined with --screenshot"};
     }
-    return ParseResult{o, {}};
+    return o;
 }
 
 }  // namespace lw::app

@@ -1,7 +1,8 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/result.h"
 
 namespace lw::app {
 
@@ -18,12 +19,8 @@ struct Options {
     bool help = false;
 };
 
-struct ParseResult {
-    std::optional<Options> options;
-    std::string error;  // one line naming the option, when options is empty
-};
-
-ParseResult parseOptions(const std::vector<std::string>& args);
+// The options, or one line naming the option at fault.
+Result<Options> parseOptions(const std::vector<std::string>& args);
 const char* usage();
 
 }  // namespace lw::app

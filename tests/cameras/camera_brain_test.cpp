@@ -5,16 +5,13 @@
 #include "platform/cameras/camera.h"
 #include "platform/cameras/camera_brain.h"
 #include "platform/cameras/virtual_camera.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {
 namespace {
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test::expectNear;
 
 float yawOf(Quat q) {
     const Vec3 f = q * kForward;
@@ -46,10 +43,10 @@ class CameraBrainTest : public test::WorldTest {
 
     void expectShowing(const VirtualCamera& shot) {
         EXPECT_EQ(brain->liveCamera(), &shot);
-        expectNear(brain->view().position, shot.transform().position());
+        expectNear(brain->view().position, shot.transform().position(), 1e-3f);
         EXPECT_NEAR(yawOf(brain->view().rotation), yawOf(shot.transform().rotation()), 0.01f);
         EXPECT_FLOAT_EQ(brain->view().fieldOfView, shot.fieldOfView());
-        expectNear(camera->transform().position(), shot.transform().position());
+        expectNear(camera->transform().position(), shot.transform().position(), 1e-3f);
         EXPECT_FLOAT_EQ(camera->fieldOfView(), shot.fieldOfView());
     }
 
@@ -177,7 +174,7 @@ TEST_F(CameraBrainTest, BlendsRunInGameTimeUnlessToldOtherwise) {
     const Vec3 held = brain->view().position;
     seconds(3.f);
     EXPECT_TRUE(brain->isBlending());
-    expectNear(brain->view().position, held);
+    expectNear(brain->view().position, held, 1e-3f);
 
     brain->setIgnoreTimeScale(true);
     seconds(2.f);
@@ -201,7 +198,7 @@ TEST_F(CameraBrainTest, WithNoVirtualCameraTheMainCameraIsLeftAlone) {
     camera->transform().setPosition({7.f, 7.f, 7.f});
     frames(3);
     EXPECT_EQ(brain->liveCamera(), nullptr);
-    expectNear(camera->transform().position(), {7.f, 7.f, 7.f});
+    expectNear(camera->transform().position(), {7.f, 7.f, 7.f}, 1e-3f);
     b->setEnabled(true);
     frames(1);
     EXPECT_TRUE(brain->isBlending()) << "blends in from where the camera was";

@@ -3,16 +3,13 @@
 #include <cmath>
 
 #include "platform/cameras/camera.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {
 namespace {
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test::expectNear;
 
 class CameraTest : public test::WorldTest {
   protected:

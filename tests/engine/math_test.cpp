@@ -6,22 +6,19 @@
 #include "platform/engine/curve.h"
 #include "platform/engine/math.h"
 #include "platform/engine/random.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {
 namespace {
 
-void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::expectNear;
 
 TEST(MathTest, AxesFollowTheGameConventions) {
     // Positive pitch looks down, positive yaw turns right, positive roll lifts the right side.
-    expectNear(fromEuler({30, 0, 0}) * kForward, {0, -0.5f, std::sqrt(3.f) / 2});
-    expectNear(fromEuler({0, 90, 0}) * kForward, {1, 0, 0});
-    expectNear(fromEuler({0, 0, 90}) * kRight, {0, 1, 0});
+    expectNear(fromEuler({30, 0, 0}) * kForward, {0, -0.5f, std::sqrt(3.f) / 2}, 1e-4f);
+    expectNear(fromEuler({0, 90, 0}) * kForward, {1, 0, 0}, 1e-4f);
+    expectNear(fromEuler({0, 0, 90}) * kRight, {0, 1, 0}, 1e-4f);
 }
 
 TEST(MathTest, EulerAnglesRoundTrip) {
@@ -41,9 +38,9 @@ TEST(MathTest, EulerAnglesRoundTrip) {
 
 TEST(MathTest, LookRotationPointsForwardAtTheTarget) {
     Quat q = lookRotation({3, -4, 0});
-    expectNear(q * kForward, glm::normalize(Vec3(3, -4, 0)));
+    expectNear(q * kForward, glm::normalize(Vec3(3, -4, 0)), 1e-4f);
     EXPECT_NEAR((q * kRight).y, 0.f, 1e-5f) << "the right axis stays level";
-    expectNear(lookRotation({0, 5, 0}) * kForward, {0, 1, 0});  // parallel to up still works
+    expectNear(lookRotation({0, 5, 0}) * kForward, {0, 1, 0}, 1e-4f);  // parallel to up still works
     EXPECT_FLOAT_EQ(wrapAngle180(270.f), -90.f);
     EXPECT_FLOAT_EQ(wrapAngle180(-190.f), 170.f);
 }
@@ -53,16 +50,16 @@ class TransformTest : public test::WorldTest {};
 TEST_F(TransformTest, RotateAboutAnAxisAndLookAt) {
     Transform& t = world->createObject("t").transform();
     t.rotate(kUp, 90.f, Space::World);
-    expectNear(t.forward(), {1, 0, 0});
+    expectNear(t.forward(), {1, 0, 0}, 1e-4f);
     t.lookAt(Vec3(0, 0, -10));
-    expectNear(t.forward(), {0, 0, -1});
+    expectNear(t.forward(), {0, 0, -1}, 1e-4f);
     t.setPosition({1, 0, 0});
     t.rotateAround({0, 0, 0}, kUp, 90.f);
-    expectNear(t.position(), {0, 0, -1});
+    expectNear(t.position(), {0, 0, -1}, 1e-4f);
     Transform& child = world->createObject("c", &t).transform();
     child.setLocalPosition({0, 0, 2});
-    expectNear(child.position(), t.position() + t.forward() * 2.f);
-    expectNear(t.inverseTransformPoint(child.position()), {0, 0, 2});
+    expectNear(child.position(), t.position() + t.forward() * 2.f, 1e-4f);
+    expectNear(t.inverseTransformPoint(child.position()), {0, 0, 2}, 1e-4f);
 }
 
 TEST(RandomTest, RangesStayInsideTheirBoundsAndSeedsRepeat) {

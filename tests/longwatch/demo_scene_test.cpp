@@ -12,6 +12,7 @@
 #include "platform/window/event_pump.h"
 #include "scenes/templates/humanoid.h"
 #include "tests/render/gl_fixture.h"
+#include "tests/support/window_events.h"
 
 namespace lw {
 namespace {
@@ -22,8 +23,7 @@ class DemoSceneTest : public test::GlTest {
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        test::flushEvents();
         events = std::make_unique<EventPump>(*world, *window);
         app::registerDemoScene(*world, 0, {.characters = 30});
         world->loadScene(0);
@@ -36,14 +36,8 @@ class DemoSceneTest : public test::GlTest {
         // Interface pixels (y up) to window points (y down); the test window has no high-DPI scale.
         const int x = static_cast<int>(uiPixels.x);
         const int y = kHeight - 1 - static_cast<int>(uiPixels.y);
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        }
+        test::mouseButton(true, x, y);
+        test::mouseButton(false, x, y);
         events->pump();
         frames(1);
     }
@@ -53,11 +47,8 @@ class DemoSceneTest : public test::GlTest {
         click(b->gameObject().getComponent<RectTransform>()->screenRect().center());
     }
     void pressKey(SDL_Keycode code) {
-        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.keysym.sym = code;
-            SDL_PushEvent(&e);
+        for (bool down : {true, false}) {
+            test::key(code, down);
             events->pump();
             frames(1);
         }
@@ -127,24 +118,9 @@ TEST_F(DemoSceneTest, KeysAndDragsDriveTheRifleAndTheView) {
     EXPECT_FALSE(rifle->paused());
 
     const float yaw = look->yaw();
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 160;
-    e.button.y = 60;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = 200;
-    e.motion.y = 60;
-    e.motion.xrel = 40;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 200;
-    e.button.y = 60;
-    SDL_PushEvent(&e);
+    test::mouseButton(true, 160, 60);
+    test::mouseMove(200, 60, 40, 0);
+    test::mouseButton(false, 200, 60);
     events->pump();
     frames(1);
     EXPECT_GT(look->yaw(), yaw) << "a drag to the right turns right";

@@ -6,16 +6,13 @@
 
 #include "platform/paths/path_follower.h"
 #include "platform/paths/waypoint_path.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {
 namespace {
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-2f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test::expectNear;
 
 // 10 m along x, 10 more, then 10 along z: 30 m in three legs, 3 s at the follower's 10 m/s.
 const std::vector<Vec3> kLegs = {
@@ -48,22 +45,22 @@ class PathFollowerTest : public test::WorldTest {
 
 TEST_F(PathFollowerTest, ReachesTheEndAndNotifiesOnce) {
     PathFollower& f = makeFollower(makePath());
-    expectNear(at(f), {0.f, 0.f, 0.f});
+    expectNear(at(f), {0.f, 0.f, 0.f}, 1e-2f);
     f.startMoving();
     seconds(2.5f);
-    expectNear(at(f), {20.f, 0.f, 5.f});
+    expectNear(at(f), {20.f, 0.f, 5.f}, 1e-2f);
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(f.currentWaypoint(), 2);
     EXPECT_NEAR(f.distance(), 25.f, 1e-2f);
     seconds(1.f);
-    expectNear(at(f), {20.f, 0.f, 10.f});
+    expectNear(at(f), {20.f, 0.f, 10.f}, 1e-2f);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(reached, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(f.hasArrived());
     EXPECT_FALSE(f.isMoving());
     seconds(2.f);
     EXPECT_EQ(ends, 1) << "one arrival, one notification";
-    expectNear(at(f), {20.f, 0.f, 10.f});
+    expectNear(at(f), {20.f, 0.f, 10.f}, 1e-2f);
 }
 
 TEST_F(PathFollowerTest, ReverseTurnsBackFromWhereItIs) {
@@ -74,9 +71,9 @@ TEST_F(PathFollowerTest, ReverseTurnsBackFromWhereItIs) {
     EXPECT_TRUE(f.isReversed());
     EXPECT_GT(glm::dot(f.transform().forward(), -kRight), 0.99f) << "faces back at once";
     seconds(1.f);
-    expectNear(at(f), {5.f, 0.f, 0.f});
+    expectNear(at(f), {5.f, 0.f, 0.f}, 1e-2f);
     seconds(1.f);
-    expectNear(at(f), {0.f, 0.f, 0.f});
+    expectNear(at(f), {0.f, 0.f, 0.f}, 1e-2f);
     EXPECT_EQ(reached, (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(ends, 1) << "the start is the end of a reversed run";
     EXPECT_TRUE(f.hasArrived());
@@ -93,7 +90,7 @@ TEST_F(PathFollowerTest, ReverseAfterArrivalWalksBackTheWayItCame) {
     ASSERT_EQ(ends, 1);
     f.reverse();
     seconds(3.5f);
-    expectNear(at(f), {0.f, 0.f, 0.f});
+    expectNear(at(f), {0.f, 0.f, 0.f}, 1e-2f);
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(reached, (std::vector<int>{1, 2, 3, 2, 1, 0}));
 }
@@ -103,13 +100,13 @@ TEST_F(PathFollowerTest, JumpsToAWaypointAndGoesOnFromThere) {
     f.startMoving();
     seconds(0.5f);
     f.goToWaypoint(2);
-    expectNear(at(f), {20.f, 0.f, 0.f});
+    expectNear(at(f), {20.f, 0.f, 0.f}, 1e-2f);
     EXPECT_EQ(f.currentWaypoint(), 2);
     EXPECT_FLOAT_EQ(f.distance(), 20.f);
     EXPECT_GT(glm::dot(f.transform().forward(), kForward), 0.99f) << "faces its next leg";
     EXPECT_TRUE(f.isMoving());
     seconds(1.2f);
-    expectNear(at(f), {20.f, 0.f, 10.f});
+    expectNear(at(f), {20.f, 0.f, 10.f}, 1e-2f);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(reached, (std::vector<int>{3})) << "the jump itself reports nothing";
 
@@ -117,7 +114,7 @@ TEST_F(PathFollowerTest, JumpsToAWaypointAndGoesOnFromThere) {
     f.goToWaypoint(4);
     f.goToWaypoint(-1);
     EXPECT_TRUE(log.contains("waypoint 4 refused"));
-    expectNear(at(f), {20.f, 0.f, 10.f});
+    expectNear(at(f), {20.f, 0.f, 10.f}, 1e-2f);
 }
 
 TEST_F(PathFollowerTest, PausesForAWhileThenGoesOnByItself) {
@@ -127,17 +124,17 @@ TEST_F(PathFollowerTest, PausesForAWhileThenGoesOnByItself) {
     f.pause(2.f);
     EXPECT_TRUE(f.isPaused());
     seconds(1.9f);
-    expectNear(at(f), {10.f, 0.f, 0.f});
+    expectNear(at(f), {10.f, 0.f, 0.f}, 1e-2f);
     seconds(0.6f);  // 0.5 s of it moving again
     EXPECT_FALSE(f.isPaused());
-    expectNear(at(f), {15.f, 0.f, 0.f});
+    expectNear(at(f), {15.f, 0.f, 0.f}, 1e-2f);
 
     f.pause();  // until resumed
     seconds(5.f);
-    expectNear(at(f), {15.f, 0.f, 0.f});
+    expectNear(at(f), {15.f, 0.f, 0.f}, 1e-2f);
     f.resume();
     seconds(0.5f);
-    expectNear(at(f), {20.f, 0.f, 0.f});
+    expectNear(at(f), {20.f, 0.f, 0.f}, 1e-2f);
 }
 
 TEST_F(PathFollowerTest, StandsStillWhenHeld) {
@@ -160,10 +157,10 @@ TEST_F(PathFollowerTest, StandsStillWhenHeld) {
         seconds(0.5f);
         c.hold(*world, f);
         seconds(1.f);
-        expectNear(at(f), {5.f, 0.f, 0.f});
+        expectNear(at(f), {5.f, 0.f, 0.f}, 1e-2f);
         c.release(*world, f);
         seconds(0.5f);
-        expectNear(at(f), {10.f, 0.f, 0.f});
+        expectNear(at(f), {10.f, 0.f, 0.f}, 1e-2f);
         world->destroy(f.gameObject());
     }
 }
@@ -257,7 +254,7 @@ TEST_F(PathFollowerTest, HandlersMayPutItOnAnotherPath) {
     EXPECT_EQ(ends, 1);
     seconds(3.f);
     EXPECT_EQ(ends, 2);
-    expectNear(at(f), {0.f, 0.f, 80.f});
+    expectNear(at(f), {0.f, 0.f, 80.f}, 1e-2f);
 }
 
 TEST_F(PathFollowerTest, ADestroyedPathLeavesItStanding) {

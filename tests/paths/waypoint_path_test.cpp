@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "platform/paths/waypoint_path.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw {
 namespace {
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test::expectNear;
 
 class WaypointPathTest : public test::WorldTest {
   protected:
@@ -55,8 +52,8 @@ TEST_F(WaypointPathTest, StraightSegmentsMeasureAndSampleByDistance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const PathSample s = (c.closed ? loop : open).sample(c.distance);
-        expectNear(s.position, c.position);
-        expectNear(s.tangent, c.tangent);
+        expectNear(s.position, c.position, 1e-3f);
+        expectNear(s.tangent, c.tangent, 1e-3f);
     }
 }
 
@@ -109,17 +106,17 @@ TEST_F(WaypointPathTest, ChildrenAreTheWaypointsAndFollowTheirObjects) {
     }
     EXPECT_EQ(path.waypointCount(), 3);
     EXPECT_FLOAT_EQ(path.length(), 15.f);
-    expectNear(path.waypoint(1), {105.f, 0.f, 0.f});
+    expectNear(path.waypoint(1), {105.f, 0.f, 0.f}, 1e-3f);
     children[2]->setLocalPosition({5.f, 0.f, 10.f});
     EXPECT_FLOAT_EQ(path.length(), 15.f) << "5 along x, then 10 along z";
     root.transform().setPosition({0.f, 0.f, 0.f});
-    expectNear(path.sample(10.f).position, {5.f, 0.f, 5.f});
+    expectNear(path.sample(10.f).position, {5.f, 0.f, 5.f}, 1e-3f);
 
     // A point list replaces the children and moves with the path's object.
     path.setPoints({{0.f, 0.f, 0.f}, {0.f, 3.f, 0.f}});
     root.transform().setPosition({0.f, 10.f, 0.f});
     EXPECT_FLOAT_EQ(path.length(), 3.f);
-    expectNear(path.waypoint(1), {0.f, 13.f, 0.f});
+    expectNear(path.waypoint(1), {0.f, 13.f, 0.f}, 1e-3f);
 }
 
 TEST_F(WaypointPathTest, PathsWithoutLengthSampleTheirOnlyPoint) {
@@ -127,8 +124,8 @@ TEST_F(WaypointPathTest, PathsWithoutLengthSampleTheirOnlyPoint) {
     WaypointPath& single = makePath({{3.f, 1.f, 2.f}}, true);
     EXPECT_EQ(empty.length(), 0.f);
     EXPECT_EQ(single.length(), 0.f);
-    expectNear(single.sample(7.f).position, {3.f, 1.f, 2.f});
-    expectNear(empty.sample(7.f).position, empty.transform().position());
+    expectNear(single.sample(7.f).position, {3.f, 1.f, 2.f}, 1e-3f);
+    expectNear(empty.sample(7.f).position, empty.transform().position(), 1e-3f);
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include "platform/ui/ui_system.h"
 #include "platform/window/event_pump.h"
 #include "tests/render/gl_fixture.h"
+#include "tests/support/window_events.h"
 
 namespace lw {
 namespace {
+
+using namespace test;  // the window events
 
 // Turns its object by the look axes, as the aim camera does.
 class Turner : public Component {
@@ -35,8 +38,7 @@ class EventPumpTest : public test::GlTest {
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        test::flushEvents();
         events = std::make_unique<EventPump>(*world, *window);
         input = &world->system<Input>();
         ui = &world->system<UiSystem>();
@@ -53,53 +55,6 @@ class EventPumpTest : public test::GlTest {
         frames(1);
     }
 
-    void push(SDL_Event e) {
-        e.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
-    void mouseButton(bool down, int x, int y, Uint8 which = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = which;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x;
-        e.button.y = y;
-        push(e);
-    }
-    void mouseMove(int x, int y, int dx, int dy) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = dx;
-        e.motion.yrel = dy;
-        push(e);
-    }
-    void wheel(float notches) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.y = static_cast<Sint32>(notches);
-        e.wheel.preciseY = notches;
-        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        push(e);
-    }
-    void key(SDL_Keycode code, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = code;
-        push(e);
-    }
-    void finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0.f, float dy = 0.f) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        e.tfinger.dx = dx;
-        e.tfinger.dy = dy;
-        push(e);
-    }
     // Pumps what was pushed and runs the frame in which it takes effect.
     void step() {
         events->pump();
@@ -267,10 +222,7 @@ TEST_F(EventPumpTest, AFocusedFieldTakesTypingSoKeysDoNotReachTheGame) {
     step();
     ASSERT_TRUE(field.isFocused());
     key(SDLK_r, true);
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Rex");
-    push(text);
+    textInput("Rex");
     step();
     EXPECT_FALSE(input->getButtonDown(Input::kReload));
     EXPECT_EQ(field.text(), "Rex");

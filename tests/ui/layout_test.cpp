@@ -2,21 +2,19 @@
 
 #include <cmath>
 
+#include "tests/support/expect_near.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace lw {
 namespace {
+
+using test::expectNear;
 
 void expectRect(const Rect& actual, Rect expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.min.x, expected.min.x, tolerance);
     EXPECT_NEAR(actual.min.y, expected.min.y, tolerance);
     EXPECT_NEAR(actual.max.x, expected.max.x, tolerance);
     EXPECT_NEAR(actual.max.y, expected.max.y, tolerance);
-}
-
-void expectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
 class LayoutTest : public test::UiTest {};
@@ -118,18 +116,18 @@ TEST_F(LayoutTest, RotationAndScaleTurnTheElementAndItsChildrenAboutThePivot) {
     wheel.sizeDelta = {200, 100};
     wheel.transform().setLocalEulerAngles({0, 0, 90});  // counter-clockwise on screen
     const auto c = wheel.screenCorners();
-    expectNear(c[0], {690, 260});  // the bottom-left corner swings to the lower right
-    expectNear(c[2], {590, 460});
+    expectNear(c[0], {690, 260}, 1e-3f);  // the bottom-left corner swings to the lower right
+    expectNear(c[2], {590, 460}, 1e-3f);
     expectRect(wheel.screenRect(), {{590, 260}, {690, 460}});
 
     RectTransform& slot = createUiObject("slot", &wheel.transform());
     slot.sizeDelta = {20, 20};
     slot.anchoredPosition = {80, 0};  // towards the wheel's right edge, which now points up
-    expectNear(slot.screenPosition(), {640, 440});
+    expectNear(slot.screenPosition(), {640, 440}, 1e-3f);
 
     wheel.transform().setLocalScale({0.5f, 0.5f, 1.f});
-    expectNear(slot.screenPosition(), {640, 400});
-    expectNear(slot.screenRect().size(), {10, 10});
+    expectNear(slot.screenPosition(), {640, 400}, 1e-3f);
+    expectNear(slot.screenRect().size(), {10, 10}, 1e-3f);
     EXPECT_TRUE(slot.containsScreenPoint({640, 404}));
     EXPECT_FALSE(slot.containsScreenPoint({640, 410}));
 }
