@@ -6,33 +6,45 @@
 #include <map>
 
 #include "platform/engine/log.h"
+#include "platform/engine/printable.h"
 
 namespace lw::calculator {
 
 namespace {
 
-enum class Rule { Flag, Drag, Positive, NotNegative, AboveAbsoluteZero };
+enum class Kind { Flag, Drag, Number };
+
+// The values a number may take, in the option's own unit: what guns, bullets and the air people
+// shoot in span, with room to spare. Past them a table means nothing.
+struct Range {
+    double low, high;
+    bool lowOpen;  // (low, high] rather than [low, high]
+    std::string_view unit;
+};
 
 struct KnownOption {
     std::string_view name;
-    Rule rule;
+    Kind kind;
+    Range range{};
 };
 
 constexpr std::array kOptions{
-    KnownOption{"--drag", Rule::Drag},
-    KnownOption{"--bc", Rule::Positive},
-    KnownOption{"--mass-gr", Rule::Positive},
-    KnownOption{"--mass-g", Rule::Positive},
-    KnownOption{"--diameter-in", Rule::Positive},
-    KnownOption{"--diameter-mm", Rule::Positive},
-    KnownOption{"--velocity", Rule::Positive},
-    KnownOption{"--range", Rule::Positive},
-    KnownOption{"--step", Rule::Positive},
-    KnownOption{"--sight-height", Rule::NotNegative},
-    KnownOption{"--zero", Rule::Positive},
-    KnownOption{"--pressure-hpa", Rule::Positive},
-    KnownOption{"--temperature-c", Rule::AboveAbsoluteZero},
-    KnownOption{"--csv", Rule::Flag},
+    KnownOption{"--drag", Kind::Drag},
+    KnownOption{"--bc", Kind::Number, {0.005, 2.0, false, "lb/in²"}},
+    KnownOption{"--mass-gr", Kind::Number, {1.0, 2000.0, false, "gr"}},
+    KnownOption{"--mass-g", Kind::Number, {0.1, 130.0, false, "g"}},
+    KnownOption{"--diameter-in", Kind::Number, {0.1, 1.0, false, "in"}},
+    KnownOption{"--diameter-mm", Kind::Number, {2.5, 25.4, false, "mm"}},
+    KnownOption{"--velocity", Kind::Number, {100.0, 2000.0, false, "m/s"}},
+    KnownOption{"--range", Kind::Number, {0.0, 10000.0, true, "m"}},
+    KnownOption{"--step", Kind::Number, {0.0, 10000.0, true, "m"}},
+    KnownOption{"--sight-height", Kind::Number, {0.0, 50.0, false, "cm"}},
+    KnownOption{"--zero", Kind::Number, {0.0, 10000.0, true, "m"}},
+    KnownOption{"--pressure-hpa", Kind::Number, {300.0, 1100.0, false, "hPa"}},
+    KnownOption{"--temperature-c", Kind::Number, {-80.0, 60.0, false, "°C"}},
+    KnownOption{"--wind-mps", Kind::Number, {0.0, 50.0, false, "m/s"}},
+    KnownOption{"--wind-from-deg", Kind::Number, {0.0, 360.0, false, "degrees"}},
+    KnownOption{"--csv", Kind::Flag},
 };
 
 const KnownOption* findOption(std::string_view name) {
@@ -41,43 +53,48 @@ const KnownOption* findOption(std::string_view name) {
     return nullptr;
 }
 
-ParseResult failure(std::string message) {
-    ParseResult result;
-    result.kind = ParseResult::Kind::Error;
-    result.error = std::move(message);
-    return result;
+// Shortest text that reads back the same: 0.02, 2000, -80.
+std::string shortest(double value) {
+    std::array<char, 32> text{};
+    const auto [end, ec] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(text.data(), end) : std::string("?");
 }
 
-// Numbers as written on the command line, checked against the option's rule; empty on success.
-std::string readNumber(const KnownOption& option, std::string_view text, double& out) {
+std::string describe(const Range& range) {
+    std::string text = range.lowOpen ? "above " + shortest(range.low) + " and up to "
+                                     : "from " + shortest(range.low) + " to ";
+    text += shortest(range.high);
+    text += ' ';
+    text += range.unit;
+    return text;
+}
+
+Failure failure(std::string message) {
+    return Failure{printable(message)};
+}
+
+// Read as a double, checked against the option's range, and only then used: a value past the
+// range of a float never reaches the solver's floats.
+Result<double> readNumber(const KnownOption& option, std::string_view text) {
+    double value = 0.0;
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    if (ec != std::errc() || ptr != end || !std::isfinite(out))
-        return log::concat(option.name, ": expected a number, got \"", text, "\"");
-    switch (option.rule) {
-        case Rule::Positive:
-            if (!(out > 0.0)) return log::concat(option.name, ": must be positive, got ", text);
-            break;
-        case Rule::NotNegative:
-            if (out < 0.0) return log::concat(option.name, ": must not be negative, got ", text);
-            break;
-        case Rule::AboveAbsoluteZero:
-            if (!(out > -273.15))
-                return log::concat(option.name, ": must be above absolute zero (-273.15), got ",
-                                   text);
-            break;
-        case Rule::Flag:
-        case Rule::Drag:
-            break;
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const Range& r = option.range;
+    const bool parsed = ec == std::errc() && ptr == end && std::isfinite(value);
+    const bool inRange = parsed && (r.lowOpen ? value > r.low : value >= r.low) && value <= r.high;
+    if (!inRange) {
+        return failure(
+            log::concat(option.name, ": expected a number ", describe(r), ", got \"", text, "\""));
     }
-    return {};
+    return value;
 }
 
 }  // namespace
 
-ParseResult parseArguments(std::span<const std::string_view> args) {
+Result<Command> parseArguments(std::span<const std::string_view> args) {
     for (std::string_view arg : args)
-        if (arg == "--help" || arg == "-h") return ParseResult{ParseResult::Kind::Help, {}, {}};
+        if (arg == "--help" || arg == "-h") return Command{true, {}};
 
     // First pass: option names, values and repeats, in the order given.
     std::map<std::string_view, std::string_view> values;
@@ -90,7 +107,7 @@ ParseResult parseArguments(std::span<const std::string_view> args) {
         const std::string_view name = arg.substr(0, equals);
         const KnownOption* option = findOption(name);
         if (!option) return failure(log::concat("unknown option ", name));
-        if (option->rule == Rule::Flag) {
+        if (option->kind == Kind::Flag) {
             if (equals != std::string_view::npos)
                 return failure(log::concat(name, ": takes no value"));
             if (csv) return failure(log::concat(name, ": given more than once"));
@@ -111,14 +128,14 @@ ParseResult parseArguments(std::span<const std::string_view> args) {
         values.emplace(option->name, value);
     }
 
-    // Second pass: each value against its rule, in the order of the option list.
+    // Second pass: each value against its range, in the order of the option list.
     std::map<std::string_view, double> numbers;
     CalculatorOptions options;
     options.csv = csv;
     for (const KnownOption& option : kOptions) {
         const auto it = values.find(option.name);
         if (it == values.end()) continue;
-        if (option.rule == Rule::Drag) {
+        if (option.kind == Kind::Drag) {
             if (it->second == "g1" || it->second == "G1") {
                 options.drag = ballistics::DragModel::G1;
             } else if (it->second == "g7" || it->second == "G7") {
@@ -129,10 +146,9 @@ ParseResult parseArguments(std::span<const std::string_view> args) {
             }
             continue;
         }
-        double number = 0.0;
-        if (std::string problem = readNumber(option, it->second, number); !problem.empty())
-            return failure(std::move(problem));
-        numbers[option.name] = number;
+        auto number = readNumber(option, it->second);
+        if (!number) return Failure{number.error()};
+        numbers[option.name] = *number;
     }
 
     auto has = [&](std::string_view name) { return numbers.contains(name); };
@@ -146,6 +162,8 @@ ParseResult parseArguments(std::span<const std::string_view> args) {
     if (!has("--diameter-in") && !has("--diameter-mm"))
         return failure("--diameter-in or --diameter-mm: required (bullet diameter)");
     if (!has("--velocity")) return failure("--velocity: required (muzzle velocity in m/s)");
+    if (has("--wind-from-deg") && !has("--wind-mps"))
+        return failure("--wind-from-deg: give the wind's speed with --wind-mps too");
 
     options.ballisticCoefficient = numbers["--bc"];
     options.massKg = has("--mass-gr") ? numbers["--mass-gr"] * ballistics::kGrainKg
@@ -159,15 +177,13 @@ ParseResult parseArguments(std::span<const std::string_view> args) {
     if (has("--zero")) options.zeroRange = numbers["--zero"];
     if (has("--pressure-hpa")) options.pressurePa = numbers["--pressure-hpa"] * 100.0;
     if (has("--temperature-c")) options.temperatureC = numbers["--temperature-c"];
+    if (has("--wind-mps")) options.windSpeed = numbers["--wind-mps"];
+    if (has("--wind-from-deg")) options.windFromDeg = numbers["--wind-from-deg"];
 
     if (options.range / options.step > kMaxRows)
-        return failure(log::concat("--step: ", options.step, " m gives more than ", kMaxRows,
-                                   " rows up to ", options.range, " m"));
-
-    ParseResult result;
-    result.kind = ParseResult::Kind::Run;
-    result.options = options;
-    return result;
+        return failure(log::concat("--step: ", shortest(options.step), " m gives more than ",
+                                   kMaxRows, " rows up to ", shortest(options.range), " m"));
+    return Command{false, options};
 }
 
 std::string usage() {
@@ -176,28 +192,35 @@ std::string usage() {
 
 Prints the trajectory of a bullet (point-mass model, standard G1 or G7 drag) from the muzzle to
 --range, one row every --step: range (m), drop (m, height of the bullet above the level line of
-sight, negative below), velocity (m/s), time of flight (s) and energy (J).
+sight, negative below), velocity (m/s), time of flight (s), energy (J) and windage (m, right of
+the line of sight, negative to the left).
 
 Bullet:
   --drag g1|g7          drag model the coefficient belongs to (default g1)
-  --bc BC               ballistic coefficient in lb/in², as published
-  --mass-gr M           bullet mass in grains          (or --mass-g, grams)
-  --diameter-in D       bullet diameter in inches      (or --diameter-mm, millimetres)
-  --velocity V          muzzle velocity in m/s
+  --bc BC               ballistic coefficient in lb/in², as published (0.005 to 2)
+  --mass-gr M           bullet mass in grains, 1 to 2000   (or --mass-g, grams, 0.1 to 130)
+  --diameter-in D       bullet diameter in inches, 0.1 to 1
+                                            (or --diameter-mm, millimetres, 2.5 to 25.4)
+  --velocity V          muzzle velocity in m/s (100 to 2000)
 
 Rifle and table:
-  --range R             last row in m (default 1000); a range that is not a multiple of
-                        --step gets its own last row
+  --range R             last row in m (default 1000, up to 10000); a range that is not a
+                        multiple of --step gets its own last row
   --step S              m between rows (default 100)
-  --sight-height H      line of sight above the bore in cm (default 0)
-  --zero Z              zero range in m; without it the bore is level
+  --sight-height H      line of sight above the bore in cm (default 0, up to 50)
+  --zero Z              zero range in m (up to 10000); without it the bore is level
 
-Air (dry, still):
-  --pressure-hpa P      air pressure in hPa (default 1013.25)
-  --temperature-c T     air temperature in °C (default 25)
+Air (dry):
+  --pressure-hpa P      air pressure in hPa (default 1013.25; 300 to 1100)
+  --temperature-c T     air temperature in °C (default 25; -80 to 60)
+  --wind-mps W          wind speed in m/s (default 0, up to 50)
+  --wind-from-deg A     where the wind blows from, in degrees clockwise from the line of fire:
+                        0 from the target, 90 from the right, 180 from behind, 270 from the left
+                        (default 0)
 
 Output:
-  --csv                 comma-separated, header range_m,drop_m,velocity_mps,time_s,energy_j
+  --csv                 comma-separated, header
+                        range_m,drop_m,velocity_mps,time_s,energy_j,windage_m
   --help                this text
 
 Values are given as "--opt value" or "--opt=value".

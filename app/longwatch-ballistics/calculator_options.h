@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/ballistics/bullet.h"
+#include "platform/engine/result.h"
 
 namespace lw::calculator {
 
@@ -22,18 +23,20 @@ struct CalculatorOptions {
     std::optional<double> zeroRange;  // m
     double pressurePa = 101325.0;
     double temperatureC = 25.0;
+    double windSpeed = 0.0;    // m/s
+    double windFromDeg = 0.0;  // where it blows from, clockwise from the line of fire
     bool csv = false;
 };
 
-struct ParseResult {
-    enum class Kind { Run, Help, Error };
-    Kind kind = Kind::Error;
+struct Command {
+    bool help = false;  // print the usage and nothing else
     CalculatorOptions options;
-    std::string error;  // one line naming the option, when kind is Error
 };
 
-// Accepts "--opt value" and "--opt=value"; `args` excludes the program name.
-ParseResult parseArguments(std::span<const std::string_view> args);
+// Accepts "--opt value" and "--opt=value"; `args` excludes the program name. Every number is
+// checked against the physical range of its option before anything is narrowed; an error names
+// the option.
+Result<Command> parseArguments(std::span<const std::string_view> args);
 
 std::string usage();
 

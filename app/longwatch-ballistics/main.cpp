@@ -1,7 +1,10 @@
 // longwatch-ballistics: a trajectory table for a bullet, on the game's own solver.
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,22 +38,25 @@ std::string rangeText(double range) {
 }
 
 std::vector<std::string> rowCells(const ballistics::TrajectoryPoint& p) {
-    return {rangeText(p.range), fixed(p.drop, 4), fixed(p.velocity, 2), fixed(p.time, 4),
-            fixed(p.energy, 1)};
+    return {rangeText(p.range), fixed(p.drop, 4),   fixed(p.velocity, 2),
+            fixed(p.time, 4),   fixed(p.energy, 1), fixed(p.windage, 4)};
 }
 
 void printCsv(const ballistics::Trajectory& trajectory) {
-    std::printf("range_m,drop_m,velocity_mps,time_s,energy_j\n");
+    std::printf("range_m,drop_m,velocity_mps,time_s,energy_j,windage_m\n");
     for (const auto& point : trajectory.points) {
-        const auto cells = rowCells(point);
-        std::printf("%s,%s,%s,%s,%s\n", cells[0].c_str(), cells[1].c_str(), cells[2].c_str(),
-                    cells[3].c_str(), cells[4].c_str());
+        std::string line;
+        for (const std::string& cell : rowCells(point)) {
+            if (!line.empty()) line += ',';
+            line += cell;
+        }
+        std::printf("%s\n", line.c_str());
     }
 }
 
 void printTable(const ballistics::Trajectory& trajectory) {
     std::vector<std::vector<std::string>> lines{
-        {"range (m)", "drop (m)", "velocity (m/s)", "time (s)", "energy (J)"}};
+        {"range (m)", "drop (m)", "velocity (m/s)", "time (s)", "energy (J)", "windage (m)"}};
     for (const auto& point : trajectory.points) lines.push_back(rowCells(point));
     std::vector<std::size_t> widths(lines.front().size(), 0);
     for (const auto& line : lines)
@@ -67,6 +73,42 @@ void printTable(const ballistics::Trajectory& trajectory) {
     }
 }
 
+// The air's velocity for a wind of `speed` blowing from `fromDeg` clockwise from the line of fire
+// (+Z downrange, +X right): it moves away from where it comes from.
+glm::vec3 windVelocity(double speed, double fromDeg) {
+    const double a = fromDeg * std::numbers::pi / 180.0;
+    return glm::vec3(static_cast<float>(-speed * std::sin(a)), 0.0f,
+                     static_cast<float>(-speed * std::cos(a)));
+}
+
+// Shortest text that reads back the same, for echoing an option: 100.0004, 0.0004.
+std::string shortest(double value) {
+    char buffer[32];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buffer, end) : fixed(value, 6);
+}
+
+// Rows whose ranges print alike would read as one range with two answers; empty when none do.
+std::string repeatedRangeLabel(const ballistics::Trajectory& trajectory,
+                               const calculator::CalculatorOptions& options) {
+    const auto& points = trajectory.points;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::string label = rangeText(points[i].range);
+        if (label != rangeText(points[i - 1].range)) continue;
+        if (i + 1 == points.size() && points[i].range == options.range) {
+            return "--range: " + shortest(options.range) +
+                   " m is less than a millimetre past the row at " +
+                   rangeText(points[i - 1].range) +
+                   " m, and the table reads to the millimetre; give the range of a row or one "
+                   "further out";
+        }
+        return "--step: rows " + shortest(options.step) +
+               " m apart print the same range, as the table reads to the millimetre";
+    }
+    return {};
+}
+
 int run(const calculator::CalculatorOptions& options) {
     ballistics::BulletProperties bullet;
     bullet.muzzleVelocity = static_cast<float>(options.velocity);
@@ -77,6 +119,7 @@ int run(const calculator::CalculatorOptions& options) {
     ballistics::Atmosphere air;
     air.pressurePa = static_cast<float>(options.pressurePa);
     air.temperatureC = static_cast<float>(options.temperatureC);
+    air.wind = windVelocity(options.windSpeed, options.windFromDeg);
 
     ballistics::SolveOptions solveOptions;
     solveOptions.range = options.range;
@@ -99,6 +142,10 @@ int run(const calculator::CalculatorOptions& options) {
         default:
             break;
     }
+    if (const std::string repeated = repeatedRangeLabel(trajectory, options); !repeated.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, repeated.c_str());
+        return 2;
+    }
 
     if (options.csv) {
         printCsv(trajectory);
@@ -112,7 +159,13 @@ int run(const calculator::CalculatorOptions& options) {
     const std::string stop = trajectory.points.empty()
                                  ? std::string("before the first row")
                                  : "at " + rangeText(trajectory.points.back().range) + " m";
-    if (trajectory.end == ballistics::TrajectoryEnd::TooLong) {
+    if (trajectory.end == ballistics::TrajectoryEnd::Diverged) {
+        std::fprintf(stderr,
+                     "%s: the drag on this bullet is too strong to follow past %s m, before %s "
+                     "m; the table stops %s\n",
+                     kProgram, rangeText(trajectory.lastRange).c_str(),
+                     rangeText(options.range).c_str(), stop.c_str());
+    } else if (trajectory.end == ballistics::TrajectoryEnd::TooLong) {
         std::fprintf(
             stderr, "%s: the bullet flew past %s s at %s m, before %s m; the table stops %s\n",
             kProgram, fixed(limits.maximumTime, 0).c_str(), rangeText(trajectory.lastRange).c_str(),
@@ -133,16 +186,14 @@ int main(int argc, char** argv) {
     // The solver's warnings would repeat what this program reports in its own words.
     lw::log::setLevel(lw::log::Level::Error);
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto parsed = calculator::parseArguments(args);
-    switch (parsed.kind) {
-        case calculator::ParseResult::Kind::Help:
-            std::printf("%s", calculator::usage().c_str());
-            return 0;
-        case calculator::ParseResult::Kind::Error:
-            std::fprintf(stderr, "%s: %s (see --help)\n", kProgram, parsed.error.c_str());
-            return 2;
-        case calculator::ParseResult::Kind::Run:
-            break;
+    const auto command = calculator::parseArguments(args);
+    if (!command) {
+        std::fprintf(stderr, "%s: %s (see --help)\n", kProgram, command.error().c_str());
+        return 2;
     }
-    return run(parsed.options);
+    if (command->help) {
+        std::printf("%s", calculator::usage().c_str());
+        return 0;
+    }
+    return run(command->options);
 }

@@ -39,6 +39,29 @@ glm::dvec3 FlightModel::acceleration(const glm::dvec3& velocity) const {
     return gravity - (m_dragFactor * cd * speed) * relative;
 }
 
+namespace {
+
+// Explicit RK4 follows a decay of rate lambda faithfully while h * lambda stays well below its
+// stability limit of about 2.8. Drag growing with the square of the speed decays at
+// lambda = 2 |a_drag| / |v_rel|; rifle bullets have h * lambda near 0.01 and keep their step.
+constexpr double kFollowedStiffness = 0.25;
+// A thousandth of the step is as short as a step gets; drag that needs shorter is beyond any gun.
+constexpr double kShortestStepFraction = 1e-3;
+
+}  // namespace
+
+double FlightModel::followableStep(const glm::dvec3& velocity, const glm::dvec3& accel,
+                                   double h) const {
+    if (m_dragFactor == 0.0) return h;
+    const double speed = glm::length(velocity - m_wind);
+    const double drag = glm::length(accel - glm::dvec3(0.0, -kGravity, 0.0));
+    const double stiffness = speed > 0.0 ? 2.0 * drag / speed * h : 0.0;
+    if (!std::isfinite(stiffness)) return 0.0;
+    if (stiffness <= kFollowedStiffness) return h;
+    const double step = h * kFollowedStiffness / stiffness;
+    return step >= h * kShortestStepFraction ? step : 0.0;
+}
+
 void FlightModel::rk4Step(BulletState& state, glm::dvec3& accel, double h) const {
     advance(state, accel, h);
     accel = acceleration(state.velocity);

@@ -50,6 +50,11 @@ class FlightModel {
     // stages waits for the one before.
     void step(std::span<BulletState> states, double dt, double maxSubstep = kDefaultTimeStep) const;
 
+    // The step to take from a state at `velocity` with acceleration `accel`, at most `h`: shorter
+    // where the drag changes the speed too fast for `h` (a very light, blunt bullet in dense
+    // air), so that RK4 follows it. Zero when no step of a sensible length can.
+    double followableStep(const glm::dvec3& velocity, const glm::dvec3& accel, double h) const;
+
     // One RK4 step of exactly `h` seconds. `accel` is the acceleration at `state` on entry and at
     // the new state on return, so a run of steps evaluates the drag four times per step.
     void rk4Step(BulletState& state, glm::dvec3& accel, double h) const;

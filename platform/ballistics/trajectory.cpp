@@ -16,6 +16,8 @@ const char* trajectoryEndName(TrajectoryEnd end) {
             return "too slow";
         case TrajectoryEnd::TooLong:
             return "too long";
+        case TrajectoryEnd::Diverged:
+            return "diverged";
         case TrajectoryEnd::ZeroOutOfReach:
             return "zero out of reach";
         case TrajectoryEnd::InvalidInput:
@@ -28,6 +30,9 @@ namespace {
 
 constexpr double kMaxRows = 1.0e6;
 constexpr double kMaxSteps = 1.0e7;
+// Steps shortened for heavy drag come on top of the fixed ones; this many of them is a flight
+// that cannot be followed.
+constexpr long kMaxShortSteps = 1000000;
 
 struct Knot {
     BulletState state;
@@ -62,7 +67,8 @@ double crossingFraction(double z0, double vz0, double z1, double vz1, double h, 
     return u;
 }
 
-BulletState stateAt(const Knot& a, const Knot& b, double h, double z) {
+BulletState stateAt(const Knot& a, const Knot& b, double z) {
+    const double h = b.state.time - a.state.time;
     const glm::dvec3 &p0 = a.state.position, &p1 = b.state.position;
     const glm::dvec3 &v0 = a.state.velocity, &v1 = b.state.velocity;
     const double u = crossingFraction(p0.z, v0.z, p1.z, v1.z, h, z);
@@ -104,17 +110,29 @@ std::string optionsProblem(const SolveOptions& options) {
     return limitsProblem(options.limits);
 }
 
-// Flies from `start` in fixed steps, handing each step (before, after) to `onStep` until it
-// returns false (Complete) or a limit ends the flight.
+bool finite(const Knot& k) {
+    const auto all = [](const glm::dvec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
+    return all(k.state.position) && all(k.state.velocity) && all(k.accel);
+}
+
+// Flies from `start` in fixed steps (shorter where the drag is heavy), handing each step (before,
+// after) to `onStep` until it returns false (Complete) or a limit ends the flight.
 template <class OnStep>
 TrajectoryEnd fly(const FlightModel& model, Knot current, const FlightLimits& limits,
                   OnStep&& onStep) {
+    long shortSteps = 0;
     for (;;) {
         const glm::dvec3& v = current.state.velocity;
         if (glm::length(v) < limits.minimumVelocity || !(v.z > 0.0)) return TrajectoryEnd::TooSlow;
         if (current.state.time >= limits.maximumTime) return TrajectoryEnd::TooLong;
+        const double h = model.followableStep(v, current.accel, limits.timeStep);
+        if (!(h > 0.0) || (h < limits.timeStep && ++shortSteps > kMaxShortSteps))
+            return TrajectoryEnd::Diverged;
         const Knot previous = current;
-        model.rk4Step(current.state, current.accel, limits.timeStep);
+        model.rk4Step(current.state, current.accel, h);
+        if (!finite(current)) return TrajectoryEnd::Diverged;
         if (!onStep(previous, current)) return TrajectoryEnd::Complete;
     }
 }
@@ -135,7 +153,7 @@ std::optional<double> heightAt(const FlightModel& model, double slope, double ra
     fly(model, start, limits, [&](const Knot& a, const Knot& b) {
         if (flight) flight->push_back(b);
         if (b.state.position.z < range) return true;
-        height = stateAt(a, b, limits.timeStep, range).position.y;
+        height = stateAt(a, b, range).position.y;
         return false;
     });
     return height;
@@ -250,7 +268,7 @@ Trajectory solve(const FlightModel& model, const SolveOptions& options) {
     result.end = flyOn(model, flown, options.limits, [&](const Knot& a, const Knot& b) {
         last = b.state;
         while (next < rows.size() && b.state.position.z >= rows[next]) {
-            addRow(rows[next], stateAt(a, b, options.limits.timeStep, rows[next]));
+            addRow(rows[next], stateAt(a, b, rows[next]));
             ++next;
         }
         return next < rows.size();
@@ -279,9 +297,8 @@ DropCurve::DropCurve(const FlightModel& model, double zeroRange, double sightHei
     }
     m_boreAngle = *angle;
     m_sightHeight = sightHeight;
-    m_timeStep = limits.timeStep;
     auto keep = [this](const BulletState& s) {
-        m_samples.push_back({s.position.z, s.position.y, s.velocity.z, s.velocity.y});
+        m_samples.push_back({s.position.z, s.position.y, s.velocity.z, s.velocity.y, s.time});
     };
     keep(flown.front().state);
     flyOn(model, flown, limits, [&](const Knot&, const Knot& b) {
@@ -297,8 +314,9 @@ std::optional<double> DropCurve::dropAt(double range) const {
     if (it == m_samples.begin()) return it->y - m_sightHeight;
     const Sample& a = *(it - 1);
     const Sample& b = *it;
-    const double u = crossingFraction(a.z, a.vz, b.z, b.vz, m_timeStep, range);
-    return hermite(a.y, a.vy, b.y, b.vy, m_timeStep, u) - m_sightHeight;
+    const double h = b.t - a.t;
+    const double u = crossingFraction(a.z, a.vz, b.z, b.vz, h, range);
+    return hermite(a.y, a.vy, b.y, b.vy, h, u) - m_sightHeight;
 }
 
 }  // namespace lw::ballistics

@@ -15,7 +15,7 @@ namespace lw::ballistics {
 
 // When a flight is given up. The defaults let a rifle bullet fly well past any range the game has.
 struct FlightLimits {
-    double timeStep = kDefaultTimeStep;  // s, fixed RK4 step
+    double timeStep = kDefaultTimeStep;  // s, RK4 step; shorter where the drag is heavy
     double minimumVelocity = 50.0;       // m/s; also ends a bullet that no longer moves downrange
     double maximumTime = 60.0;           // s
 };
@@ -31,9 +31,12 @@ struct SolveOptions {
 };
 
 enum class TrajectoryEnd {
-    Complete,        // every row up to the range
-    TooSlow,         // the speed fell below the minimum (or the bullet stopped going downrange)
-    TooLong,         // the flight time passed the maximum
+    Complete,  // every row up to the range
+    TooSlow,   // the speed fell below the minimum (or the bullet stopped going downrange)
+    TooLong,   // the flight time passed the maximum
+    // The drag is too strong to follow even in the shortest steps (a muzzle velocity far past
+    // any gun's): the flight was given up at the last state that made sense.
+    Diverged,
     ZeroOutOfReach,  // no bore angle puts the bullet on the line of sight at the zero range
     InvalidInput,    // see Trajectory::problem
 };
@@ -90,10 +93,9 @@ class DropCurve {
 
   private:
     struct Sample {
-        double z, y, vz, vy;
+        double z, y, vz, vy, t;
     };
     std::vector<Sample> m_samples;
-    double m_timeStep = 0.0;
     double m_sightHeight = 0.0;
     double m_boreAngle = 0.0;
 };

@@ -415,6 +415,45 @@ TEST(TrajectoryTest, FlightThatCannotReachTheRangeIsCutShort) {
     }
 }
 
+// Drag this strong (BC 0.001 at 800 m/s in cold, dense air) changes the speed more within one
+// 10 ms step than that step can follow: split, the flight agrees with one flown at a step 40
+// times shorter instead of ending in NaN.
+TEST(TrajectoryTest, HeavyDragIsFollowedInSplitSteps) {
+    const BulletProperties feather{800.0f, 0.01f, 0.007f, DragModel::G1, 0.001f};
+    const Atmosphere cold{110000.0f, -60.0f, {}};
+    SolveOptions options;
+    options.range = 20.0;
+    options.rangeStep = 1.0;
+    const Trajectory t = solve(feather, cold, options);
+    SolveOptions fine = options;
+    fine.limits.timeStep = kDefaultTimeStep / 40.0;
+    const Trajectory reference = solve(feather, cold, fine);
+    ASSERT_EQ(reference.end, TrajectoryEnd::TooSlow) << trajectoryEndName(reference.end);
+    EXPECT_EQ(t.end, TrajectoryEnd::TooSlow) << trajectoryEndName(t.end);
+    EXPECT_NEAR(t.lastRange, reference.lastRange, 0.02 * reference.lastRange);
+    ASSERT_GE(t.points.size(), 3u);
+    ASSERT_EQ(t.points.size(), reference.points.size());
+    for (std::size_t i = 0; i < t.points.size(); ++i) {
+        EXPECT_NEAR(t.points[i].velocity, reference.points[i].velocity,
+                    0.02 * reference.points[i].velocity)
+            << t.points[i].range;
+        EXPECT_NEAR(t.points[i].time, reference.points[i].time, 0.02 * reference.points[i].time)
+            << t.points[i].range;
+    }
+}
+
+// Past anything a gun fires (1e30 m/s), not even split steps follow the drag: the flight ends
+// saying so, at its last sound state.
+TEST(TrajectoryTest, FlightBeyondFollowingEndsAtItsLastSoundState) {
+    const BulletProperties absurd{1e30f, 0.01f, 0.007f, DragModel::G1, 0.3f};
+    const Trajectory t = solve(absurd, Atmosphere{}, SolveOptions{});
+    EXPECT_EQ(t.end, TrajectoryEnd::Diverged) << trajectoryEndName(t.end);
+    EXPECT_TRUE(std::isfinite(t.lastRange));
+    EXPECT_TRUE(std::isfinite(t.lastVelocity));
+    ASSERT_EQ(t.points.size(), 1u);
+    EXPECT_EQ(t.points[0].range, 0.0);
+}
+
 TEST(TrajectoryTest, BadOptionsAreRefusedWithTheirName) {
     const BulletProperties bullet = test::match308(DragModel::G7);
     struct Case {
