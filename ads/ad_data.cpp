@@ -5,6 +5,7 @@
 
 #include "core/json_check.h"
 #include "platform/engine/world.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 
 namespace lw {
@@ -206,6 +207,8 @@ Result<AdList> loadCustomAdData(const std::filesystem::path& file, std::string l
 void showPicture(Image& target, const AdPicture& picture) {
     target.sprite = picture.id;
     target.color = picture.background;
+    // Shapes may reach past the edge (a wave, a horizon): the picture ends at its rectangle.
+    if (!target.gameObject().getComponent<RectMask>()) target.gameObject().addComponent<RectMask>();
     std::vector<GameObject*> made;
     for (Transform* child : target.transform().children()) {
         if (child->gameObject().getComponent<PictureShape>()) made.push_back(&child->gameObject());

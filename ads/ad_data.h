@@ -63,7 +63,8 @@ Result<std::shared_ptr<const Kv_CustomAdData>> loadCustomAdData(const std::files
                                                                 std::string label = {});
 
 // `target` shows `picture`: its colour becomes the background and its children the shapes, laid
-// out over its rectangle. Shapes of an earlier picture are reused or switched off.
+// out over its rectangle and cut at its edges. Shapes of an earlier picture are reused or
+// switched off.
 void showPicture(Image& target, const AdPicture& picture);
 
 }  // namespace lw

@@ -11,7 +11,9 @@
 #include "platform/sdk/ad_services.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/panels/ad_panels.h"
 #include "tests/render/gl_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace lw {
 namespace {
@@ -149,6 +151,58 @@ TEST_F(AdWindowTest, BannersAreDrawnWhereTheyAreAnchored) {
     EXPECT_TRUE(light(at(p, 70, 55)));
     EXPECT_TRUE(green(at(p, 85, 50))) << "right of the big banner";
     EXPECT_TRUE(green(at(p, 30, 70))) << "above the big banner";
+}
+
+// The promotions of the shipped list on a canvas of 640 x 360 units (2 units a pixel here).
+class PromotionWindowTest : public test::GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        world->system<Device>().setScreenSize(kWidth, kHeight);
+        auto list = loadCustomAdData(test::sourceDir() / "content/promotions.json");
+        ASSERT_TRUE(list.ok()) << list.error();
+        apps = *list;
+        RectTransform& root = createUiObject("Menu");
+        root.gameObject().addComponent<Canvas>().referenceResolution = {640.f, 360.f};
+        canvas = &root.transform();
+    }
+    static glm::u8vec4 at(const Picture& p, int x, int yUp) { return p.at(x, p.height - 1 - yUp); }
+    static glm::u8vec4 rgba(Color c) {
+        return {std::lround(c.r * 255.f), std::lround(c.g * 255.f), std::lround(c.b * 255.f), 255};
+    }
+
+    std::shared_ptr<const Kv_CustomAdData> apps;
+    Transform* canvas = nullptr;
+    GameSettings settings;
+};
+
+TEST_F(PromotionWindowTest, TheBannerAndTheIconDrawTheirAppsPictureInItsColouredFrame) {
+    // The banner, 240 x 75 pixels, 20 pixels below the centre: x 40..280, y 32..108. Its picture
+    // (65 pixels) sits at x 47..112, y 37..103; the frame shows 3 pixels around the face.
+    scenes::buildPromotionBanner(*canvas, {0.f, -40.f}, apps, settings);
+    // The icon, 65 pixels in the top right corner: x 247..313, y 107..173, entry 5 of four.
+    scenes::buildPromotionIcon(*canvas, {-80.f, -80.f}, apps, 5, settings, {1.f, 1.f});
+    const AdData& first = apps->_ads[0];
+    const AdData& second = apps->_ads[1];
+
+    const Picture p = frame();
+    EXPECT_TRUE(test::near(at(p, 52, 97), rgba(first._bannerSprite.background), 12))
+        << "the first app's picture";
+    EXPECT_TRUE(test::near(at(p, 160, 106), rgba(first._color), 12)) << "its colour on the frame";
+    EXPECT_TRUE(test::near(at(p, 256, 164), rgba(first._bannerSprite.background), 12))
+        << "the icon past the end of the list shows the first app";
+    EXPECT_TRUE(test::near(at(p, 280, 171), rgba(first._color), 12));
+    // A shape of the picture: the first app's light wave across the bottom of its picture.
+    EXPECT_TRUE(test::near(at(p, 79, 42), rgba(first._bannerSprite.shapes[0].color), 12));
+
+    seconds(3.f);  // 2 s on show, 1 s of transition
+    const Picture q = frame();
+    EXPECT_TRUE(test::near(at(q, 52, 97), rgba(second._bannerSprite.background), 12))
+        << "the banner moved on to the second app";
+    EXPECT_TRUE(test::near(at(q, 160, 106), rgba(second._color), 12));
+    EXPECT_TRUE(test::near(at(q, 256, 164), rgba(first._bannerSprite.background), 12))
+        << "the icon stays";
 }
 
 }  // namespace
