@@ -209,8 +209,16 @@ TEST_F(AdsManagerTest, ACopyInALaterSceneRemovesItselfAndTheFirstKeepsServing) {
     AdsManager* first = AdsManager::instance.get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(requests("interstitial"), 1);
+    first->bHasBanner = true;
+    first->ShowBanner();
+    settle();
     world->loadScene(1);
     frames(2);
+    // The banner belongs to the ad service, not to the scene: it stays on the screen.
+    EXPECT_TRUE(first->bannerView->isShowing());
+    const auto drawn = ui().drawList();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [](const DrawItem& d) { return d.object->name() == "Banner"; }));
     EXPECT_EQ(AdsManager::instance.get(), first);
     EXPECT_EQ(world->findObjectOfType<AdsManager>(), first) << "the copy is gone";
     EXPECT_EQ(requests("interstitial"), 1) << "the copy's opening step did nothing";

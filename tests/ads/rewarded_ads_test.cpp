@@ -134,6 +134,21 @@ TEST_F(RewardedAdsTest, ClosingTheAdEarlyPaysNothing) {
     EXPECT_EQ(requests("rewarded"), 2) << "only the closed event asks for a new ad";
 }
 
+TEST_F(RewardedAdsTest, AnInputScriptClosesTheAdsShownWhileItHoldsTheCloseButton) {
+    settle();
+    InputScript script;
+    script.pressButton(0.5f, std::string(AdScreen::kCloseAdButton))
+        .releaseButton(1.f, std::string(AdScreen::kCloseAdButton));
+    input().play(std::move(script));
+    seconds(0.75f);
+    press(0);  // shown while the button is held: closed before its end
+    EXPECT_EQ(coins(), 0);
+    seconds(0.75f);
+    press(0);  // after the release: watched to the end
+    EXPECT_EQ(coins(), 500);
+    EXPECT_EQ(shows(), 2);
+}
+
 TEST_F(RewardedAdsTest, EachNumberPaysOnlyItsOwnReward) {
     struct Case {
         int number;
