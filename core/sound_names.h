@@ -24,10 +24,11 @@ inline constexpr std::string_view Btn2Sound = "Btn2Sound";
 inline constexpr std::string_view Btn3Sound = "Btn3Sound";
 inline constexpr std::string_view Tik = "Tik";
 inline constexpr std::string_view BulletBreak = "BulletBreak";
+inline constexpr std::string_view EnemyFire = "EnemyFire";  // each shot of an enemy's gunfire
 
-inline constexpr std::array kAll = {MainMenu,  Game,       Helicopter, HeliCopter, WinSound,
-                                    StarVoice, StarVoice2, NextBtn,    TypeSound,  Btn1Sound,
-                                    Btn2Sound, Btn3Sound,  Tik,        BulletBreak};
+inline constexpr std::array kAll = {MainMenu,  Game,       Helicopter, HeliCopter,  WinSound,
+                                    StarVoice, StarVoice2, NextBtn,    TypeSound,   Btn1Sound,
+                                    Btn2Sound, Btn3Sound,  Tik,        BulletBreak, EnemyFire};
 
 // The rotor's names; StopSound of one stops the entries of all of them.
 inline constexpr std::array kRotorNames = {Helicopter, HeliCopter};

@@ -1,0 +1,63 @@
+#include "scenes/templates/indicator.h"
+
+#include "actors/enemy_pointer.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace lw::templates {
+
+namespace {
+
+void build(GameObject& root, const IndicatorOptions& o) {
+    RectTransform& frame = root.addComponent<RectTransform>();
+    frame.sizeDelta = Vec2(o.size * 3.f, o.size * 2.f);
+    CanvasGroup& group = root.addComponent<CanvasGroup>();
+    group.alpha = 0.f;  // fades in once wired
+
+    RectTransform& marker = createUiObject("Marker", &root.transform());
+    marker.sizeDelta = Vec2(o.size);
+    Image& image = marker.gameObject().addComponent<Image>();
+    image.shape = ImageShape::Ellipse;
+    image.color = Color{0.9f, 0.15f, 0.1f, 0.85f};
+
+    RectTransform& icon = createUiObject("Icon", &marker.transform());
+    icon.sizeDelta = Vec2(o.size * 0.45f);
+    Image& dot = icon.gameObject().addComponent<Image>();
+    dot.shape = ImageShape::Ellipse;
+    dot.color = Color{1.f, 1.f, 1.f, 0.95f};
+
+    RectTransform& arrow = createUiObject("Arrow", &marker.transform());
+    arrow.sizeDelta = Vec2(o.size * 0.5f, o.size * 0.2f);
+    arrow.anchoredPosition = Vec2(o.size * 0.6f, 0.f);
+    arrow.gameObject().addComponent<Image>().color = Color{1.f, 0.85f, 0.2f, 1.f};
+    arrow.gameObject().setActive(false);
+
+    RectTransform& distance = createUiObject("Distance", &marker.transform());
+    distance.sizeDelta = Vec2(o.size * 3.f, o.size * 0.7f);
+    distance.anchoredPosition = Vec2(0.f, -o.size * 0.9f);
+    Text& label = distance.gameObject().addComponent<Text>();
+    label.fontSize = static_cast<int>(o.size * 0.5f);
+    label.alignment = TextAnchor::MiddleCenter;
+    label.wrap = false;
+
+    WayPoint& wayPoint = root.addComponent<WayPoint>();
+    wayPoint.Hide_Range = o.hideRange;
+    wayPoint.UIWayPoint = &image;
+    wayPoint.DistanceTxt = &label;
+    wayPoint.Arrow = &arrow.gameObject();
+    wayPoint.HideOnClamp = &icon.gameObject();
+    wayPoint.Group = &group;
+    wayPoint.offset = o.offset;
+    WayPoint* self = &wayPoint;
+    wayPoint.onClamp.subscribe(self, [self] { self->Clamping(); });
+    wayPoint.setEnabled(false);
+}
+
+}  // namespace
+
+ObjectTemplate enemyIndicator(const IndicatorOptions& options) {
+    return ObjectTemplate{"EnemyIndicator", [options](GameObject& root) { build(root, options); }};
+}
+
+}  // namespace lw::templates
