@@ -175,5 +175,26 @@ TEST_F(BystanderTest, TheBriefcaseGoesFromTheHostageToTheRunnerAndBothWalkBack) 
     EXPECT_TRUE(plain.getComponent<Animator>()->isInState("HandsUp")) << "a plain hostage stays";
 }
 
+TEST_F(BystanderTest, ACourierGivesUpItsBriefcaseAtOnceAndWalksBackFiveSecondsLater) {
+    begin({.mode = 0});
+    GameObject& g = person(BystanderKind::BriefcaseCourier, Vec3(0.f, 0.f, 40.f));
+    BriefCaseHolder& holder = *g.getComponent<BriefCaseHolder>();
+    holder._splineManager->setPath(&route({Vec3(0.f, 0.f, 60.f), Vec3(0.f, 0.f, 40.f)}));
+    holder._splineManager->goToWaypoint(1);
+    frames(5);
+    ASSERT_TRUE(holder._breifCase->activeSelf());
+
+    spawn(EnemyKind::StandingShooter, Vec3(0.3f, 0.f, 40.f), S::idle);
+    frames(3);
+    EXPECT_FALSE(holder._breifCase->activeSelf()) << "at the contact";
+    seconds(4.5f);
+    EXPECT_FALSE(holder._splineManager->isMoving());
+    seconds(1.f);
+    EXPECT_TRUE(holder._splineManager->isReversed());
+    EXPECT_TRUE(holder._splineManager->isMoving());
+    frames(20);
+    EXPECT_TRUE(g.getComponent<Animator>()->isInState("Walk"));
+}
+
 }  // namespace
 }  // namespace lw::test
