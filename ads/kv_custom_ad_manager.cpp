@@ -8,9 +8,12 @@ namespace lw {
 
 namespace {
 
-bool hasAds(const std::shared_ptr<const Kv_CustomAdData>& data, const Component& who) {
+// One line per component, not one per rotation step.
+bool hasAds(const std::shared_ptr<const Kv_CustomAdData>& data, const Component& who,
+            bool& reported) {
     if (data && !data->_ads.empty()) return true;
-    log::warn("promotion '", who.name(), "': no promoted apps to show");
+    if (!reported) log::warn("promotion '", who.name(), "': no promoted apps to show");
+    reported = true;
     return false;
 }
 
@@ -44,7 +47,7 @@ Routine Kv_CustomAdManager::rotate() {
 }
 
 void Kv_CustomAdManager::ChangeAd() {
-    if (!hasAds(_AdsData, *this)) return;
+    if (!hasAds(_AdsData, *this, m_reportedEmpty)) return;
     _i = inRange(_i, *_AdsData);
     const AdData& ad = _AdsData->_ads[static_cast<std::size_t>(_i)];
     if (Image* img = AdImg.get()) showPicture(*img, ad._bannerSprite);
@@ -59,7 +62,7 @@ void Kv_CustomAdManager::ChangeAd() {
 }
 
 void Kv_CustomAdManager::LoadNextAd() {
-    if (!hasAds(_AdsData, *this)) return;
+    if (!hasAds(_AdsData, *this, m_reportedEmpty)) return;
     const AdData& next = _AdsData->_ads[static_cast<std::size_t>(inRange(_i, *_AdsData))];
     if (Image* img = NextImg.get()) showPicture(*img, next._bannerSprite);
     if (Animator* anim = _nextAnim.get()) anim->setTrigger("animate");
@@ -76,7 +79,7 @@ void Kv_CustomIconAdManager::start() {
 }
 
 void Kv_CustomIconAdManager::LoadAd() {
-    if (!hasAds(_AdsData, *this)) return;
+    if (!hasAds(_AdsData, *this, m_reportedEmpty)) return;
     _i = inRange(_i, *_AdsData);
     const AdData& ad = _AdsData->_ads[static_cast<std::size_t>(_i)];
     if (Image* img = AdImg.get()) showPicture(*img, ad._bannerSprite);

@@ -47,6 +47,7 @@ class Kv_CustomAdManager : public Component {
 
   private:
     Routine rotate();
+    bool m_reportedEmpty = false;
 };
 
 class Kv_CustomIconAdManager : public Component {
@@ -64,6 +65,9 @@ class Kv_CustomIconAdManager : public Component {
 
   protected:
     void start() override;
+
+  private:
+    bool m_reportedEmpty = false;
 };
 
 }  // namespace lw

@@ -199,9 +199,13 @@ TEST_F(PromotionTest, AnEmptyListShowsNothingAndLogsOnce) {
     Kv_CustomAdManager& b = banner(false);
     b._AdsData = std::make_shared<Kv_CustomAdData>();
     b.gameObject().setActive(true);
-    seconds(1.f);
+    seconds(10.f);
     EXPECT_EQ(shown(b), "");
-    EXPECT_TRUE(log.contains("no promoted apps to show"));
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& l) {
+                                return l.find("no promoted apps to show") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST(PromotionContent, TheShippedListLoadsAndEveryStorePageIsAPlainAddress) {
