@@ -5,6 +5,7 @@
 
 #include "platform/render/painter2d.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/sprite_catalog.h"
 
 namespace lw {
 
@@ -33,6 +34,7 @@ float radialStartFor(int origin) {
 void InterfacePainter::draw(const UiSystem& ui, Painter2D& painter, glm::ivec2 screen) {
     ++m_frame;
     m_items = 0;
+    m_sprites = 0;
     const float h = static_cast<float>(screen.y);
     ui.visit([&](const DrawItem& item) { drawItem(item, painter, h); });
     painter.setClip(std::nullopt);
@@ -61,7 +63,7 @@ void InterfacePainter::drawItem(const DrawItem& item, Painter2D& painter, float 
         for (const Vec2& off : offsets) {
             const Vec2 nudge{off.x, -off.y};  // y up to y down
             if (item.text) drawText(item, painter, screenHeight, nudge, c);
-            if (item.image || !item.text) drawImage(item, painter, screenHeight, nudge, c);
+            if (item.image || !item.text) drawImage(item, painter, screenHeight, nudge, c, true);
         }
     }
     const Vec4 color = toVec4(item.color);
@@ -73,8 +75,25 @@ void InterfacePainter::drawItem(const DrawItem& item, Painter2D& painter, float 
 }
 
 void InterfacePainter::drawImage(const DrawItem& item, Painter2D& painter, float screenHeight,
-                                 Vec2 nudge, Vec4 color) {
+                                 Vec2 nudge, Vec4 color, bool silhouette) {
     Rect local = item.localRect;
+    const AtlasPlace* place = nullptr;
+    if (item.image && !item.image->sprite.empty() && m_atlas)
+        place = m_atlas->find(item.image->sprite);
+    if (place && item.image->preserveAspect && local.height() > 0.f) {
+        // Fitted inside the rectangle, centred.
+        const float want = place->aspect();
+        const float have = local.width() / local.height();
+        const Vec2 c = local.center();
+        Vec2 half = 0.5f * local.size();
+        if (have > want) {
+            half.x = half.y * want;
+        } else {
+            half.y = half.x / want;
+        }
+        local = {c - half, c + half};
+    }
+    Vec2 uvMin = place ? place->uvMin : Vec2(0.f), uvMax = place ? place->uvMax : Vec2(0.f);
     Shape2D s;
     s.color = color;
     s.rotation = -item.rotation;  // counter-clockwise with y up is clockwise-negative with y down
@@ -95,19 +114,26 @@ void InterfacePainter::drawImage(const DrawItem& item, Painter2D& painter, float
             switch (img->fillMethod) {
                 case FillMethod::Horizontal: {
                     const float w = local.width() * amount;
+                    const float du = (uvMax.x - uvMin.x) * amount;
                     if (img->fillOrigin == 1) {
                         local.min.x = local.max.x - w;
+                        uvMin.x = uvMax.x - du;
                     } else {
                         local.max.x = local.min.x + w;
+                        uvMax.x = uvMin.x + du;
                     }
                     break;
                 }
                 case FillMethod::Vertical: {
+                    // Interface y runs up, atlas v runs down.
                     const float hh = local.height() * amount;
+                    const float dv = (uvMax.y - uvMin.y) * amount;
                     if (img->fillOrigin == 1) {
                         local.min.y = local.max.y - hh;
+                        uvMax.y = uvMin.y + dv;
                     } else {
                         local.max.y = local.min.y + hh;
+                        uvMin.y = uvMax.y - dv;
                     }
                     break;
                 }
@@ -122,6 +148,22 @@ void InterfacePainter::drawImage(const DrawItem& item, Painter2D& painter, float
     const Vec2 centre = applyPoint(item.localToScreen, local.center());
     s.centre = Vec2(centre.x, screenHeight - centre.y) + nudge;
     s.halfSize = 0.5f * local.size() * item.scale;
+    if (place) {
+        SpriteQuad q;
+        q.centre = s.centre;
+        q.halfSize = s.halfSize;
+        q.rotation = s.rotation;
+        q.uvMin = uvMin;
+        q.uvMax = uvMax;
+        q.color = color;
+        q.radialFill = s.radialFill;
+        q.radialStart = s.radialStart;
+        q.radialClockwise = s.radialClockwise;
+        q.silhouette = silhouette;
+        painter.sprite(q);
+        ++m_sprites;
+        return;
+    }
     painter.shape(s);
 }
 

@@ -45,13 +45,29 @@ in vec4 vColor;
 in vec4 vShape;
 in vec2 vMode;
 uniform sampler2D uAtlas;
+uniform sampler2D uSprites;
 out vec4 fragColor;
 float roundedBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + vec2(r);
     return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
 }
+float radialMask() {
+    if (vShape.z >= 0.9999) return 1.0;
+    if (vShape.z <= 0.0) return 0.0;
+    float turn = 6.2831853;
+    float angle = mod((atan(vLocal.x, -vLocal.y) - vShape.w) * vMode.y, turn);
+    float pixels = max(length(vLocal), 1.0);
+    return clamp((vShape.z * turn - angle) * pixels + 0.5, 0.0, 1.0);
+}
 void main() {
     float a;
+    if (vMode.x > 3.5) {
+        // Sprites are premultiplied so that filtering between texels stays right.
+        vec4 t = texture(uSprites, vUv);
+        vec3 straight = vShape.x > 0.5 ? vec3(1.0) : (t.a > 0.0 ? t.rgb / t.a : vec3(0.0));
+        fragColor = vec4(vColor.rgb * straight, vColor.a * t.a * radialMask());
+        return;
+    }
     if (vMode.x > 1.5 && vMode.x < 2.5) {
         a = clamp(length(vLocal) - vShape.x + 0.5, 0.0, 1.0);
     } else if (vMode.x > 0.5 && vMode.x < 1.5) {
@@ -68,13 +84,7 @@ void main() {
         }
         a = clamp(0.5 - d, 0.0, 1.0);
         if (vShape.y > 0.0) a *= clamp(0.5 + d + vShape.y, 0.0, 1.0);
-        if (vShape.z < 0.9999) {
-            float turn = 6.2831853;
-            float angle = mod((atan(vLocal.x, -vLocal.y) - vShape.w) * vMode.y, turn);
-            float pixels = max(length(vLocal), 1.0);
-            a *= clamp((vShape.z * turn - angle) * pixels + 0.5, 0.0, 1.0);
-            if (vShape.z <= 0.0) a = 0.0;
-        }
+        a *= radialMask();
     }
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -96,6 +106,7 @@ Painter2D::~Painter2D() {
     if (m_ibo) gl::DeleteBuffers(1, &m_ibo);
     if (m_vao) gl::DeleteVertexArrays(1, &m_vao);
     if (m_fontTexture) gl::DeleteTextures(1, &m_fontTexture);
+    if (m_spriteTexture) gl::DeleteTextures(1, &m_spriteTexture);
 }
 
 bool Painter2D::init(GlslTarget target, FontAtlas* font, std::string& error) {
@@ -133,7 +144,27 @@ bool Painter2D::init(GlslTarget target, FontAtlas* font, std::string& error) {
     const std::uint8_t blank = 0;
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    gl::GenTextures(1, &m_spriteTexture);
+    gl::BindTexture(GL_TEXTURE_2D, m_spriteTexture);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint8_t clear[4] = {0, 0, 0, 0};
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
     return true;
+}
+
+void Painter2D::setSpriteAtlas(int width, int height, const std::uint8_t* rgba) {
+    if (!m_spriteTexture || width <= 0 || height <= 0 || !rgba) return;
+    flush();  // what is queued was meant for the old picture
+    gl::BindTexture(GL_TEXTURE_2D, m_spriteTexture);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    // Icons are baked large and drawn small: mipmaps keep them smooth at every size.
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }
 
 void Painter2D::begin(glm::ivec2 screen) {
@@ -194,6 +225,9 @@ void Painter2D::flush() {
     m_program.use();
     m_program.set("uScreen", Vec2(m_screen));
     m_program.set("uAtlas", 0);
+    m_program.set("uSprites", 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, m_spriteTexture);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, m_fontTexture);
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
@@ -208,7 +242,7 @@ void Painter2D::quad(Vec2 centre, Vec2 half, float rotation, Vec2 pivot, Vec2 uv
                      Vec4 color, Vec4 shape, Vec2 mode) {
     if (color.a <= 0.f) return;
     // Shapes get one pixel of margin for their antialiased edge; glyph bitmaps carry their own.
-    const Vec2 margin = mode.x < 0.5f || mode.x > 2.5f ? Vec2(1.f) : Vec2(0.f);
+    const Vec2 margin = mode.x < 0.5f || (mode.x > 2.5f && mode.x < 3.5f) ? Vec2(1.f) : Vec2(0.f);
     const Vec2 e = half + margin;
     const Vec2 corners[4] = {{-e.x, -e.y}, {e.x, -e.y}, {e.x, e.y}, {-e.x, e.y}};
     const Vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
@@ -217,6 +251,14 @@ void Painter2D::quad(Vec2 centre, Vec2 half, float rotation, Vec2 pivot, Vec2 uv
         if (rotation != 0.f) p = pivot + rotate(p - pivot, rotation);
         m_vertices.push_back({p, corners[i], half, uvs[i], color, shape, mode});
     }
+}
+
+void Painter2D::sprite(const SpriteQuad& s) {
+    if (s.halfSize.x <= 0.f || s.halfSize.y <= 0.f || s.radialFill <= 0.f) return;
+    quad(s.centre, s.halfSize, s.rotation, s.centre, s.uvMin, s.uvMax, s.color,
+         Vec4(s.silhouette ? 1.f : 0.f, 0.f, std::min(1.f, s.radialFill),
+              glm::radians(s.radialStart)),
+         Vec2(4.f, s.radialClockwise ? 1.f : -1.f));
 }
 
 void Painter2D::shape(const Shape2D& s) {

@@ -40,6 +40,19 @@ struct Shape2D {
     bool radialClockwise = true;
 };
 
+// A picture of the sprite atlas on a rectangle, tinted by `color`; uv v runs from the top.
+struct SpriteQuad {
+    Vec2 centre{0.f};
+    Vec2 halfSize{0.f};
+    float rotation = 0.f;
+    Vec2 uvMin{0.f}, uvMax{1.f};  // top-left and bottom-right of the picture in the atlas
+    Vec4 color{1.f};
+    float radialFill = 1.f;
+    float radialStart = 0.f;
+    bool radialClockwise = true;
+    bool silhouette = false;  // the picture's shape in `color` alone, for outlines and shadows
+};
+
 class Painter2D {
   public:
     Painter2D();
@@ -53,6 +66,9 @@ class Painter2D {
     void end();  // flushes
 
     void shape(const Shape2D& s);
+    void sprite(const SpriteQuad& s);
+    // Replaces the sprite atlas (premultiplied RGBA8, rows from the top).
+    void setSpriteAtlas(int width, int height, const std::uint8_t* rgba);
     void rect(Rect2 r, Vec4 color, float cornerRadius = 0.f);
     void outline(Rect2 r, Vec4 color, float width, float cornerRadius = 0.f);
     void circle(Vec2 centre, float radius, Vec4 color);
@@ -81,7 +97,8 @@ class Painter2D {
         Vec2 position, local, half, uv;
         Vec4 color;
         Vec4 shape;  // corner radius, stroke, radial fill, radial start (radians)
-        Vec2 mode;   // kind (0 shape, 1 glyph, 2 outside-circle mask, 3 ellipse), radial direction
+        Vec2 mode;   // kind (0 shape, 1 glyph, 2 outside-circle mask, 3 ellipse, 4 sprite),
+                     // radial direction
     };
     void quad(Vec2 centre, Vec2 half, float rotation, Vec2 rotationPivot, Vec2 uvMin, Vec2 uvMax,
               Vec4 color, Vec4 shape, Vec2 mode);
@@ -90,7 +107,7 @@ class Painter2D {
 
     ShaderProgram m_program;
     FontAtlas* m_font = nullptr;
-    unsigned m_vao = 0, m_vbo = 0, m_ibo = 0, m_fontTexture = 0;
+    unsigned m_vao = 0, m_vbo = 0, m_ibo = 0, m_fontTexture = 0, m_spriteTexture = 0;
     std::uint64_t m_fontRevision = 0;
     std::size_t m_indexCapacity = 0;
     std::vector<Vertex> m_vertices;

@@ -1,15 +1,22 @@
 #include "platform/render/renderer.h"
 
+#include "platform/device/device.h"
+#include "platform/visual/graphics_quality.h"
+#include "platform/visual/sprite_catalog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/cameras/camera.h"
 #include "platform/cameras/camera_brain.h"
+#include "platform/device/device.h"
 #include "platform/engine/log.h"
 #include "platform/render/gl.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/graphics_quality.h"
 #include "platform/visual/scope_view.h"
+#include "platform/visual/sprite_catalog.h"
 #include "platform/window/window.h"
 
 namespace lw {
@@ -85,6 +92,19 @@ void Renderer::removeOverlay(int id) {
     std::erase_if(m_overlays, [id](const Overlay& o) { return o.id == id; });
 }
 
+void Renderer::syncSprites() {
+    const SpriteCatalog& catalog = sprites();
+    if (catalog.revision() == m_spriteRevision) return;
+    m_spriteRevision = catalog.revision();
+    if (catalog.size() == 0) {
+        m_interface.setAtlas(nullptr);
+        return;
+    }
+    const SpriteAtlas& atlas = catalog.atlas();
+    m_painter.setSpriteAtlas(atlas.image.width, atlas.image.height, atlas.image.rgba.data());
+    m_interface.setAtlas(&atlas);
+}
+
 void Renderer::render() {
     if (!m_window) return;
     const auto begin = std::chrono::steady_clock::now();
@@ -100,12 +120,15 @@ void Renderer::render() {
     const ScopeView* scope = m_world.findSystem<ScopeView>();
     const bool scoped = scope && scope->visible;
     // An opaque mask hides all of the wide view, so it is not drawn at all.
+    if (const Device* device = m_world.findSystem<Device>())
+        m_scene.setDetail(graphicsDetailFor(device->qualityLevel()));
     if (view && !(scoped && scope->maskColor.a >= 1.f)) {
         m_scene.draw(m_world, *view, {0, 0, screen.x, screen.y}, m_environment);
     }
     if (scoped) drawScope(*scope, view.value_or(RenderView{}), screen);
 
     m_painter.begin(screen);
+    syncSprites();
     if (view && view->fade > 0.f) {
         m_painter.rect({Vec2(0.f), Vec2(screen)}, Vec4(view->fadeColor, std::min(1.f, view->fade)));
     }

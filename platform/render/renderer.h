@@ -75,6 +75,8 @@ class Renderer : public System {
     const InterfacePainter& interfacePainter() const { return m_interface; }
 
   private:
+    // Uploads the sprite atlas again whenever the catalog has changed.
+    void syncSprites();
     void drawScope(const ScopeView& scope, const RenderView& mainView, glm::ivec2 screen);
     void drawStats(Painter2D& p, glm::ivec2 screen);
 
@@ -93,6 +95,7 @@ class Renderer : public System {
     };
     std::vector<Overlay> m_overlays;
     int m_nextOverlay = 0;
+    std::uint64_t m_spriteRevision = 0;
     bool m_captureNext = false;
     Picture m_captured;
     bool m_showStats = false;

@@ -297,8 +297,10 @@ void SceneRenderer::drawInstances(GpuMesh& mesh, const Instance* instances, std:
     ++m_stats.drawCalls;
 }
 
-void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewport,
+void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 viewport,
                          const Environment& env) {
+    RenderView view = wanted;
+    view.farClip = std::max(view.nearClip * 2.f, std::min(view.farClip, m_detail.viewDistance));
     static_assert(sizeof(Instance) == kInstanceFloats, "instance layout is tightly packed");
     m_stats = {};
     if (viewport.z <= 0 || viewport.w <= 0) return;
@@ -336,10 +338,14 @@ void SceneRenderer::draw(World& world, const RenderView& view, glm::ivec4 viewpo
                 std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                           glm::length(Vec3(model[2]))});
             const float radius = m->radius * maxAxis;
+            if (glm::length(centre - view.position) - radius > m_detail.viewDistance) {
+                ++m_stats.beyondView;
+                continue;
+            }
             if (!frustum.sphereVisible(centre, radius)) continue;
             ++m_stats.drawn;
             const float distance = std::max(glm::length(centre - view.position), view.nearClip);
-            const int level = levelFor(radius * pixelsPerRadian / distance);
+            const int level = levelFor(radius * pixelsPerRadian / distance * m_detail.detailScale);
             if (level > 0) {
                 if (GpuMesh* coarse = meshFor(*r, level); coarse && coarse != m) {
                     m = coarse;

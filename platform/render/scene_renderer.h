@@ -12,6 +12,7 @@
 #include "platform/engine/math.h"
 #include "platform/render/render_view.h"
 #include "platform/render/shader.h"
+#include "platform/visual/graphics_quality.h"
 #include "platform/visual/mesh_builder.h"
 
 namespace lw {
@@ -32,11 +33,16 @@ class SceneRenderer {
     // pixels), clearing depth there first.
     void draw(World& world, const RenderView& view, glm::ivec4 viewport, const Environment& env);
 
+    // The quality level's reach and detail, for the frames after this.
+    void setDetail(const GraphicsDetail& detail) { m_detail = detail; }
+    const GraphicsDetail& detail() const { return m_detail; }
+
     struct Stats {
         int meshRenderers = 0;  // active ones seen
         int drawn = 0;          // left after culling
         int drawCalls = 0;
-        int coarse = 0;  // drawn with a lower level of detail
+        int coarse = 0;      // drawn with a lower level of detail
+        int beyondView = 0;  // left out as farther than the view distance
     };
     const Stats& stats() const { return m_stats; }
 
@@ -70,6 +76,7 @@ class SceneRenderer {
     // a figure 500 m away covers a few pixels and needs a few dozen triangles, not thousands.
     static constexpr int kLevels = 3;
     static int levelFor(float pixelRadius);
+    GraphicsDetail m_detail;
     GpuMesh* meshFor(const MeshRenderer& r, int level);
     GpuMesh* upload(const mesh::MeshData& data);
     void release(GpuMesh* mesh);

@@ -4,6 +4,7 @@
 
 #include "platform/device/device.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/sprite_catalog.h"
 #include "platform/window/event_pump.h"
 #include "tests/render/gl_fixture.h"
 
@@ -134,6 +135,46 @@ TEST_F(InterfaceDrawTest, HierarchyOrderRotationOutlineAndMasks) {
     EXPECT_TRUE(red(p, 302, 128));
     EXPECT_TRUE(test::near(at(p, 285, 145), {255, 255, 255, 255}, 8))
         << "the graphic over its outline";
+}
+
+// Sprites from the catalog: a picture with a red left half and a blue right half.
+TEST_F(InterfaceDrawTest, ImagesShowTheirSpriteTintedFilledAndFitted) {
+    sprites().add("test-halves", 64, 32, [](SpriteCanvas& c) {
+        c.fill(sdf::box({0.f, 0.f}, {32.f, 32.f}), hexColor(0xff0000));
+        c.fill(sdf::box({32.f, 0.f}, {64.f, 32.f}), hexColor(0x0000ff));
+    });
+    // Whole, bottom left: x 10..90, y 10..50.
+    image("Whole", {0.f, 0.f}, {0.f, 0.f}, {10.f, 10.f}, {80.f, 40.f}, Color::white()).sprite =
+        "test-halves";
+    // Half filled from the left, top left: x 10..90, y 130..170 — only the red half shows.
+    Image& half =
+        image("Half", {0.f, 1.f}, {0.f, 1.f}, {10.f, -10.f}, {80.f, 40.f}, Color::white());
+    half.sprite = "test-halves";
+    half.type = ImageType::Filled;
+    half.setFillAmount(0.5f);
+    // Tinted green: red times green is black, blue times green is black too.
+    image("Tinted", {1.f, 0.f}, {1.f, 0.f}, {-10.f, 10.f}, {80.f, 40.f}, Color::green()).sprite =
+        "test-halves";
+    // Fitted into a tall box (x 230..310, y 100..170): 80 x 40 in the middle, empty above.
+    Image& fitted =
+        image("Fitted", {1.f, 1.f}, {1.f, 1.f}, {-10.f, -10.f}, {80.f, 70.f}, Color::white());
+    fitted.sprite = "test-halves";
+    fitted.preserveAspect = true;
+    // An unknown sprite draws its colour as before.
+    image("Unknown", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {20.f, 20.f}, Color::red()).sprite =
+        "no-such-sprite";
+
+    const Picture& p = frame();
+    EXPECT_TRUE(red(p, 25, 30)) << "left half red";
+    EXPECT_GT(int(at(p, 75, 30).b), 200) << "right half blue";
+    EXPECT_LT(int(at(p, 75, 30).r), 40);
+    EXPECT_TRUE(red(p, 25, 150));
+    EXPECT_LT(int(at(p, 75, 150).b), 40) << "the filled-off half is not drawn";
+    EXPECT_TRUE(test::near(at(p, 250, 30), {0, 0, 0, 255}, 24)) << "tint multiplies";
+    EXPECT_TRUE(red(p, 245, 135)) << "fitted picture, left half";
+    EXPECT_TRUE(test::near(at(p, 245, 165), {0, 0, 0, 255}, 24)) << "nothing above the fitted one";
+    EXPECT_TRUE(red(p, 160, 90)) << "an unknown sprite falls back to the colour";
+    EXPECT_EQ(renderer->interfacePainter().spritesDrawn(), 4);
 }
 
 TEST_F(InterfaceDrawTest, TextIsDrawnWithTheFontInItsRectangle) {

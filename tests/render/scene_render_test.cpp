@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/device/device.h"
 #include "platform/render/gl.h"
 #include "platform/render/painter2d.h"
 #include "platform/render/scene_renderer.h"
@@ -192,6 +193,36 @@ TEST_F(SceneRenderTest, DistantRoundShapesUseCoarserMeshesAndStillShow) {
         EXPECT_EQ(renderer->sceneStats().coarse, c.coarse ? 1 : 0) << c.distance;
         EXPECT_GT(countRed(img), 0) << c.distance;
         EXPECT_TRUE(isRed(img.at(kWidth / 2, kHeight / 2), 20)) << c.distance;
+    }
+}
+
+// The device's quality level decides how far the view reaches and how soon shapes coarsen.
+TEST_F(SceneRenderTest, TheQualityLevelSetsTheViewDistanceAndTheDetail) {
+    camera({0.f, 0.f, 0.f});
+    auto sphere = [&](const char* name, float z, float size) {
+        GameObject& o = world->createObject(name);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = MeshKind::Sphere;
+        r.size = Vec3(size);
+        r.material.color = {0.9f, 0.05f, 0.05f, 1.f};
+        r.material.emission = 1.f;
+        r.material.receivesFog = false;
+        o.transform().setPosition({0.f, 0.f, z});
+    };
+    sphere("Far", 1600.f, 120.f);  // past the two lowest levels' reach, always coarse
+    sphere("Near", 15.f, 2.f);     // about 10 pixels across: fine only with extra detail
+    struct Case {
+        int level;
+        int drawn, beyond, coarse;
+    };
+    for (const Case c : {Case{0, 1, 1, 1}, Case{1, 1, 1, 1}, Case{2, 2, 0, 2}, Case{5, 2, 0, 1}}) {
+        world->system<Device>().setQualityLevel(c.level);
+        const Picture& img = frame();
+        const auto& stats = renderer->sceneStats();
+        EXPECT_EQ(stats.drawn, c.drawn) << "level " << c.level;
+        EXPECT_EQ(stats.beyondView, c.beyond) << "level " << c.level;
+        EXPECT_EQ(stats.coarse, c.coarse) << "level " << c.level;
+        EXPECT_GT(countRed(img), 0) << "the near ball shows at level " << c.level;
     }
 }
 
