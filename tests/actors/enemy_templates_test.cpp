@@ -10,9 +10,13 @@
 #include "actors/hostage_girl_and_civilian.h"
 #include "platform/animation/animator.h"
 #include "platform/ballistics/bullet_time.h"
+#include "platform/cameras/camera.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/paths/path_follower.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/templates/enemies.h"
 #include "scenes/templates/humanoid.h"
 #include "tests/actors/actor_fixture.h"
@@ -123,6 +127,31 @@ TEST_F(StageTest, TheZombiesSkinIsNotTheSoldiers) {
             ->material.color;
     };
     EXPECT_NE(skin(z), skin(s));
+}
+
+TEST_F(StageTest, TheIndicatorFollowsItsEnemyOnceTheRegistryKnowsThePlayer) {
+    GameObject& camera = world->createObject("Main Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<Camera>();
+    GameObject& player = world->createObject("Player");
+    player.setTag("Player");
+    RectTransform& canvas = createUiObject("Indicators");
+    canvas.gameObject().addComponent<Canvas>();
+    registry->IndicatorCanvasContainer = &canvas;
+    registry->_Player = &player;  // known: a new enemy asks for the wiring itself
+
+    GameObject& g =
+        world->instantiate(templates::enemy(EnemyKind::StandingShooter), Vec3(0.f, 0.f, 120.f),
+                           identityRotation(), &holder(EnemyState::idle).transform());
+    WayPoint& marker = *g.getComponent<Enemy>()->WayPointer->getComponent<WayPoint>();
+    EXPECT_EQ(marker.transform().parent(), &canvas.transform());
+    EXPECT_FALSE(marker.enabled());
+    seconds(2.5f);
+    ASSERT_TRUE(marker.enabled());
+    EXPECT_EQ(marker.Player.get(), &player);
+    EXPECT_EQ(marker.DistanceTxt->text, "120m");
+    EXPECT_EQ(marker.ClampDirection, -1.f) << "straight ahead, on screen";
+    EXPECT_FALSE(marker.Arrow->activeSelf());
 }
 
 struct BystanderCase {
