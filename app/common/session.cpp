@@ -72,6 +72,10 @@ Result<void> Session::open(const SessionOptions& options) {
     auto dir = resolveDataDir(options.dataDir);
     if (!dir) return Failure{dir.error()};
     m_dataDir = *dir;
+    // Before anything in the folder is touched, the log among it.
+    auto lock = InstanceLock::acquire(m_dataDir);
+    if (!lock) return Failure{lock.error()};
+    m_lock.emplace(std::move(*lock));
     log::setFile(m_dataDir / "longwatch.log");
 
     auto opened = PrefStore::open(m_dataDir);

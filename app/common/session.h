@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "platform/engine/result.h"
 #include "platform/sdk/analytics.h"
+#include "platform/storage/instance_lock.h"
 #include "platform/storage/pref_store.h"
 
 namespace lw {
@@ -31,7 +32,8 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens everything; on failure the one line says what is wrong (the program exits 2).
+    // Opens everything; on failure the one line says what is wrong (the program exits 2). A
+    // second program on the same data folder is refused: "the game is already running from ...".
     Result<void> open(const SessionOptions& options);
     // Connects the world: flushes of the saved state, the network switch, analytics flushing, the
     // simulated ad network of the settings.
@@ -59,6 +61,7 @@ class Session {
         std::string label(std::string_view relative) const;
     } m_contentDir;
     GameSettings m_settings;
+    std::optional<InstanceLock> m_lock;  // released after the store below is closed
     std::unique_ptr<PrefStore> m_store;
     std::unique_ptr<AnalyticsService> m_analytics;
     std::unique_ptr<ScopedAnalytics> m_analyticsInstall;

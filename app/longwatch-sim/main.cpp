@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/common/session.h"
+#include "app/common/stop_signals.h"
 #include "app/longwatch-sim/proving_ground.h"
 #include "app/longwatch-sim/sim_options.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 int main(int argc, char** argv) {
+    lw::app::catchStopSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     lw::Result<lw::sim::Options> parsed = lw::sim::parseOptions(args);
     if (!parsed) {
@@ -56,11 +58,14 @@ int main(int argc, char** argv) {
     const auto begin = std::chrono::steady_clock::now();
     world.loadScene(opt.scene);
     int ran = 0;
-    while (ran < opt.frames && !world.quitRequested()) {
+    while (ran < opt.frames && !world.quitRequested() && lw::app::stopSignal() == 0) {
         world.step(opt.frameTime);
         ++ran;
     }
     const auto end = std::chrono::steady_clock::now();
+    if (const int signal = lw::app::stopSignal()) {
+        lw::log::info("stopping on ", lw::app::signalName(signal), " after ", ran, " frames");
+    }
     world.notifyQuitting();
 
     const double wallMs = std::chrono::duration<double, std::milli>(end - begin).count();
@@ -70,5 +75,6 @@ int main(int argc, char** argv) {
                 world.quitRequested() ? "; the scene asked to quit" : "");
     std::printf("%zu objects, %zu live components, %zu routines waiting\n", world.objectCount(),
                 stats.liveComponents, stats.waitingRoutines);
+    if (const int signal = lw::app::stopSignal()) return lw::app::stopExitCode(signal);
     return 0;
 }

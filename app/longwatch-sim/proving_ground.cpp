@@ -1,6 +1,8 @@
 #include "app/longwatch-sim/proving_ground.h"
 
 #include "core/analytics_init.h"
+#include "core/currency_manager.h"
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 namespace lw::sim {
@@ -36,6 +38,29 @@ class Bobber : public Component {
     }
 };
 
+// Spends coins through the currency store every few seconds of game time, as the shop does, so
+// that a run has saved state changing under it until the coins run out.
+class Quartermaster : public Component {
+  public:
+    std::int32_t price = 25;
+    float intervalSeconds = 2.f;
+
+  protected:
+    void start() override { startRoutine(buy()); }
+
+  private:
+    Routine buy() {
+        for (;;) {
+            co_await WaitForSeconds(intervalSeconds);
+            CurrencyManager* store = CurrencyManager::instance.get();
+            if (store == nullptr || store->GetCoins() < price) co_return;
+            store->SubtractCoins(price);
+            log::info("proving ground: bought practice rounds for ", price, " coins, ",
+                      store->GetCoins(), " left");
+        }
+    }
+};
+
 }  // namespace
 
 void registerProvingGround(World& world, int buildIndex) {
@@ -44,6 +69,11 @@ void registerProvingGround(World& world, int buildIndex) {
         {"proving-ground", nullptr, [](World& w, const std::shared_ptr<void>&) {
              // The first scene of a run brings the analytics service up.
              w.createObject("analytics").addComponent<AnalyticsInit>();
+             CurrencyManager::Settings purse;
+             purse.coinsPref = pref::coins().name;
+             purse.coinDefaultValue = 1000;
+             w.createObject("CurrencyManager").addComponent<CurrencyManager>(purse);
+             w.createObject("quartermaster").addComponent<Quartermaster>();
              GameObject& root = w.createObject("targets");
              for (int i = 0; i < 100; ++i) {
                  GameObject& t = w.createObject("target", &root.transform());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/longwatch/demo_controls.h"
+#include "core/currency_manager.h"
 #include "platform/cameras/camera.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
@@ -219,6 +220,10 @@ float TerrainData::heightAt(Vec2 xz) const {
 
 void buildDemoScene(World& world, const DemoConfig& config) {
     Random rng(config.seed);
+    // Every scene keeps the one currency store, with coins under the key the reward panels pay.
+    CurrencyManager::Settings purse;
+    purse.coinsPref = pref::coins().name;
+    world.createObject("CurrencyManager").addComponent<CurrencyManager>(purse);
 
     GameObject& terrainObject = world.createObject("Terrain");
     auto& terrain = terrainObject.addComponent<TerrainData>();

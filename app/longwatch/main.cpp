@@ -10,6 +10,7 @@
 
 #include "app/common/process_memory.h"
 #include "app/common/session.h"
+#include "app/common/stop_signals.h"
 #include "app/longwatch/demo_scene.h"
 #include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
@@ -19,11 +20,11 @@
 #include "platform/engine/world.h"
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
+#include "platform/sdk/ad_services.h"
 #include "platform/window/event_pump.h"
 #include "platform/window/leak_check.h"
 #include "platform/window/sdl_audio_backend.h"
 #include "platform/window/window.h"
-#include "platform/sdk/ad_services.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void printBench(const std::vector<float>& frameMs, double firstFrameMs, glm::ive
 
 int main(int argc, char** argv) {
     const auto started = Clock::now();
+    lw::app::catchStopSignals();
     lw::app::keepHeapBetweenFrames();
     std::vector<std::string> args(argv + 1, argv + argc);
     lw::Result<lw::app::Options> parsed = lw::app::parseOptions(args);
@@ -146,6 +148,9 @@ int main(int argc, char** argv) {
     }
 
     lw::app::registerDemoScene(world, 0);
+    world.sceneLoaded().subscribe([&world](int index) {
+        lw::log::info("scene ", index, " '", world.activeSceneName(), "' loaded");
+    });
     world.loadScene(0);
 
     const bool fixedStep = !opt.screenshot.empty();
@@ -154,7 +159,7 @@ int main(int argc, char** argv) {
     double firstFrameMs = 0.0;
     auto last = Clock::now();
     int frame = 0;
-    while (!world.quitRequested() && (limit == 0 || frame < limit)) {
+    while (!world.quitRequested() && lw::app::stopSignal() == 0 && (limit == 0 || frame < limit)) {
         events.pump();
         if (limit == 0 && window.minimised()) {
             // Nothing to show; the game still runs, slowly, until restored.
@@ -173,17 +178,20 @@ int main(int argc, char** argv) {
         last = now;
         ++frame;
     }
+    const int stoppedBy = lw::app::stopSignal();
+    if (stoppedBy != 0) lw::log::info("stopping on ", lw::app::signalName(stoppedBy));
     world.notifyQuitting();
     // Sound stops before the world it mixes goes away.
     world.system<lw::AudioSystem>().setBackend(nullptr);
 
-    if (!opt.screenshot.empty()) {
+    if (!opt.screenshot.empty() && stoppedBy == 0) {
         const std::string err = lw::writePng(opt.screenshot, renderer.capturedFrame());
         if (!err.empty()) {
             std::fprintf(stderr, "longwatch: --screenshot: %s\n", err.c_str());
             return 1;
         }
     }
+    if (stoppedBy != 0) return lw::app::stopExitCode(stoppedBy);
     if (opt.benchFrames > 0) printBench(frameMs, firstFrameMs, window.drawableSize());
     return 0;
 }

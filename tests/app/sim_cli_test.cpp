@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
+#include "platform/engine/log.h"
+#include "platform/storage/pref_store.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,6 +43,82 @@ TEST(SimCliTest, ABadSettingsFileStopsTheProgramNamingTheField) {
     EXPECT_NE(r.err.find((content.path() / "settings.json").string() + ": ads.banner: "),
               std::string::npos)
         << r.err;
+}
+
+// Long enough that only a signal or a kill ends it.
+const std::vector<std::string> kEndless = {"--frames", "2000000000", "--offline"};
+
+std::vector<std::string> endlessIn(const std::filesystem::path& dir) {
+    std::vector<std::string> args = kEndless;
+    args.insert(args.end(), {"--data-dir", dir.string()});
+    return args;
+}
+
+constexpr auto kStartWait = std::chrono::seconds(60);
+
+// The coins left after the last purchase the run reported; -1 when it reported none.
+int lastBalanceReported(const std::string& err) {
+    static const std::regex bought("bought practice rounds for 25 coins, ([0-9]+) left");
+    int last = -1;
+    for (std::sregex_iterator it(err.begin(), err.end(), bought), end; it != end; ++it)
+        last = std::stoi((*it)[1].str());
+    return last;
+}
+
+std::int32_t savedInt(const std::filesystem::path& dir, const char* key) {
+    log::setStderr(false);
+    auto opened = PrefStore::open(dir);
+    log::setStderr(true);
+    if (!opened) {
+        ADD_FAILURE() << opened.error();
+        return -1;
+    }
+    EXPECT_FALSE(opened->report.problemFound()) << opened->report.message();
+    return opened->store->getInt(key, -1);
+}
+
+// The proving ground buys from a start grant of 1000 coins every 2 s of game time and never
+// flushes; a stop signal right after a purchase must still leave it on disk.
+TEST(SimCliTest, AStopSignalRightAfterAPurchaseSavesItBeforeExiting) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        test::TempDir dir;
+        test::RunningProgram sim(LW_SIM_PATH, endlessIn(dir.path()));
+        ASSERT_TRUE(sim.waitForOutput("bought practice rounds", kStartWait)) << sim.err();
+        sim.sendSignal(signal);
+        const test::ProgramResult r = sim.wait(60);
+        EXPECT_EQ(r.signal, 0) << "died of the signal instead of stopping";
+        EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+        EXPECT_NE(r.err.find("stopping on SIG"), std::string::npos) << r.err;
+        const int balance = lastBalanceReported(r.err);
+        ASSERT_GE(balance, 0) << r.err;
+        ASSERT_LT(balance, 1000);
+        EXPECT_EQ(savedInt(dir.path(), "coins"), balance);
+    }
+}
+
+TEST(SimCliTest, ASecondProgramOnTheSameDataFolderIsRefusedUntilTheFirstIsGone) {
+    test::TempDir dir;
+    {
+        test::RunningProgram first(LW_SIM_PATH, endlessIn(dir.path()));
+        ASSERT_TRUE(first.waitForOutput("bought practice rounds", kStartWait)) << first.err();
+        auto second =
+            test::runProgram(LW_SIM_PATH, {"--frames", "1", "--data-dir", dir.path().string()});
+        EXPECT_EQ(second.exitCode, 2);
+        EXPECT_EQ(lineCount(second.err), 1) << second.err;
+        EXPECT_NE(second.err.find("the game is already running from " + dir.path().string()),
+                  std::string::npos)
+            << second.err;
+        // The refused program leaves the folder as it found it: the first one's store is intact.
+        EXPECT_EQ(second.out, "");
+
+        // Killed outright, as a crash would end it: the lock goes with the process.
+        first.sendSignal(SIGKILL);
+        EXPECT_EQ(first.wait(60).signal, SIGKILL);
+    }
+    auto after =
+        test::runProgram(LW_SIM_PATH, {"--frames", "1", "--data-dir", dir.path().string()});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
 TEST(SimCliTest, HelpDescribesEveryOption) {

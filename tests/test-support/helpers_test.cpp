@@ -1,6 +1,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "tests/support/expect_near.h"
@@ -43,6 +44,23 @@ TEST(RunProgramTest, AProgramThatDoesNotEndIsKilledAtItsTimeout) {
     EXPECT_EQ(quick.exitCode, 3);
     EXPECT_EQ(quick.out, "out\n");
     EXPECT_EQ(quick.err, "err\n");
+}
+
+TEST(RunningProgramTest, WaitsForALineWhileTheProgramRunsThenReportsTheSignalThatEndedIt) {
+    test::RunningProgram sh("/bin/sh", {"-c", "echo ready >&2; exec sleep 30"});
+    ASSERT_TRUE(sh.started());
+    EXPECT_FALSE(sh.waitForOutput("never printed", std::chrono::milliseconds(200)));
+    ASSERT_TRUE(sh.waitForOutput("ready", std::chrono::seconds(30)));
+    sh.sendSignal(SIGTERM);
+    const auto r = sh.wait(30);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.signal, SIGTERM);
+    EXPECT_EQ(r.exitCode, -1);
+    EXPECT_EQ(r.err, "ready\n");
+
+    test::RunningProgram done("/bin/sh", {"-c", "echo bye"});
+    EXPECT_FALSE(done.waitForOutput("ready", std::chrono::seconds(30))) << "ended first";
+    EXPECT_EQ(done.wait(30).exitCode, 0);
 }
 
 }  // namespace
