@@ -9,7 +9,9 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 run=(ctest --preset asan -j "$jobs")
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  run=(xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}")
+  # -noreset: by default the server resets when its last client leaves, and a window program
+  # starting during that reset finds no display.
+  run=(xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "${run[@]}")
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 "${run[@]}"
