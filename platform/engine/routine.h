@@ -11,11 +11,19 @@
 //
 // The first segment runs inside startRoutine. A routine ends when its body returns, when its host
 // stops its routines, or when the host's object is deactivated or destroyed; disabling only the
-// host component does not end it.
+// host component does not end it. A routine that is a member of an engine object (its first
+// parameter, for a free function) also ends, unresumed, when that object is destroyed, whoever
+// hosts it: no routine outlives the `this` it runs on.
+//
+//   mode.startRoutine(manager._levelCompleteCo());   // ends with the mode or with the manager
 
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
+
+#include "platform/engine/handle.h"
 
 namespace lw {
 
@@ -32,6 +40,22 @@ class Routine {
   public:
     struct promise_type {
         RoutineId id;
+        // The object whose member this is (the implicit object parameter), if an engine object.
+        const Object* owner = nullptr;
+        std::uint32_t ownerIndex = 0, ownerGeneration = 0;
+
+        promise_type() = default;
+        // remove_cvref: some compilers deduce the implicit object parameter as a reference.
+        template <class Self, class... Params>
+        requires std::derived_from<std::remove_cvref_t<Self>, Object>
+        explicit promise_type(Self& self, Params&&... /*params*/)
+            : owner(&self),
+              ownerIndex(self.handleIndex()),
+              ownerGeneration(self.handleGeneration()) {}
+        bool ownerGone() const {
+            return owner && detail::resolveHandle(ownerIndex, ownerGeneration) == nullptr;
+        }
+
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

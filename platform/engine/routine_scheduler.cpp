@@ -34,7 +34,11 @@ void RoutineScheduler::clear() {
                 list.erase(std::remove(list.begin(), list.end(), RoutineId{i, s.generation}),
                            list.end());
             }
+            if (Component* owner = s.owner.get()) {
+                std::erase(owner->m_ownedRoutines, RoutineId{i, s.generation});
+            }
             s.host = nullptr;
+            s.owner.reset();
         }
     }
     m_slots.clear();
@@ -72,6 +76,17 @@ RoutineId RoutineScheduler::start(Component& host, Routine routine) {
         h.destroy();
         return {};
     }
+    const Routine::promise_type& promise = h.promise();
+    if (promise.ownerGone()) {
+        log::warn("routine not started: the object it is a member of is gone");
+        h.destroy();
+        return {};
+    }
+    // A member of another component: that one's end ends it too (the host's is handled anyway).
+    Component* owner = nullptr;
+    if (promise.owner && promise.owner != &host) {
+        owner = dynamic_cast<Component*>(const_cast<Object*>(promise.owner));
+    }
     std::uint32_t index;
     if (!m_free.empty()) {
         index = m_free.back();
@@ -83,12 +98,14 @@ RoutineId RoutineScheduler::start(Component& host, Routine routine) {
     Slot& s = m_slots[index];
     s.handle = h;
     s.host = &host;
+    s.owner = owner;
     s.running = false;
     s.stopping = false;
     s.waiters.clear();
     RoutineId id{index, s.generation};
     h.promise().id = id;
     host.m_routines.push_back(id);
+    if (owner) owner->m_ownedRoutines.push_back(id);
     ++m_live;
     resume(id);  // the first segment runs inside the call
     return id;
@@ -97,6 +114,10 @@ RoutineId RoutineScheduler::start(Component& host, Routine routine) {
 void RoutineScheduler::resume(RoutineId id) {
     Slot* s = slot(id);
     if (!s || s->running) return;
+    if (s->handle.promise().ownerGone()) {
+        finish(id);  // its object is gone: end it without running another line of it
+        return;
+    }
     s->running = true;
     Routine::Handle h = s->handle;
     h.resume();
@@ -114,15 +135,22 @@ void RoutineScheduler::finish(RoutineId id) {
     }
     Routine::Handle h = s->handle;
     Component* host = s->host;
+    Component* owner = s->owner.get();
     std::vector<RoutineId> waiters = std::move(s->waiters);
     s->handle = {};
     s->host = nullptr;
+    s->owner.reset();
     s->waiters.clear();
     if (++s->generation == 0) s->generation = 1;
     m_free.push_back(id.index);
     --m_live;
     if (host) {
         auto& list = host->m_routines;
+        auto it = std::find(list.begin(), list.end(), id);
+        if (it != list.end()) list.erase(it);
+    }
+    if (owner) {
+        auto& list = owner->m_ownedRoutines;
         auto it = std::find(list.begin(), list.end(), id);
         if (it != list.end()) list.erase(it);
     }
@@ -145,6 +173,14 @@ void RoutineScheduler::stop(RoutineId id) {
 
 void RoutineScheduler::stopAll(Component& host) {
     std::vector<RoutineId> ids = host.m_routines;
+    for (RoutineId id : ids) {
+        if (Slot* s = slot(id)) s->stopping = true;
+    }
+    for (RoutineId id : ids) finish(id);
+}
+
+void RoutineScheduler::stopOwned(Component& owner) {
+    std::vector<RoutineId> ids = owner.m_ownedRoutines;
     for (RoutineId id : ids) {
         if (Slot* s = slot(id)) s->stopping = true;
     }

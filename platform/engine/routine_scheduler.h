@@ -23,6 +23,8 @@ class RoutineScheduler {
     RoutineId start(Component& host, Routine routine);
     void stop(RoutineId id);
     void stopAll(Component& host);
+    // Ends the routines that are members of `owner` and hosted by others.
+    void stopOwned(Component& owner);
     bool running(RoutineId id) const;
     std::size_t waitingCount() const { return m_live; }
 
@@ -57,6 +59,7 @@ class RoutineScheduler {
         Routine::Handle handle;
         std::uint32_t generation = 1;
         Component* host = nullptr;
+        Ref<Component> owner;  // set when a member of a component other than the host
         bool running = false;
         bool stopping = false;
         std::vector<RoutineId> waiters;

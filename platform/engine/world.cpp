@@ -302,6 +302,7 @@ void World::tearDown(Component& c) {
     m_routines.stopAll(c);
     m_routines.cancelInvoke(c, nullptr);
     if (c.m_awoken) c.onDestroy();
+    m_routines.stopOwned(c);  // its members hosted elsewhere, started up to its last step too
     GameObject& go = *c.m_gameObject;
     auto it = std::find_if(go.m_components.begin(), go.m_components.end(),
                            [&](const auto& p) { return p.get() == &c; });
@@ -336,6 +337,7 @@ void World::tearDown(GameObject& root) {
                 c.m_awoken = false;  // onDestroy exactly once
                 c.onDestroy();
             }
+            m_routines.stopOwned(c);
         }
     }
     GameObject* r = tree.front().get();

@@ -218,5 +218,101 @@ TEST_F(RoutineTest, ManyWaitingRoutinesAllResume) {
     for (Host* h : hosts) EXPECT_EQ(h->journal.size(), 1u);
 }
 
+// A controller whose routine another component hosts, as a mode hosts the level controller's.
+class Controller : public Component {
+  public:
+    int* resumed = nullptr;
+    int steps = 0;
+    Routine tick() {
+        for (;;) {
+            co_await NextFrame{};
+            ++steps;  // reads freed memory if it ever runs after its object is gone
+            ++*resumed;
+        }
+    }
+};
+
+// A free routine given an object: that object is its owner too.
+Routine watch(GameObject& target, int* resumed) {
+    for (;;) {
+        co_await WaitForSeconds(0.05f);
+        if (target.activeSelf()) ++*resumed;
+    }
+}
+
+Routine awaitOther(RoutineHandle other, std::vector<std::string>* journal) {
+    co_await other;
+    journal->push_back("went on");
+}
+
+TEST_F(RoutineTest, ARoutineEndsWhenTheObjectItIsAMemberOfIsDestroyedWhoeverHostsIt) {
+    world->scenes().add(1, SceneDefinition{"next", nullptr, nullptr});
+    struct Case {
+        const char* name;
+        int resumesAfter;  // a destroy outside a frame takes effect at the end of the next one
+        void (*destroyOwner)(World&, Controller&);
+    };
+    const Case cases[] = {
+        {"destroy its object", 1, [](World& w, Controller& c) { w.destroy(c.gameObject()); }},
+        {"destroy the component only", 1, [](World& w, Controller& c) { w.destroy(c); }},
+        {"destroy its object at once", 0,
+         [](World& w, Controller& c) { w.destroyImmediate(c.gameObject()); }},
+        {"destroy its parent at once", 0,
+         [](World& w, Controller& c) { w.destroyImmediate(c.transform().parent()->gameObject()); }},
+        {"load another scene", 0, [](World& w, Controller&) { w.loadScene(1); }},
+    };
+    // The host survives every case: it is kept across the scene load of the last one.
+    world->dontDestroyOnLoad(host.gameObject());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& parent = world->createObject("parent");
+        Controller& controller =
+            world->createObject("controller", &parent.transform()).addComponent<Controller>();
+        int resumed = 0;
+        controller.resumed = &resumed;
+        RoutineHandle owned = host.startRoutine(controller.tick());
+        host.journal.clear();
+        RoutineHandle waiter = host.startRoutine(awaitOther(owned, &host.journal));
+        RoutineHandle own = host.startRoutine(host.counter());
+        frames(3);
+        ASSERT_EQ(resumed, 3) << "runs while both live";
+
+        c.destroyOwner(*world, controller);
+        frames(3);
+        EXPECT_EQ(resumed, 3 + c.resumesAfter);
+        EXPECT_FALSE(owned.running());
+        EXPECT_FALSE(waiter.running());
+        EXPECT_EQ(host.journal, (std::vector<std::string>{"went on"}));
+        EXPECT_TRUE(own.running()) << "the host's own routines go on";
+        host.stopAllRoutines();
+        if (GameObject* p = world->findByName("parent")) world->destroyImmediate(*p);
+    }
+}
+
+TEST_F(RoutineTest, ARoutineEndsWhenTheObjectItWasGivenIsDestroyed) {
+    GameObject& target = world->createObject("target");
+    int resumed = 0;
+    RoutineHandle h = host.startRoutine(watch(target, &resumed));
+    seconds(0.2f);
+    ASSERT_GT(resumed, 0);
+    const int before = resumed;
+    world->destroyImmediate(target);
+    seconds(0.2f);
+    EXPECT_EQ(resumed, before);
+    EXPECT_FALSE(h.running());
+}
+
+TEST_F(RoutineTest, ARoutineOfAnObjectDestroyedBeforeItStartsNeverRuns) {
+    auto& controller = world->createObject("controller").addComponent<Controller>();
+    int resumed = 0;
+    controller.resumed = &resumed;
+    Routine r = controller.tick();
+    world->destroyImmediate(controller.gameObject());
+    RoutineHandle h = host.startRoutine(std::move(r));
+    frames(2);
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(resumed, 0);
+}
+
 }  // namespace
 }  // namespace lw
