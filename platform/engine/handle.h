@@ -3,6 +3,7 @@
 // plus the generation the slot had when the handle was taken. Destroying the target bumps the
 // generation, so every outstanding handle reads as empty from then on.
 
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
@@ -47,8 +48,18 @@ class Ref {
         if (m_generation == 0) return nullptr;
         return static_cast<T*>(detail::resolveHandle(m_index, m_generation));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through an empty handle is a programming error: code that may find its target gone
+    // tests the handle (or uses get()) first.
+    T* operator->() const {
+        T* target = get();
+        assert(target && "member access through an empty handle");
+        return target;
+    }
+    T& operator*() const {
+        T* target = get();
+        assert(target && "dereference of an empty handle");
+        return *target;
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { m_generation = 0; }
 
