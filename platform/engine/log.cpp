@@ -1,25 +1,31 @@
 #include "platform/engine/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace lw::log {
 namespace {
 
+// Any thread may log (the analytics worker, scene loaders) while the main thread changes the
+// level, the file or the sinks.
 struct State {
-    std::mutex mutex;  // the analytics worker and the loader thread may log too
-    Level level = Level::Info;
+    // Recursive: a sink may log too.
+    std::recursive_mutex mutex;
+    std::atomic<Level> level{Level::Info};
     bool toStderr = true;
     std::ofstream file;
     std::map<int, Sink> sinks;
     int nextSink = 1;
 };
 
+// Never destroyed: threads still running at exit may log.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 const char* name(Level l) {
@@ -39,12 +45,11 @@ const char* name(Level l) {
 }  // namespace
 
 void setLevel(Level l) {
-    std::lock_guard lock(state().mutex);
-    state().level = l;
+    state().level.store(l, std::memory_order_relaxed);
 }
 
 Level level() {
-    return state().level;
+    return state().level.load(std::memory_order_relaxed);
 }
 
 void setFile(const std::filesystem::path& file) {
@@ -74,18 +79,21 @@ void removeSink(int id) {
 
 void write(Level l, std::string_view line) {
     auto& s = state();
-    std::map<int, Sink> sinks;
-    {
-        std::lock_guard lock(s.mutex);
-        if (l < s.level) return;
-        if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", name(l), int(line.size()), line.data());
-        if (s.file.is_open()) {
-            s.file << '[' << name(l) << "] " << line << '\n';
-            s.file.flush();
-        }
-        sinks = s.sinks;
+    if (l < level()) return;
+    // Sinks run under the lock, so that once removeSink returns no thread is inside the removed
+    // sink or about to enter it.
+    std::lock_guard lock(s.mutex);
+    if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", name(l), int(line.size()), line.data());
+    if (s.file.is_open()) {
+        s.file << '[' << name(l) << "] " << line << '\n';
+        s.file.flush();
     }
-    for (auto& [id, sink] : sinks) sink(l, line);
+    if (s.sinks.empty()) return;
+    // A sink may add or remove sinks; those changes apply from the next line.
+    std::vector<Sink> sinks;
+    sinks.reserve(s.sinks.size());
+    for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+    for (auto& sink : sinks) sink(l, line);
 }
 
 }  // namespace lw::log

@@ -23,6 +23,9 @@ void setFile(const std::filesystem::path& file);
 void setStderr(bool on);
 
 // A sink sees every line that passes the level, for tests that assert a diagnostic was written.
+// Sinks are called one line at a time, from whichever thread logs; once removeSink returns, the
+// sink is never called again. A sink must not wait for another thread that may be logging.
+// Every call here is safe from any thread.
 using Sink = std::function<void(Level, std::string_view)>;
 int addSink(Sink sink);
 void removeSink(int id);
