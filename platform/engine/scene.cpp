@@ -26,6 +26,7 @@ SceneLoad::~SceneLoad() {
 }
 
 float SceneLoad::progress() const {
+    if (m_cancelled) return m_progressWhenCancelled;
     if (m_done) return 1.f;
     // 0.9 means the preparation is over and the switch comes at the end of a frame, so the worker's
     // own reports stay just below it.

@@ -38,6 +38,12 @@ class SceneTable {
 
 // An asynchronous load in flight. Progress runs from 0 to 0.9 while the scene prepares; the load is
 // done (progress 1) once the new scene has replaced the old one, at the end of a frame.
+//
+// One load is in flight at a time and the latest request wins: asking for another scene
+// (asynchronously or not) while one prepares cancels it at once. The cancelled load reports done
+// and cancelled and keeps the progress it had reached; its preparation runs to its end on the
+// worker and the result is dropped, and nothing of it is ever built. Asking again for the scene
+// already being loaded returns the load under way.
 class SceneLoad {
   public:
     SceneLoad(int buildIndex) : m_buildIndex(buildIndex) {}  // NOLINT
@@ -45,6 +51,7 @@ class SceneLoad {
     int buildIndex() const { return m_buildIndex; }
     float progress() const;
     bool isDone() const { return m_done; }
+    bool cancelled() const { return m_cancelled; }
 
   private:
     friend class World;
@@ -52,6 +59,8 @@ class SceneLoad {
     std::atomic<float> m_prepared{0.f};
     std::atomic<bool> m_ready{false};
     bool m_done = false;
+    bool m_cancelled = false;
+    float m_progressWhenCancelled = 0.f;
     std::shared_ptr<void> m_payload;
     std::thread m_worker;
 };

@@ -42,7 +42,9 @@ World::~World() {
     m_destroyObjects.clear();
     m_destroyComponents.clear();
     m_routines.clear();
-    m_asyncLoad.reset();
+    // No worker outlives the world: their preparations may use what the world's scenes own.
+    if (m_asyncLoad) cancelAsyncLoad(-1);
+    reapCancelledLoads(true);
     // Systems go in reverse creation order: one made by another's constructor is a dependency.
     while (!m_systems.empty()) {
         auto last = std::max_element(
@@ -488,6 +490,7 @@ void World::step(float unscaledDelta) {
     } else if (m_asyncLoad && m_asyncLoad->m_ready.load()) {
         finishAsyncLoad();
     }
+    if (!m_cancelledLoads.empty()) reapCancelledLoads(false);
     m_inFrame = false;
 }
 
@@ -535,10 +538,12 @@ bool World::loadScene(int buildIndex) {
         log::error("scene ", buildIndex, " is not in the scene table");
         return false;
     }
+    if (m_asyncLoad) cancelAsyncLoad(buildIndex);
     if (m_inFrame) {
         m_pendingScene = buildIndex;
         return true;
     }
+    m_pendingScene = -1;
     std::shared_ptr<void> payload;
     if (def->prepare) payload = def->prepare([](float) {});
     switchScene(buildIndex, payload);
@@ -552,10 +557,10 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
         return nullptr;
     }
     if (m_asyncLoad) {
-        // One load at a time: the newer request replaces the older one, which is dropped.
-        if (m_asyncLoad->m_worker.joinable()) m_asyncLoad->m_worker.join();
-        m_asyncLoad.reset();
+        if (m_asyncLoad->m_buildIndex == buildIndex) return m_asyncLoad;
+        cancelAsyncLoad(buildIndex);
     }
+    m_pendingScene = -1;  // an older request, queued for the end of this frame
     auto load = std::make_shared<SceneLoad>(buildIndex);
     if (def->prepare) {
         SceneLoad* raw = load.get();
@@ -579,6 +584,28 @@ void World::finishAsyncLoad() {
     switchScene(load->m_buildIndex, load->m_payload);
     load->m_payload.reset();
     load->m_done = true;
+}
+
+void World::cancelAsyncLoad(int supersededBy) {
+    std::shared_ptr<SceneLoad> load = std::move(m_asyncLoad);
+    if (supersededBy >= 0) {
+        log::info("loading scene ", load->m_buildIndex, " cancelled: scene ", supersededBy,
+                  " was asked for");
+    }
+    load->m_progressWhenCancelled = load->progress();
+    load->m_cancelled = true;
+    load->m_done = true;
+    // Never joined here: the worker may be far from done, and this is the main thread.
+    if (load->m_worker.joinable()) m_cancelledLoads.push_back(std::move(load));
+}
+
+void World::reapCancelledLoads(bool wait) {
+    std::erase_if(m_cancelledLoads, [wait](const std::shared_ptr<SceneLoad>& load) {
+        if (!wait && !load->m_ready.load()) return false;
+        load->m_worker.join();  // finished (or, when waiting, soon to be)
+        load->m_payload.reset();
+        return true;
+    });
 }
 
 const std::string& World::activeSceneName() const {

@@ -128,8 +128,11 @@ class World {
     // ---- scenes ----
     SceneTable& scenes() { return m_scenes; }
     // Loads a registered scene; the switch happens at the end of the current frame (or at once
-    // when called outside a frame). Returns false for an unknown index.
+    // when called outside a frame). Returns false for an unknown index. The latest request wins:
+    // it cancels an asynchronous load in flight and a switch queued for the end of the frame.
     bool loadScene(int buildIndex);
+    // Prepares on a worker thread, switches at the end of the first frame after it is ready. See
+    // SceneLoad for what a second request does. Null for an unknown index.
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     int activeSceneIndex() const { return m_activeScene; }
     const std::string& activeSceneName() const;
@@ -201,6 +204,8 @@ class World {
     void processDestroyQueue();
     void switchScene(int buildIndex, std::shared_ptr<void> payload);
     void finishAsyncLoad();
+    void cancelAsyncLoad(int supersededBy);
+    void reapCancelledLoads(bool wait);
     void addSystem(std::type_index type, SystemPhase phase, std::unique_ptr<System> system);
     template <class F>
     void forEachSystem(F&& step);
@@ -232,6 +237,7 @@ class World {
     int m_activeScene = -1;
     int m_pendingScene = -1;
     std::shared_ptr<SceneLoad> m_asyncLoad;
+    std::vector<std::shared_ptr<SceneLoad>> m_cancelledLoads;  // workers still preparing
     Event<int> m_sceneLoaded;
     Event<> m_sceneUnloading, m_suspended, m_quitting;
     bool m_quitRequested = false;

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "tests/support/world_fixture.h"
 
@@ -118,6 +121,124 @@ TEST_F(SceneTest, AsynchronousLoadReportsProgressAndIsDoneOnceTheSceneIsReplaced
     EXPECT_FLOAT_EQ(load->progress(), 1.f);
     EXPECT_NE(world->findByName("heavy-42"), nullptr);
     EXPECT_EQ(world->findByName("menu-thing"), nullptr);
+}
+
+// A preparation that holds its worker until the test lets it go.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    bool timedOut = false;  // nobody opened it: the main thread was stuck waiting for the worker
+    std::atomic<int> runs{0};
+    std::atomic<bool> finished{false};
+
+    void pass() {
+        std::unique_lock lock(mutex);
+        if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return open; })) timedOut = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        cv.notify_all();
+    }
+    void awaitFinish() {
+        while (!finished.load()) std::this_thread::yield();
+    }
+};
+
+class SceneRequestTest : public SceneTest {
+  protected:
+    SceneRequestTest() {
+        world->scenes().add(2, {"slow",
+                                [this](const ProgressFn& progress) -> std::shared_ptr<void> {
+                                    ++gate.runs;
+                                    progress(0.5f);
+                                    gate.pass();
+                                    gate.finished = true;
+                                    return std::make_shared<int>(1);
+                                },
+                                [this](World&, const std::shared_ptr<void>&) { built = true; }});
+        world->loadScene(0);
+    }
+    ~SceneRequestTest() override {
+        gate.release();
+        world.reset();  // joins a worker still preparing
+    }
+    std::shared_ptr<SceneLoad> startSlowLoad() {
+        auto load = world->loadSceneAsync(2);
+        while (load->progress() < 0.45f) std::this_thread::yield();  // the worker is at the gate
+        return load;
+    }
+    Gate gate;
+    bool built = false;
+};
+
+TEST_F(SceneRequestTest, ANewerRequestCancelsTheLoadInFlightWithoutWaitingForIt) {
+    auto first = startSlowLoad();
+    frames(2);
+    auto second = world->loadSceneAsync(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first->isDone());
+    EXPECT_TRUE(first->cancelled());
+    EXPECT_NEAR(first->progress(), 0.45f, 1e-6f) << "keeps the progress it had reached";
+    EXPECT_FALSE(second->cancelled());
+
+    frames(1);
+    EXPECT_TRUE(second->isDone());
+    EXPECT_FLOAT_EQ(second->progress(), 1.f);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+
+    gate.release();
+    gate.awaitFinish();
+    frames(3);
+    EXPECT_FALSE(gate.timedOut) << "the main thread waited for the cancelled worker";
+    EXPECT_FALSE(built) << "a cancelled load is never built";
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_NE(world->findByName("mission-thing"), nullptr);
+}
+
+TEST_F(SceneRequestTest, AskingAgainForTheSceneBeingLoadedReturnsTheLoadUnderWay) {
+    auto first = startSlowLoad();
+    auto again = world->loadSceneAsync(2);
+    EXPECT_EQ(again, first);
+    EXPECT_FALSE(first->isDone());
+    gate.release();
+    while (!first->isDone()) frames(1);
+    EXPECT_FALSE(first->cancelled());
+    EXPECT_TRUE(built);
+    EXPECT_EQ(gate.runs.load(), 1);
+    EXPECT_EQ(world->activeSceneIndex(), 2);
+}
+
+TEST_F(SceneRequestTest, AnImmediateLoadCancelsTheLoadInFlight) {
+    auto first = startSlowLoad();
+    world->loadScene(1);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+    EXPECT_TRUE(first->cancelled());
+    gate.release();
+    gate.awaitFinish();
+    frames(3);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(world->activeSceneIndex(), 1);
+}
+
+TEST_F(SceneRequestTest, AnAsynchronousRequestReplacesALoadQueuedEarlierInTheFrame) {
+    struct Asker : Component {
+        void update() override {
+            World::current().loadScene(1);
+            World::current().loadSceneAsync(0);  // the player changed their mind
+            setEnabled(false);
+        }
+    };
+    std::vector<int> loaded;
+    world->sceneLoaded().subscribe([&](int index) { loaded.push_back(index); });
+    world->createObject("asker").addComponent<Asker>();
+    frames(3);
+    EXPECT_EQ(loaded, (std::vector<int>{0})) << "the queued switch to 1 never happens";
+    EXPECT_NE(world->findByName("menu-thing"), nullptr);
 }
 
 TEST_F(SceneTest, TimeScaleSurvivesSceneLoadsAndSceneEventsFire) {
