@@ -9,9 +9,11 @@
 #include "core/pref_keys.h"
 #include "mission/gunship_level_manager.h"
 #include "mission/level_manager.h"
+#include "mission/mission_events.h"
 #include "mission/prison_level_manager.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
+#include "platform/ballistics/bullet_time.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/log.h"
 #include "platform/sdk/analytics.h"
@@ -64,6 +66,7 @@ GameObject* GameManager::activeCharacter() const {
 void GameManager::start() {
     Instance = this;
     CanContine = true;
+    EnemyDeathEvent::OnDeath.subscribe(this, [this](GameObject&) { ++m_kills; });
     useInstance(AudioManager::instance, "swap the menu music for the game music",
                 [](AudioManager& audio) {
                     audio.StopSound("MainMenu");
@@ -157,6 +160,19 @@ void GameManager::_checkLevelCompletePref() {
     const pref::IntKey unlocked = pref::uLevels(mode);
     if (unlocked.get() == level) unlocked.set(level + 1);
     if (level == levelCountOfMode(mode) - 1) CanContine = false;
+    // The level selection shows stars; the best result is kept.
+    const BulletTimeSystem* ballistics = BulletTimeSystem::current();
+    const int stars = starsFor(ballistics ? ballistics->shotsFired() : 0, m_kills);
+    const pref::IntKey best = pref::uStars(mode, level);
+    if (stars > best.get()) best.set(stars);
+}
+
+int GameManager::starsFor(int shotsFired, int hits) {
+    if (shotsFired <= 0) return 3;
+    const float accuracy = static_cast<float>(hits) / static_cast<float>(shotsFired);
+    if (accuracy >= 0.75f) return 3;
+    if (accuracy >= 0.4f) return 2;
+    return 1;
 }
 
 Routine GameManager::_levelFailed() {

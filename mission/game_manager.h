@@ -47,6 +47,11 @@ class GameManager : public Component {
     // The weapon rig of the play selection, or null (with a log line) when the scene has none.
     GameObject* activeCharacter() const;
 
+    // Stars for a won mission by accuracy (enemies down per shot fired): 3 from three in four,
+    // 2 from two in five, else 1. A mission won without a shot earns 3.
+    static int starsFor(int shotsFired, int hits);
+    int kills() const { return m_kills; }
+
   protected:
     void start() override;
 
@@ -64,6 +69,7 @@ class GameManager : public Component {
     void _checkLevelCompletePref();
 
     Outcome m_outcome = Outcome::Open;
+    int m_kills = 0;  // enemies down this mission: the hits of the stars' accuracy
 };
 
 }  // namespace lw

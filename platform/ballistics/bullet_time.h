@@ -127,6 +127,8 @@ class BulletTimeSystem : public Component {
     bool fire(const ballistics::BulletProperties& properties, Transform& muzzle,
               Transform* bulletTimeBullet);
     std::size_t bulletsInFlight() const { return m_flights.size(); }
+    // Bullets fired by this service since it was made.
+    int shotsFired() const { return m_nextId; }
 
     // The bullet camera is following a shot (look input and zoom are refused meanwhile).
     bool isBulletTimeRunning() const { return m_show.running; }

@@ -8,6 +8,7 @@
 
 #include "core/app_controller.h"
 #include "core/pref_keys.h"
+#include "tests/ballistics/test_bullets.h"
 #include "tests/mission/mission_scene.h"
 
 namespace lw::test {
@@ -132,6 +133,43 @@ INSTANTIATE_TEST_SUITE_P(
         return "Mode" + std::to_string(c.mode) + "Level" + std::to_string(c.level) + "Stored" +
                (c.stored ? std::to_string(*c.stored) : std::string("None"));
     });
+
+TEST(StarsTest, AccuracyGivesOneToThreeStars) {
+    struct Case {
+        int shots, hits, stars;
+    };
+    for (const Case c : {Case{0, 0, 3}, Case{1, 1, 3}, Case{4, 3, 3}, Case{5, 3, 2}, Case{5, 2, 2},
+                         Case{3, 1, 1}, Case{10, 0, 1}, Case{2, 5, 3}}) {
+        EXPECT_EQ(GameManager::starsFor(c.shots, c.hits), c.stars) << c.shots << " " << c.hits;
+    }
+}
+
+// Shots fired by the mission's ballistics service, into the sky.
+TEST_F(MissionControllerTest, AWinStoresItsStarsAndKeepsTheBest) {
+    struct Case {
+        int shots;
+        std::optional<int> stored;
+        int expected;
+    };
+    for (const Case c :
+         {Case{1, std::nullopt, 3}, Case{4, std::nullopt, 1}, Case{4, 2, 2}, Case{2, 1, 2}}) {
+        SCOPED_TRACE(std::to_string(c.shots) + " shots");
+        if (c.stored) {
+            pref::uStars(0, 6).set(*c.stored);
+        } else {
+            prefs().setInt("uStars06", 0);
+        }
+        scene = MissionScene{};  // built afresh by each load
+        startMission({.mode = 0, .level = 6}, {.EnemyToKill = 1});
+        for (int i = 0; i < c.shots; ++i) {
+            ASSERT_TRUE(scene.bulletTime->fire(test::match308(ballistics::DragModel::G7),
+                                               scene.player->transform(), nullptr));
+        }
+        reportKill();
+        EXPECT_EQ(pref::uStars(0, 6).get(), c.expected);
+        EXPECT_FALSE(pref::uStars(0, 5).exists());
+    }
+}
 
 TEST_F(MissionControllerTest, PausingHoldsTheFailedPanelBack) {
     startMission({.mode = 0});
