@@ -10,6 +10,7 @@
 
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
+#include "app/longwatch-sim/content_check_run.h"
 #include "app/longwatch-sim/proving_ground.h"
 #include "app/longwatch-sim/sim_options.h"
 #include "platform/engine/log.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         std::fputs(lw::sim::usage(), stdout);
         return 0;
     }
+    if (opt.checkContent) return lw::sim::runContentCheck(opt.contentDir);
 
     // The session outlives the world: components may still save while the world tears down.
     lw::Session session;

@@ -15,6 +15,8 @@ const char* usage() {
            "  --data-dir DIR   where the saved state and the log live\n"
            "  --content-dir DIR  scene data to read (default: the built-in content)\n"
            "  --offline        run as if the network were unreachable\n"
+           "  --check-content  check every content file and level instead of running: each\n"
+           "                   problem on one line; exit 0 when all is sound, 1 otherwise\n"
            "  --help           this text\n";
 }
 
@@ -42,6 +44,9 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         } else if (in.is("--offline")) {
             good = in.noValue();
             o.offline = true;
+        } else if (in.is("--check-content")) {
+            good = in.noValue();
+            o.checkContent = true;
         } else {
             good = in.unknown();
         }

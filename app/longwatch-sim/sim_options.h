@@ -15,6 +15,7 @@ struct Options {
     std::string dataDir;     // empty: the user's data directory
     std::string contentDir;  // empty: the content the program was built with
     bool offline = false;
+    bool checkContent = false;  // check the content folder instead of running
     bool help = false;
 };
 

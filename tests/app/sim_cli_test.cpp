@@ -125,7 +125,7 @@ TEST(SimCliTest, HelpDescribesEveryOption) {
     auto r = test::runProgram(LW_SIM_PATH, {"--help"});
     ASSERT_EQ(r.exitCode, 0);
     for (const char* opt : {"--frames", "--seed", "--data-dir", "--frame-time", "--scene",
-                            "--content-dir", "--offline"}) {
+                            "--content-dir", "--offline", "--check-content"}) {
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     }
 }

@@ -1,0 +1,232 @@
+#include "scenes/content_check/content_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/sound_names.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace lw {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string allLines(const ContentCheckReport& r) {
+    std::string s;
+    for (const ContentProblem& p : r.problems) s += p.line + "\n";
+    return s;
+}
+
+// A copy of the shipped content to break.
+class ContentCopy {
+  public:
+    ContentCopy() {
+        fs::copy(test::sourceDir() / "content", m_dir.path(), fs::copy_options::recursive);
+    }
+    const fs::path& dir() const { return m_dir.path(); }
+
+    void edit(const std::string& file, const std::function<void(json&)>& change) {
+        const fs::path p = dir() / file;
+        json doc;
+        {
+            std::ifstream in(p);
+            doc = json::parse(in);
+        }
+        change(doc);
+        std::ofstream(p) << doc.dump(2);
+    }
+
+    ContentCheckReport check() const {
+        return checkContent({.dir = dir(), .label = [](std::string_view rel) {
+                                 return "copy/" + std::string(rel);
+                             }});
+    }
+
+  private:
+    test::TempDir m_dir;
+};
+
+json& soundNamed(json& doc, const std::string& name) {
+    for (json& s : doc["sounds"]) {
+        if (s["name"] == name) return s;
+    }
+    ADD_FAILURE() << "the shipped list has no " << name;
+    static json none;
+    return none;
+}
+
+std::size_t soundIndex(const json& doc, const std::string& name) {
+    for (std::size_t i = 0; i < doc["sounds"].size(); ++i) {
+        if (doc["sounds"][i]["name"] == name) return i;
+    }
+    ADD_FAILURE() << "the shipped list has no " << name;
+    return 0;
+}
+
+TEST(ContentCheckTest, TheShippedContentIsSound) {
+    ContentCheckReport r = checkContent({.dir = test::sourceDir() / "content", .label = {}});
+    EXPECT_TRUE(r.ok()) << allLines(r);
+    for (const char* file : {"settings.json", "sounds.json", "rewards.json", "promotions.json"}) {
+        EXPECT_NE(std::find_if(r.filesRead.begin(), r.filesRead.end(),
+                               [&](const std::string& f) { return f.ends_with(file); }),
+                  r.filesRead.end())
+            << file << " was not read";
+    }
+}
+
+// Each breakage is applied to a fresh copy; the check must name the file and the field.
+TEST(ContentCheckTest, EachBreakageIsReportedWithItsFileAndField) {
+    struct Case {
+        const char* what;
+        std::function<void(ContentCopy&)> breakIt;
+        std::function<std::string(const fs::path& dir)> expected;  // a part of one line
+    };
+    auto fixed = [](std::string s) { return [s](const fs::path&) { return s; }; };
+    auto soundAt = [](const fs::path& dir, const std::string& name, const std::string& rest) {
+        std::ifstream in(dir / "sounds.json");
+        const json doc = json::parse(in);
+        return "copy/sounds.json: sounds[" + std::to_string(soundIndex(doc, name)) + "]" + rest;
+    };
+    const std::vector<Case> cases = {
+        {"a sound the game plays is missing",
+         [](ContentCopy& c) {
+             c.edit("sounds.json", [](json& d) { d["sounds"].erase(soundIndex(d, "TypeSound")); });
+         },
+         fixed("copy/sounds.json: sounds: no sound named \"TypeSound\"")},
+        {"music stopped by name does not loop",
+         [](ContentCopy& c) {
+             c.edit("sounds.json", [](json& d) { soundNamed(d, "Game")["loop"] = false; });
+         },
+         [&](const fs::path& d) { return soundAt(d, "Game", ".loop: \"Game\" is stopped"); }},
+        {"a misspelt sound is never heard",
+         [](ContentCopy& c) {
+             c.edit("sounds.json",
+                    [](json& d) { soundNamed(d, "Btn1Sound")["name"] = "Btn1Sond"; });
+         },
+         [&](const fs::path& d) {
+             return soundAt(d, "Btn1Sond", ".name: nothing in the game plays or stops");
+         }},
+        {"the sound loader's own rule",
+         [](ContentCopy& c) {
+             c.edit("sounds.json", [](json& d) { d["sounds"][3]["volume"] = 3; });
+         },
+         fixed("copy/sounds.json: sounds[3].volume: expected a number in [0, 1]")},
+        {"a prize pays into the balance no scene shows",
+         [](ContentCopy& c) {
+             c.edit("rewards.json",
+                    [](json& d) { d["wheel"]["prizes"][0]["pays"][0]["key"] = "Coins"; });
+         },
+         fixed("copy/rewards.json: wheel.prizes[0].pays[0].key: \"Coins\" is no balance")},
+        {"a longer daily streak pays less",
+         [](ContentCopy& c) {
+             c.edit("rewards.json", [](json& d) { d["daily"]["tiles"][3]["coins"] = 10; });
+         },
+         fixed("copy/rewards.json: daily.tiles[3].coins: day 4 pays 10, less than day 3's")},
+        {"one app promoted twice",
+         [](ContentCopy& c) {
+             c.edit("promotions.json", [](json& d) { d["ads"][2]["link"] = d["ads"][0]["link"]; });
+         },
+         fixed("copy/promotions.json: ads[2].link: ")},
+        {"two promoted apps of one name",
+         [](ContentCopy& c) {
+             c.edit("promotions.json", [](json& d) { d["ads"][1]["name"] = d["ads"][0]["name"]; });
+         },
+         fixed("copy/promotions.json: ads[1].name: ")},
+        {"a settings field of the wrong type",
+         [](ContentCopy& c) {
+             c.edit("settings.json", [](json& d) { d["adNetwork"]["fillRate"] = "full"; });
+         },
+         fixed("copy/settings.json: adNetwork.fillRate: ")},
+        {"a file is missing", [](ContentCopy& c) { fs::remove(c.dir() / "rewards.json"); },
+         fixed("copy/rewards.json: cannot read the file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentCopy copy;
+        c.breakIt(copy);
+        const std::string expected = c.expected(copy.dir());
+        ContentCheckReport r = copy.check();
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(allLines(r).find(expected), std::string::npos)
+            << "expected a line with: " << expected << "\ngot:\n"
+            << allLines(r);
+    }
+}
+
+TEST(ContentCheckTest, EveryProblemIsReportedNotOnlyTheFirst) {
+    ContentCopy copy;
+    copy.edit("sounds.json", [](json& d) {
+        d["sounds"].erase(soundIndex(d, "Tik"));
+        d["sounds"].erase(soundIndex(d, "NextBtn"));
+    });
+    copy.edit("promotions.json", [](json& d) { d["ads"] = json::array(); });
+    copy.edit("rewards.json", [](json& d) { d["daily"]["tiles"][6]["coins"] = 1; });
+    ContentCheckReport r = copy.check();
+    const std::string lines = allLines(r);
+    for (const char* part : {"no sound named \"Tik\"", "no sound named \"NextBtn\"",
+                             "copy/promotions.json: ads", "copy/rewards.json: daily.tiles[6]"}) {
+        EXPECT_NE(lines.find(part), std::string::npos) << part << "\n" << lines;
+    }
+    EXPECT_EQ(r.problems.size(), 4u) << lines;
+}
+
+TEST(ContentCheckTest, TheSimulatorChecksAFolderAndExitsByTheResult) {
+    auto sound = test::runProgram(LW_SIM_PATH, {"--check-content"}, {"LONGWATCH_CONTENT_DIR"});
+    EXPECT_EQ(sound.exitCode, 0) << sound.out << sound.err;
+    EXPECT_NE(sound.out.find("0 problems"), std::string::npos) << sound.out;
+
+    ContentCopy copy;
+    copy.edit("sounds.json", [](json& d) { d["sounds"].erase(soundIndex(d, "WinSound")); });
+    auto broken =
+        test::runProgram(LW_SIM_PATH, {"--check-content", "--content-dir", copy.dir().string()});
+    EXPECT_EQ(broken.exitCode, 1) << broken.out << broken.err;
+    EXPECT_NE(broken.out.find((copy.dir() / "sounds.json").string() +
+                              ": sounds: no sound named \"WinSound\""),
+              std::string::npos)
+        << broken.out;
+
+    test::TempDir empty;
+    auto nowhere = test::runProgram(
+        LW_SIM_PATH, {"--check-content", "--content-dir", (empty.path() / "none").string()});
+    EXPECT_EQ(nowhere.exitCode, 2);
+    EXPECT_NE(nowhere.err.find("is not a folder"), std::string::npos) << nowhere.err;
+}
+
+// The checker knows the names the game plays from one list; a name the code passes that the list
+// lacks would go unchecked, and a missing sound would be silently unheard.
+TEST(ContentCheckTest, EveryNameTheCodePlaysIsOneTheCheckerKnows) {
+    const std::regex call(R"re((PlaySound|StopSound)\(\s*"([^"]*)")re");
+    int calls = 0;
+    for (const char* folder :
+         {"core", "mission", "actors", "player", "menus", "rewards", "ads", "scenes", "app"}) {
+        const fs::path root = test::sourceDir() / folder;
+        if (!fs::exists(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
+                 it != std::sregex_iterator(); ++it) {
+                ++calls;
+                const std::string name = (*it)[2];
+                EXPECT_NE(std::find(sound::kAll.begin(), sound::kAll.end(), name),
+                          sound::kAll.end())
+                    << entry.path() << " plays \"" << name << "\"";
+            }
+        }
+    }
+    EXPECT_GT(calls, 0) << "the scan found no calls at all";
+}
+
+}  // namespace
+}  // namespace lw
