@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/sound_list.h"
 #include "core/sound_names.h"
+#include "menus/loading_tips.h"
 #include "rewards/rewards_content.h"
 
 namespace lw {
@@ -47,6 +48,7 @@ class Checker {
         checkSounds();
         checkRewards();
         checkPromotions();
+        checkTips();
         return std::move(m_report);
     }
 
@@ -156,6 +158,13 @@ class Checker {
                 }
             }
         }
+    }
+
+    void checkTips() {
+        constexpr std::string_view file = "tips.json";
+        auto tips = loadLoadingTips(path(file), label(file));
+        if (!tips) return loaderProblem(file, tips.error());
+        loaded(file);
     }
 
     const ContentCheckOptions& m_options;

@@ -75,7 +75,8 @@ std::size_t soundIndex(const json& doc, const std::string& name) {
 TEST(ContentCheckTest, TheShippedContentIsSound) {
     ContentCheckReport r = checkContent({.dir = test::sourceDir() / "content", .label = {}});
     EXPECT_TRUE(r.ok()) << allLines(r);
-    for (const char* file : {"settings.json", "sounds.json", "rewards.json", "promotions.json"}) {
+    for (const char* file :
+         {"settings.json", "sounds.json", "rewards.json", "promotions.json", "tips.json"}) {
         EXPECT_NE(std::find_if(r.filesRead.begin(), r.filesRead.end(),
                                [&](const std::string& f) { return f.ends_with(file); }),
                   r.filesRead.end())
@@ -146,6 +147,9 @@ TEST(ContentCheckTest, EachBreakageIsReportedWithItsFileAndField) {
              c.edit("settings.json", [](json& d) { d["adNetwork"]["fillRate"] = "full"; });
          },
          fixed("copy/settings.json: adNetwork.fillRate: ")},
+        {"a tip the overlay cannot show on one line",
+         [](ContentCopy& c) { c.edit("tips.json", [](json& d) { d["tips"][2] = "two\nlines"; }); },
+         fixed("copy/tips.json: tips[2]: expected one line of printable text")},
         {"a file is missing", [](ContentCopy& c) { fs::remove(c.dir() / "rewards.json"); },
          fixed("copy/rewards.json: cannot read the file")},
     };
