@@ -65,6 +65,7 @@ void BM_PhysicsStepBusyMission(benchmark::State& state) {
     }
     const auto s = m.world->system<PhysicsWorld>().stats();
     state.counters["kinematic"] = s.kinematicBodies;
+    state.counters["standingBy"] = s.bodiesStandingBy;
     state.counters["dynamic"] = s.dynamicBodies;
     state.counters["sleeping"] = s.sleepingBodies;
 }

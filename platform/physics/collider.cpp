@@ -81,6 +81,7 @@ Bounds Collider::bounds() const {
             if (bn.children[i] == this) index = static_cast<int>(i);
         }
         if (!bn.body || index < 0) return out;
+        if (bn.held) n.physics->poseHeld(*n.body);
         pose = bn.body->getWorldTransform() * bn.childTransform(index);
     } else if (n.object) {
         pose = n.object->getWorldTransform();

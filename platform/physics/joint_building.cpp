@@ -47,6 +47,12 @@ void PhysicsImpl::updateJoints() {
         Rigidbody* a = ownBody(*j);
         Rigidbody* b = j->connectedBody();
         if (b && !owns(*b)) b = nullptr;
+        // A joint to a simulated body needs the other side in the world too.
+        for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+            if (x && y && native(*x).held && !y->isKinematic() && native(*x).proxy) {
+                releaseProxy(*native(*x).proxy);
+            }
+        }
         const bool live = a && b && a != b && native(*a).inWorld && native(*b).inWorld;
         const bool want = live && (!a->isKinematic() || !b->isKinematic());
         if (n.constraint && (!want || n.bodyA != a || n.bodyB != b)) destroyConstraint(*j);

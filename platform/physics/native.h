@@ -4,13 +4,14 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/physics/body_proxy.h"
 #include "platform/physics/collider.h"
-
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 
@@ -101,6 +102,10 @@ struct BodyNative {
     Vec3 pendingAngular{0.f};
     Vec3 pendingForce{0.f};
     Vec3 pendingTorque{0.f};
+    // The proxy standing in for this body, and whether it does so now (the body is built but out
+    // of the Bullet world).
+    BodyProxy* proxy = nullptr;
+    bool held = false;
 };
 
 struct JointNative {
@@ -115,11 +120,24 @@ struct JointNative {
     Quat restRotation = identityRotation();
 };
 
+struct ProxyNative {
+    PhysicsImpl* physics = nullptr;
+    std::size_t index = 0;
+    std::vector<Rigidbody*> members;  // built bodies below that it stands in for
+    bool standingBy = true;
+    int quietSteps = 0;  // since something was last near, while the members are in the world
+    // World box around the members' shapes, and the pose count it was made at.
+    btVector3 lo{0.f, 0.f, 0.f};
+    btVector3 hi{0.f, 0.f, 0.f};
+    std::uint64_t boundsStamp = 0;
+};
+
 // The simulation side of a component; the components keep it to themselves and this folder.
 struct NativeAccess {
     static ColliderNative& of(const Collider& c) { return *c.m_native; }
     static BodyNative& of(const Rigidbody& b) { return *b.m_native; }
     static JointNative& of(const Joint& j) { return *j.m_native; }
+    static ProxyNative& of(const BodyProxy& p) { return *p.m_native; }
 };
 inline ColliderNative& native(const Collider& c) {
     return NativeAccess::of(c);
@@ -129,6 +147,9 @@ inline BodyNative& native(const Rigidbody& b) {
 }
 inline JointNative& native(const Joint& j) {
     return NativeAccess::of(j);
+}
+inline ProxyNative& native(const BodyProxy& p) {
+    return NativeAccess::of(p);
 }
 
 }  // namespace lw::detail

@@ -4,6 +4,8 @@
 // and going), shape_building.cpp (shapes and bodies), joint_building.cpp (constraints),
 // contacts.cpp (the contact table and its notifications) and queries.cpp (rays and overlaps).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +64,21 @@ class PhysicsImpl {
     // ---- contacts ----
     void ignoreCollision(Collider& a, Collider& b, bool ignore);
 
+    // ---- proxies ----
+    void addProxy(BodyProxy& p);
+    void removeProxy(BodyProxy& p);
+    // Before each step: the bodies of a proxy go back into the world when one of them is dynamic
+    // or something they could meet comes near, and out again once it has been quiet a while.
+    void updateProxies();
+    // Puts a body that stands by where its transform is now, for a query.
+    void poseHeld(const Rigidbody& b);
+    // Calls f(body) for every body standing by whose proxy's box overlaps [lo, hi], posed.
+    template <class F>
+    void forHeldNear(const btVector3& lo, const btVector3& hi, F&& f);
+    // Same, for the boxes the segment crosses.
+    template <class F>
+    void forHeldAlong(const btVector3& from, const btVector3& to, F&& f);
+
     // ---- queries ----
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                  std::uint32_t layerMask, QueryTriggers triggers);
@@ -84,6 +101,11 @@ class PhysicsImpl {
     std::vector<Collider*> own;        // registered with their own Bullet object in the world
     std::vector<Rigidbody*> bodies;    // registered
     std::vector<Joint*> joints;        // registered
+    std::vector<BodyProxy*> proxies;   // registered
+    // Counts the moments poses may have changed (frames, steps, syncs): proxies' boxes are made
+    // anew once per count.
+    std::uint64_t poseStamp = 1;
+    std::uint64_t stampFrame = ~std::uint64_t{0};
     std::vector<Collider*> dirtyColliders;
     std::vector<Rigidbody*> dirtyBodies;
     bool jointsDirty = false;
@@ -115,7 +137,7 @@ class PhysicsImpl {
 
     // simulation.cpp
     void updateOrder();
-    void syncChildren(Rigidbody& b);
+    void syncChildren(const Rigidbody& b);
     void writeBack();
 
     // registration.cpp
@@ -132,6 +154,18 @@ class PhysicsImpl {
     void addToWorld(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
     void setKinematic(Rigidbody& b);
+
+    // proxies.cpp
+    BodyProxy* resolveProxy(const Rigidbody& b) const;
+    void joinProxy(Rigidbody& b);
+    void leaveProxy(Rigidbody& b);
+    void releaseProxy(BodyProxy& p);
+    bool holdProxy(BodyProxy& p);
+    void refreshBounds(BodyProxy& p);
+    bool somethingNear(const BodyProxy& p) const;
+    std::uint64_t currentPoseStamp();
+    // Puts a body where its transform is, at rest.
+    void placeAtTransform(Rigidbody& b);
 
     // joint_building.cpp
     Rigidbody* ownBody(Joint& j);
@@ -184,6 +218,66 @@ inline Collider* resolveCollider(const ObjectInfo& info, int index) {
         return kids[static_cast<std::size_t>(index)];
     }
     return kids.front();
+}
+
+inline bool rayCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo,
+                          const btVector3& hi) {
+    float t0 = 0.f, t1 = 1.f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = to[k] - from[k];
+        if (std::abs(d) < 1e-12f) {
+            if (from[k] < lo[k] || from[k] > hi[k]) return false;
+            continue;
+        }
+        float a = (lo[k] - from[k]) / d;
+        float b = (hi[k] - from[k]) / d;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+inline bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1,
+                         const btVector3& hi1) {
+    return lo0.x() <= hi1.x() && lo1.x() <= hi0.x() && lo0.y() <= hi1.y() && lo1.y() <= hi0.y() &&
+           lo0.z() <= hi1.z() && lo1.z() <= hi0.z();
+}
+
+template <class F>
+void PhysicsImpl::forHeldNear(const btVector3& lo, const btVector3& hi, F&& f) {
+    const std::uint64_t now = currentPoseStamp();
+    for (BodyProxy* p : proxies) {
+        ProxyNative& pn = native(*p);
+        if (!pn.standingBy || pn.members.empty()) continue;
+        if (pn.boundsStamp != now) refreshBounds(*p);
+        if (!boxesOverlap(lo, hi, pn.lo, pn.hi)) continue;
+        for (Rigidbody* m : pn.members) {
+            if (!native(*m).held || native(*m).children.empty()) continue;
+            poseHeld(*m);
+            f(*m);
+        }
+    }
+}
+
+template <class F>
+void PhysicsImpl::forHeldAlong(const btVector3& from, const btVector3& to, F&& f) {
+    const std::uint64_t now = currentPoseStamp();
+    for (BodyProxy* p : proxies) {
+        ProxyNative& pn = native(*p);
+        if (!pn.standingBy || pn.members.empty()) continue;
+        if (pn.boundsStamp != now) refreshBounds(*p);
+        if (!rayCrossesBox(from, to, pn.lo, pn.hi)) continue;
+        for (Rigidbody* m : pn.members) {
+            BodyNative& n = native(*m);
+            if (!n.held || n.children.empty()) continue;
+            poseHeld(*m);
+            btVector3 lo, hi;
+            n.body->getCollisionShape()->getAabb(n.body->getWorldTransform(), lo, hi);
+            if (rayCrossesBox(from, to, lo, hi)) f(*m);
+        }
+    }
 }
 
 inline bool ignoring(const Collider& a, const Collider& b) {

@@ -80,6 +80,7 @@ bool PhysicsWorld::isIgnoringCollision(const Collider& a, const Collider& b) con
 void PhysicsWorld::syncTransforms() {
     m_impl->flush();
     m_impl->syncToBullet(true);
+    ++m_impl->poseStamp;
 }
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {

@@ -8,6 +8,7 @@
 //
 // Queries see bodies where the last physics step left them (kinematic bodies follow their
 // transforms at the start of each step); call syncTransforms() first to see transforms moved since.
+// Bodies standing by behind a BodyProxy are the exception: a query poses them as they are now.
 
 #include <cstdint>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
+#include "platform/physics/body_proxy.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
@@ -90,7 +92,8 @@ class PhysicsWorld : public System {
 
     struct Stats {
         int dynamicBodies = 0;
-        int kinematicBodies = 0;
+        int kinematicBodies = 0;   // in the simulation
+        int bodiesStandingBy = 0;  // kinematic, out of it behind their BodyProxy
         int sleepingBodies = 0;
         int ownColliders = 0;  // static colliders, triggers and meshes
         int activeJoints = 0;

@@ -135,6 +135,18 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The bodies standing by behind proxies that the ray reaches, tested as they are posed now.
+void testHeld(PhysicsImpl& physics, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& cb) {
+    const btTransform start(btQuaternion::getIdentity(), from);
+    const btTransform end(btQuaternion::getIdentity(), to);
+    physics.forHeldAlong(from, to, [&](Rigidbody& b) {
+        btRigidBody& body = *native(b).body;
+        btCollisionWorld::rayTestSingle(start, end, &body, body.getCollisionShape(),
+                                        body.getWorldTransform(), cb);
+    });
+}
+
 bool rayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3& from, btVector3& to,
              float& length) {
     const float len = glm::length(direction);
@@ -159,6 +171,7 @@ bool PhysicsImpl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float ma
     if (!rayEnds(origin, direction, maxDistance, from, to, length)) return false;
     RayClosest cb(layerMask, triggers);
     dynamics->rayTest(from, to, cb);
+    testHeld(*this, from, to, cb);
     if (!cb.best) return false;
     const float f = cb.m_closestHitFraction;
     hit.point = fromBt(from.lerp(to, f));
@@ -177,6 +190,7 @@ std::vector<RaycastHit> PhysicsImpl::raycastAll(Vec3 origin, Vec3 direction, flo
     if (!rayEnds(origin, direction, maxDistance, from, to, length)) return out;
     RayAll cb(layerMask, triggers);
     dynamics->rayTest(from, to, cb);
+    testHeld(*this, from, to, cb);
     out.reserve(cb.hits.size());
     for (const auto& h : cb.hits) {
         RaycastHit r;
@@ -203,6 +217,10 @@ std::vector<Ref<Collider>> PhysicsImpl::overlapSphere(Vec3 center, float radius,
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     Overlap cb(&query, layerMask, triggers);
     dynamics->contactTest(&query, cb);
+    btVector3 lo, hi;
+    sphere.getAabb(query.getWorldTransform(), lo, hi);
+    forHeldNear(lo, hi,
+                [&](Rigidbody& b) { dynamics->contactPairTest(&query, native(b).body.get(), cb); });
     return {cb.found.begin(), cb.found.end()};
 }
 

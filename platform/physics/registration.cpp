@@ -67,6 +67,7 @@ void PhysicsImpl::removeBody(Rigidbody& b) {
     BodyNative& n = native(b);
     if (n.physics != this) return;
     takeOutOfWorld(b);
+    leaveProxy(b);
     for (Collider* c : n.children) {
         ColliderNative& cn = native(*c);
         cn.inCompound = false;

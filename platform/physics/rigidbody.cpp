@@ -125,7 +125,10 @@ void Rigidbody::setAngularVelocity(Vec3 velocity) {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    if (detail::BodyNative* n = built()) return fromBt(n->body->getCenterOfMassPosition());
+    if (detail::BodyNative* n = built()) {
+        if (n->held) n->physics->poseHeld(*this);
+        return fromBt(n->body->getCenterOfMassPosition());
+    }
     return transform().position();
 }
 

@@ -74,6 +74,7 @@ Rigidbody* PhysicsImpl::resolveBody(Collider& c) {
 // A body's Bullet object leaves the world (and its joints with it) until it is rebuilt.
 void PhysicsImpl::takeOutOfWorld(Rigidbody& b) {
     BodyNative& n = native(b);
+    n.held = false;
     if (!n.inWorld) return;
     for (Joint* j : joints) {
         JointNative& jn = native(*j);
@@ -251,6 +252,11 @@ void PhysicsImpl::applyBodyState(Rigidbody& b) {
 
 void PhysicsImpl::addToWorld(Rigidbody& b) {
     BodyNative& n = native(b);
+    joinProxy(b);
+    if (n.proxy && b.isKinematic() && native(*n.proxy).standingBy) {
+        n.held = true;  // posed when a query needs it
+        return;
+    }
     const int category = b.isKinematic() ? kKinematic : kDynamic;
     const int mask = n.children.empty() ? 0 : maskFor(category);
     dynamics->addRigidBody(n.body.get(), category, mask);
@@ -264,6 +270,8 @@ void PhysicsImpl::addToWorld(Rigidbody& b) {
     n.inWorld = true;
     orderDirty = true;
     jointsDirty = pending = true;
+    // A limp part needs its neighbours in the world for its joints.
+    if (n.proxy && !b.isKinematic()) releaseProxy(*n.proxy);
 }
 
 void PhysicsImpl::rebuildBody(Rigidbody& b) {
@@ -350,27 +358,26 @@ void PhysicsImpl::rebuildBody(Rigidbody& b) {
 
 void PhysicsImpl::setKinematic(Rigidbody& b) {
     BodyNative& n = native(b);
-    if (!n.body || !n.inWorld || n.dirty) return;  // built with the new setting later
-    dynamics->removeRigidBody(n.body.get());       // joints stay: the body is back at once
+    if (!n.body || n.dirty) return;  // built with the new setting later
+    if (n.held) {
+        // Made limp while standing by: it and the rest of its proxy's bodies come in.
+        n.held = false;
+        applyBodyState(b);
+        placeAtTransform(b);
+        addToWorld(b);
+        return;
+    }
+    if (!n.inWorld) return;
+    dynamics->removeRigidBody(n.body.get());  // joints stay: the body is back at once
     n.inWorld = false;
     applyBodyState(b);
-    const Transform& t = b.transform();
-    const btTransform bodyPose = objectPose(t) * n.principal;
-    n.body->setWorldTransform(bodyPose);
-    n.body->setInterpolationWorldTransform(bodyPose);
-    n.body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
-    n.body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
-    n.body->setInterpolationLinearVelocity(btVector3(0.f, 0.f, 0.f));
-    n.body->setInterpolationAngularVelocity(btVector3(0.f, 0.f, 0.f));
-    n.body->clearForces();
-    n.lastPosition = t.position();
-    n.lastRotation = t.rotation();
+    placeAtTransform(b);
     addToWorld(b);
 }
 
 void PhysicsImpl::bodySettingsChanged(Rigidbody& b, bool wake) {
     BodyNative& n = native(b);
-    if (!n.body || !n.inWorld || n.dirty) return;
+    if (!n.body || (!n.inWorld && !n.held) || n.dirty) return;
     applyBodyState(b);
     if (wake && !b.isKinematic()) n.body->activate(true);
 }

@@ -52,8 +52,14 @@ PhysicsImpl::~PhysicsImpl() {
         destroyConstraint(*j);
         native(*j).physics = nullptr;
     }
+    for (BodyProxy* p : proxies) {
+        native(*p).members.clear();
+        native(*p).physics = nullptr;
+    }
     for (Rigidbody* b : bodies) {
         BodyNative& bn = native(*b);
+        bn.proxy = nullptr;
+        bn.held = false;
         if (bn.inWorld) dynamics->removeRigidBody(bn.body.get());
         bn.inWorld = false;
         bn.body.reset();
@@ -75,6 +81,7 @@ PhysicsImpl::~PhysicsImpl() {
 void PhysicsImpl::step(float dt) {
     unloading = false;
     flush();
+    updateProxies();
     syncToBullet(false);
     dynamics->stepSimulation(dt, 0, dt);
     writeBack();
@@ -135,7 +142,7 @@ void PhysicsImpl::syncToBullet(bool updateBoxes) {
 }
 
 // Colliders on child objects of a body move with their objects (animated props).
-void PhysicsImpl::syncChildren(Rigidbody& b) {
+void PhysicsImpl::syncChildren(const Rigidbody& b) {
     BodyNative& n = native(b);
     const btTransform inv = objectPose(b.transform()).inverse();
     bool changed = false;
@@ -203,6 +210,7 @@ PhysicsWorld::Stats PhysicsImpl::stats() const {
     PhysicsWorld::Stats s;
     for (Rigidbody* b : bodies) {
         const BodyNative& n = native(*b);
+        s.bodiesStandingBy += n.held ? 1 : 0;
         if (!n.inWorld) continue;
         if (b->isKinematic()) {
             ++s.kinematicBodies;

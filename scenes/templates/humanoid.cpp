@@ -202,6 +202,8 @@ void build(GameObject& root, const CharacterOptions& o) {
 
     root.addComponent<Animator>(controllerFor(o.kind));
     root.addComponent<RagdollSettler>();
+    // While it lives its parts stand by outside the simulation, tested only by what reaches them.
+    root.addComponent<BodyProxy>();
 
     std::vector<Built> built;
     GameObject* parts[kBoneCount] = {};

@@ -104,6 +104,48 @@ TEST_P(EachKind, StandingStillTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EachKind, ::testing::ValuesIn(kKinds),
                          [](const auto& param) { return std::string(kindName(param.param)); });
 
+TEST_F(HumanoidTest, ABulletThroughTheHeadOfAWalkerHitsTheHeadAndOneBetweenTheLegsNothing) {
+    GameObject& c = world->instantiate(soldier(), Vec3(0.f), identityRotation());
+    auto& animator = *c.getComponent<Animator>();
+    Transform& head = *bodyPart(c, Bone::Head);
+    const Vec3 headCentre = head.gameObject().getComponent<SphereCollider>()->center();
+    int hits = 0, throughTheLegs = 0;
+    for (int i = 0; i < 90; ++i) {
+        animator.setTrigger("Walk");
+        animator.setBool("IsWalk", true);
+        c.transform().setPosition(Vec3(0.f, 0.f, 1.4f * static_cast<float>(i) * kFrame));
+        frames(1);
+        // Near the front of the head, where a pose a frame old would be missed.
+        const Vec3 aim = head.transformPoint(headCentre) + Vec3(0.f, 0.f, 0.085f);
+        RaycastHit hit;
+        if (Physics::raycast(Vec3(-5.f, aim.y, aim.z), kRight, hit) && hit.transform() == &head) {
+            ++hits;
+        }
+        const Vec3 at = c.transform().position();
+        throughTheLegs += Physics::raycast(Vec3(at.x, 0.45f, at.z - 5.f), kForward, hit) ? 1 : 0;
+    }
+    EXPECT_EQ(hits, 90);
+    EXPECT_EQ(throughTheLegs, 0) << "the proxy's box is no target, only the parts are";
+}
+
+TEST_F(HumanoidTest, TheLivingStandByOutsideTheSimulationAndTheDeadComeIn) {
+    GameObject& a = world->instantiate(soldier(), Vec3(0.f), identityRotation());
+    world->instantiate(civilian(), Vec3(5.f, 0.f, 0.f), identityRotation());
+    ground();
+    seconds(0.2f);
+    PhysicsWorld& physics = world->system<PhysicsWorld>();
+    EXPECT_EQ(physics.stats().bodiesStandingBy, 28);
+    EXPECT_EQ(physics.stats().dynamicBodies, 0);
+    makeRagdoll(a);
+    EXPECT_EQ(physics.stats().bodiesStandingBy, 14);
+    EXPECT_EQ(physics.stats().dynamicBodies, 15) << "the parts and the root";
+    seconds(1.f);
+    makeAnimated(a);
+    bodyPart(a, Bone::Pelvis)->setLocalPosition(Vec3(0.f, 1.f, 0.f));
+    seconds(1.f);
+    EXPECT_EQ(physics.stats().bodiesStandingBy, 28) << "alive again";
+}
+
 TEST_F(HumanoidTest, OptionsScaleTheFigureColourItAndNameIt) {
     CharacterOptions o;
     o.kind = CharacterKind::Civilian;
