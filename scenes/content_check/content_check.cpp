@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,7 +12,10 @@
 #include "core/sound_list.h"
 #include "core/sound_names.h"
 #include "menus/loading_tips.h"
+#include "platform/visual/sprite_catalog.h"
 #include "rewards/rewards_content.h"
+#include "scenes/art/menu_art.h"
+#include "scenes/templates/weapon_list.h"
 
 namespace lw {
 namespace {
@@ -46,6 +51,7 @@ class Checker {
     ContentCheckReport run() {
         checkSettings();
         checkSounds();
+        checkWeapons();
         checkRewards();
         checkPromotions();
         checkTips();
@@ -121,11 +127,65 @@ class Checker {
         }
     }
 
+    void checkWeapons() {
+        constexpr std::string_view file = "weapons.json";
+        auto read = templates::loadWeaponList(path(file), label(file));
+        if (!read) return loaderProblem(file, read.error());
+        loaded(file);
+        m_weapons = std::move(*read);
+        using templates::UnlockKind;
+        for (std::size_t w = 0; w < m_weapons->weapons.size(); ++w) {
+            const templates::ShopEntry& shop = m_weapons->weapons[w].shop;
+            const std::string at = this->at("weapons", w, "shop");
+            // The shop owns weapon 0 for every player: it is what a first mission is played with.
+            if (w == 0) continue;
+            if ((shop.unlock == UnlockKind::coins || shop.unlock == UnlockKind::gems) &&
+                shop.price <= 0) {
+                problem(file, at + ".price", "a weapon bought with coins or gems costs something");
+            }
+            if (shop.unlock == UnlockKind::videoAd && shop.videoAds <= 0) {
+                problem(file, at + ".videoAds", "a weapon unlocked by videos needs at least one");
+            }
+        }
+    }
+
+    // The weapon index of a "uWeapon" + w key.
+    static std::optional<int> weaponOfKey(std::string_view key) {
+        constexpr std::string_view prefix = "uWeapon";
+        if (!key.starts_with(prefix)) return std::nullopt;
+        int w = -1;
+        const char* end = key.data() + key.size();
+        auto [ptr, ec] = std::from_chars(key.data() + prefix.size(), end, w);
+        if (ec != std::errc() || ptr != end) return std::nullopt;
+        return w;
+    }
+
     void checkRewards() {
         constexpr std::string_view file = "rewards.json";
         RewardsContentResult read = loadRewardsContent(path(file), label(file));
         if (!read.ok()) return loaderProblem(file, read.error);
         loaded(file);
+        const std::vector<Kv_Reward>& prizes = read.content.wheel.prizes;
+        // The pictures name sprites of the interface art; one the catalog lacks draws as a
+        // plain shape.
+        scenes::registerMenuArt();
+        for (std::size_t i = 0; i < prizes.size(); ++i) {
+            const std::string& id = prizes[i]._sp.sprite;
+            if (!id.empty() && !sprites().has(id)) {
+                problem(file, at("wheel.prizes", i, "picture.sprite"),
+                        "no sprite \"" + id + "\" in the interface art");
+            }
+        }
+        if (m_weapons) checkWeaponPrizes(file, prizes);
+        // The colours go round the wheel in turn; where the last segment meets the first, two of
+        // one colour would read as one prize.
+        const std::size_t colours = read.content.wheel.segmentColors.size();
+        if (prizes.size() > 1 && colours > 1 && (prizes.size() - 1) % colours == 0) {
+            problem(file, "wheel.segmentColors",
+                    "with " + std::to_string(prizes.size()) + " prizes and " +
+                        std::to_string(colours) +
+                        " colours the last segment has the first one's colour");
+        }
         // A longer streak never pays less than a shorter one.
         const std::vector<std::int32_t>& tiles = read.content.daily.tileCoins;
         for (std::size_t i = 1; i < tiles.size(); ++i) {
@@ -134,6 +194,38 @@ class Checker {
                         "day " + std::to_string(i + 1) + " pays " + std::to_string(tiles[i]) +
                             ", less than day " + std::to_string(i) + "'s " +
                             std::to_string(tiles[i - 1]));
+            }
+        }
+    }
+
+    // A weapon unlocked only through rewards must be a prize of the wheel, or no player can ever
+    // have it; a prize that unlocks a weapon must name one that exists.
+    void checkWeaponPrizes(std::string_view file, const std::vector<Kv_Reward>& prizes) {
+        const int count = static_cast<int>(m_weapons->weapons.size());
+        std::vector<bool> prized(m_weapons->weapons.size(), false);
+        for (std::size_t i = 0; i < prizes.size(); ++i) {
+            for (std::size_t p = 0; p < prizes[i]._rewards.size(); ++p) {
+                const multiReward& pay = prizes[i]._rewards[p];
+                const std::optional<int> w = weaponOfKey(pay.prefsValue);
+                if (!w) continue;
+                const std::string where = at(at("wheel.prizes", i) + ".pays", p);
+                if (*w < 0 || *w >= count) {
+                    problem(file, where + ".key",
+                            "\"" + pay.prefsValue + "\" names no weapon (the list has " +
+                                std::to_string(count) + ")");
+                } else if (pay.value != 1 || pay.addValue) {
+                    problem(file, where, "a weapon is unlocked by setting its key to 1");
+                } else if (prizes[i].priority > 0) {
+                    prized[static_cast<std::size_t>(*w)] = true;
+                }
+            }
+        }
+        for (std::size_t w = 0; w < prized.size(); ++w) {
+            if (m_weapons->weapons[w].shop.unlock == templates::UnlockKind::reward && !prized[w]) {
+                problem("weapons.json", at("weapons", w, "shop.unlock"),
+                        "\"" + m_weapons->weapons[w].name +
+                            "\" is unlocked only through rewards, but no prize of the wheel in " +
+                            label(file) + " pays uWeapon" + std::to_string(w));
             }
         }
     }
@@ -169,6 +261,7 @@ class Checker {
 
     const ContentCheckOptions& m_options;
     ContentCheckReport m_report;
+    std::optional<templates::WeaponList> m_weapons;
 };
 
 }  // namespace

@@ -75,8 +75,8 @@ std::size_t soundIndex(const json& doc, const std::string& name) {
 TEST(ContentCheckTest, TheShippedContentIsSound) {
     ContentCheckReport r = checkContent({.dir = test::sourceDir() / "content", .label = {}});
     EXPECT_TRUE(r.ok()) << allLines(r);
-    for (const char* file :
-         {"settings.json", "sounds.json", "rewards.json", "promotions.json", "tips.json"}) {
+    for (const char* file : {"settings.json", "sounds.json", "weapons.json", "rewards.json",
+                             "promotions.json", "tips.json"}) {
         EXPECT_NE(std::find_if(r.filesRead.begin(), r.filesRead.end(),
                                [&](const std::string& f) { return f.ends_with(file); }),
                   r.filesRead.end())
@@ -132,6 +132,89 @@ TEST(ContentCheckTest, EachBreakageIsReportedWithItsFileAndField) {
              c.edit("rewards.json", [](json& d) { d["daily"]["tiles"][3]["coins"] = 10; });
          },
          fixed("copy/rewards.json: daily.tiles[3].coins: day 4 pays 10, less than day 3's")},
+        {"a wheel picture names a sprite the art lacks",
+         [](ContentCopy& c) {
+             c.edit("rewards.json",
+                    [](json& d) { d["wheel"]["prizes"][1]["picture"]["sprite"] = "gems_small"; });
+         },
+         fixed("copy/rewards.json: wheel.prizes[1].picture.sprite: no sprite \"gems_small\"")},
+        {"the last segment of the wheel has the first one's colour",
+         [](ContentCopy& c) {
+             c.edit("rewards.json", [](json& d) {
+                 json& colours = d["wheel"]["segmentColors"];
+                 colours = json::array();
+                 for (std::size_t i = 0; i + 1 < d["wheel"]["prizes"].size(); ++i) {
+                     colours.push_back(i % 2 ? "#000000" : "#ffffff");
+                 }
+             });
+         },
+         fixed("copy/rewards.json: wheel.segmentColors: with ")},
+        {"a prize unlocks a weapon that does not exist",
+         [](ContentCopy& c) {
+             c.edit("rewards.json", [](json& d) {
+                 d["wheel"]["prizes"][2]["pays"][0] = {
+                     {"key", "uWeapon42"}, {"value", 1}, {"add", false}};
+             });
+         },
+         fixed("copy/rewards.json: wheel.prizes[2].pays[0].key: \"uWeapon42\" names no weapon")},
+        {"a prize adds to a weapon's key instead of setting it",
+         [](ContentCopy& c) {
+             c.edit("rewards.json", [](json& d) {
+                 d["wheel"]["prizes"][2]["pays"][0] = {
+                     {"key", "uWeapon3"}, {"value", 1}, {"add", true}};
+             });
+         },
+         fixed("copy/rewards.json: wheel.prizes[2].pays[0]: a weapon is unlocked by setting")},
+        {"a weapon only rewards unlock is no prize of the wheel",
+         [](ContentCopy& c) {
+             int reward = -1;
+             c.edit("weapons.json", [&](json& d) {
+                 for (std::size_t w = 0; w < d["weapons"].size(); ++w) {
+                     if (d["weapons"][w]["shop"]["unlock"] == "reward")
+                         reward = static_cast<int>(w);
+                 }
+             });
+             ASSERT_GE(reward, 0) << "the shipped list has a reward-only weapon";
+             const std::string key = "uWeapon" + std::to_string(reward);
+             c.edit("rewards.json", [&](json& d) {
+                 json kept = json::array();
+                 for (const json& p : d["wheel"]["prizes"]) {
+                     if (p["pays"][0]["key"] != key) kept.push_back(p);
+                 }
+                 d["wheel"]["prizes"] = kept;
+             });
+         },
+         [](const fs::path& dir) {
+             std::ifstream in(dir / "weapons.json");
+             const json doc = json::parse(in);
+             for (std::size_t w = 0; w < doc["weapons"].size(); ++w) {
+                 if (doc["weapons"][w]["shop"]["unlock"] == "reward") {
+                     return "copy/weapons.json: weapons[" + std::to_string(w) + "].shop.unlock: ";
+                 }
+             }
+             return std::string("a reward-only weapon");
+         }},
+        {"a weapon for coins costs nothing",
+         [](ContentCopy& c) {
+             c.edit("weapons.json", [](json& d) {
+                 d["weapons"][1]["shop"]["unlock"] = "coins";
+                 d["weapons"][1]["shop"]["price"] = 0;
+             });
+         },
+         fixed("copy/weapons.json: weapons[1].shop.price: ")},
+        {"a weapon for videos needs none",
+         [](ContentCopy& c) {
+             c.edit("weapons.json", [](json& d) {
+                 d["weapons"][2]["shop"]["unlock"] = "videoAd";
+                 d["weapons"][2]["shop"]["videoAds"] = 0;
+             });
+         },
+         fixed("copy/weapons.json: weapons[2].shop.videoAds: ")},
+        {"the weapon loader's own rule",
+         [](ContentCopy& c) {
+             c.edit("weapons.json", [](json& d) { d["weapons"][0]["magazine"] = "five"; });
+         },
+         fixed("copy/weapons.json: weapons[0].magazine: ")},
         {"one app promoted twice",
          [](ContentCopy& c) {
              c.edit("promotions.json", [](json& d) { d["ads"][2]["link"] = d["ads"][0]["link"]; });
