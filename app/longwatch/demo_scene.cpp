@@ -4,15 +4,24 @@
 
 #include <cmath>
 
+#include "app/common/session.h"
 #include "app/longwatch/demo_controls.h"
 #include "core/currency_manager.h"
+#include "mission/ui_manager.h"
+#include "platform/ballistics/bullet_time.h"
+#include "platform/ballistics/dynamic_scope.h"
 #include "platform/cameras/camera.h"
+#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
 #include "platform/visual/mesh_builder.h"
+#include "player/ballistics_hooks.h"
+#include "player/player_weapon_controller.h"
 #include "scenes/templates/humanoid.h"
+#include "scenes/templates/weapon_list.h"
+#include "scenes/templates/weapon_rig.h"
 
 namespace lw::app {
 
@@ -90,30 +99,51 @@ Button& roundButton(Transform& parent, const char* name, const char* caption, Ve
     return b;
 }
 
-void buildHud(World& world, DemoRifle& rifle) {
+// A hint of the first-run guidance: a short text on a glass panel, hidden until the tutorial
+// shows it.
+GameObject& hint(Transform& parent, const char* name, const char* caption, Vec2 anchor,
+                 Vec2 position, Vec2 size) {
+    RectTransform& r = uiRect(name, parent, anchor, Vec2(0.5f), position, size);
+    // A hint never takes the press meant for the view or a button under it.
+    panel(r, {0.95f, 0.75f, 0.3f, 0.9f}).raycastTarget = false;
+    label(r, "Caption", caption, 18, TextAnchor::MiddleCenter, true, {0.1f, 0.08f, 0.05f, 1.f});
+    r.gameObject().setActive(false);
+    return r.gameObject();
+}
+
+struct DemoHudParts {
+    Text* ammo = nullptr;
+    GameObject* scopeOverlay = nullptr;
+    Slider* zoom = nullptr;
+    Text* zoomLabel = nullptr;
+};
+
+DemoHudParts buildHud(World& world, DemoRange& range) {
     RectTransform& root = createUiObject("HUD");
     Canvas& canvas = root.gameObject().addComponent<Canvas>();
     canvas.referenceResolution = {1280.f, 720.f};
     canvas.matchWidthOrHeight = 0.5f;
     Transform& hud = root.transform();
     const Color glass{0.05f, 0.07f, 0.09f, 0.6f};
+    DemoHudParts parts;
 
     RectTransform& status =
         uiRect("Status", hud, {0.f, 1.f}, {0.f, 1.f}, {16.f, -16.f}, {300.f, 74.f});
     panel(status, glass);
     RectTransform& titleBox =
         uiRect("TitleBox", status.transform(), {0.f, 1.f}, {0.f, 1.f}, {14.f, -8.f}, {272.f, 32.f});
-    label(titleBox, "LevelNumber", "Demonstration", 24, TextAnchor::MiddleLeft, true);
+    label(titleBox, "Title", "Demonstration", 24, TextAnchor::MiddleLeft, true);
     RectTransform& countBox =
         uiRect("CountBox", status.transform(), {0.f, 0.f}, {0.f, 0.f}, {14.f, 8.f}, {272.f, 26.f});
     Text& targets = label(countBox, "EnemyCounter", "", 18, TextAnchor::MiddleLeft, false,
                           {1.f, 0.85f, 0.4f, 1.f});
-    targets.text = "Targets 0 / " + std::to_string(rifle.targetsTotal);
+    targets.text = "Targets 0 / " + std::to_string(range.targetsTotal);
 
     RectTransform& ammoBox =
         uiRect("Ammo", hud, {0.f, 0.f}, {0.f, 0.f}, {24.f, 20.f}, {220.f, 56.f});
     Text& ammo = label(ammoBox, "AmmoText", "", 36, TextAnchor::MiddleLeft, true);
     ammo.gameObject().addComponent<Outline>().effectDistance = {2.f, -2.f};
+    parts.ammo = &ammo;
 
     RectTransform& messageBox =
         uiRect("Message", hud, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -24.f}, {640.f, 40.f});
@@ -132,26 +162,35 @@ void buildHud(World& world, DemoRifle& rifle) {
           "reload \xC2\xB7 Esc pause \xC2\xB7 F3 frame times",
           15, TextAnchor::MiddleCenter, false, {1.f, 1.f, 1.f, 0.75f});
 
-    Button& fire = roundButton(hud, "FireBtn", "FIRE", {1.f, 0.f}, {-110.f, 110.f}, 150.f,
+    // The in-play controls: hidden for bullet time, the buttons revealed by the tutorial.
+    RectTransform& controls = createUiObject("Controls", &hud);
+    controls.stretchToParent();
+    Transform& play = controls.transform();
+    Button& fire = roundButton(play, "FireBtn", "FIRE", {1.f, 0.f}, {-110.f, 110.f}, 150.f,
                                {0.78f, 0.16f, 0.12f, 0.85f});
     fire.onClick.subscribe([&world] { world.system<Input>().tapButton(Input::kFire); });
-    Button& zoom = roundButton(hud, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-110.f, 270.f}, 104.f,
+    Button& zoom = roundButton(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-110.f, 270.f}, 104.f,
                                {0.2f, 0.32f, 0.5f, 0.85f});
     zoom.onClick.subscribe([&world] { world.system<Input>().tapButton(Input::kZoom); });
-    Button& reload = roundButton(hud, "ReloadBtn", "R", {1.f, 0.f}, {-260.f, 70.f}, 84.f,
+    Button& reload = roundButton(play, "ReloadBtn", "R", {1.f, 0.f}, {-260.f, 70.f}, 84.f,
                                  {0.3f, 0.3f, 0.3f, 0.85f});
     reload.onClick.subscribe([&world] { world.system<Input>().tapButton(Input::kReload); });
+    fire.gameObject().setActive(false);
+    zoom.gameObject().setActive(false);
 
     RectTransform& pauseRect =
-        uiRect("PauseBtn", hud, {1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {64.f, 64.f});
+        uiRect("PauseBtn", play, {1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {64.f, 64.f});
     panel(pauseRect, glass);
     Button& pause = pauseRect.gameObject().addComponent<Button>();
     label(pauseRect, "Caption", "II", 28, TextAnchor::MiddleCenter, true);
-    pause.onClick.subscribe([&rifle] { rifle.togglePause(); });
+    pause.onClick.subscribe([&range] { range.togglePause(); });
 
-    // The zoom slider, shown with the scope: a rounded track with a fill from the bottom.
-    RectTransform& zoomPanel =
-        uiRect("ZoomSlider", hud, {1.f, 0.5f}, {1.f, 0.5f}, {-24.f, 40.f}, {36.f, 300.f});
+    // The scope overlay: the zoom slider and its label, shown with the scope. A rounded track with
+    // a fill from the bottom.
+    RectTransform& overlay = createUiObject("ScopeOverlay", &play);
+    overlay.stretchToParent();
+    RectTransform& zoomPanel = uiRect("ZoomSlider", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f},
+                                      {-24.f, 40.f}, {36.f, 300.f});
     panel(zoomPanel, glass, ImageShape::RoundedRectangle, 18.f);
     RectTransform& area = createUiObject("FillArea", &zoomPanel.transform());
     area.stretchToParent();
@@ -167,11 +206,11 @@ void buildHud(World& world, DemoRifle& rifle) {
     slider.direction = Slider::Direction::BottomToTop;
     slider.fillRect = &fillRect;
     slider.handleRect = &handle;
-    slider.setMinValue(4.f);
-    slider.setMaxValue(16.f);
-    slider.setValue(8.f);
-    slider.onValueChanged.subscribe([&rifle](float v) { rifle.setZoom(v); });
-    zoomPanel.gameObject().setActive(false);
+    RectTransform& zoomLabelBox = uiRect("ZoomLabel", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f},
+                                         {-10.f, -132.f}, {64.f, 28.f});
+    parts.zoomLabel = &label(zoomLabelBox, "Text", "", 20, TextAnchor::MiddleCenter, true);
+    parts.scopeOverlay = &overlay.gameObject();
+    parts.zoom = &slider;
 
     RectTransform& dial =
         uiRect("ReloadDial", hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -90.f}, {72.f, 72.f});
@@ -197,21 +236,64 @@ void buildHud(World& world, DemoRifle& rifle) {
     panel(resumeRect, {0.2f, 0.55f, 0.3f, 1.f}, ImageShape::RoundedRectangle, 35.f);
     Button& resume = resumeRect.gameObject().addComponent<Button>();
     label(resumeRect, "Caption", "Resume", 30, TextAnchor::MiddleCenter, true);
-    resume.onClick.subscribe([&rifle] { rifle.togglePause(); });
+    resume.onClick.subscribe([&range] { range.togglePause(); });
     pausePanel.gameObject().setActive(false);
 
-    rifle.hud.ammo = &ammo;
-    rifle.hud.targets = &targets;
-    rifle.hud.message = &message;
-    rifle.hud.messageGroup = &messageGroup;
-    rifle.hud.zoom = &slider;
-    rifle.hud.zoomPanel = &zoomPanel.gameObject();
-    rifle.hud.pausePanel = &pausePanel.gameObject();
-    rifle.hud.reloadDial = &dial.gameObject();
-    rifle.hud.reloadFill = &fill;
+    // The first-run guidance the player's components drive (the HUD of a mission has the same
+    // elements).
+    RectTransform& tutorial = createUiObject("Tutorial", &hud);
+    tutorial.stretchToParent();
+    tutorial.gameObject().setActive(false);
+    Transform& guide = tutorial.transform();
+    GameObject& moving =
+        hint(guide, "MovingImg", "Drag to look around", {0.5f, 0.5f}, {0.f, 120.f}, {300.f, 44.f});
+    GameObject& scopeFinger =
+        hint(guide, "ScopeFinger", "Zoom \xE2\x96\xB6", {1.f, 0.f}, {-250.f, 270.f}, {130.f, 40.f});
+    GameObject& sliderFinger = hint(guide, "SliderFinger", "Slide to zoom \xE2\x96\xB6",
+                                    {1.f, 0.5f}, {-150.f, 40.f}, {190.f, 40.f});
+    GameObject& fireFinger =
+        hint(guide, "FireFinger", "Fire \xE2\x96\xB6", {1.f, 0.f}, {-270.f, 150.f}, {120.f, 40.f});
+    RectTransform& levelNumber = createUiObject("LevelNumber", &hud);
+    Text& levelText = levelNumber.gameObject().addComponent<Text>();
+    levelNumber.gameObject().setActive(false);
+
+    UIManager& manager = root.gameObject().addComponent<UIManager>();
+    manager.UI = &controls.gameObject();
+    manager.Scope = &overlay.gameObject();
+    manager.TutorialGameObject = &tutorial.gameObject();
+    manager.MovingImg = &moving;
+    manager.ScopeFinger = &scopeFinger;
+    manager.SliderFinger = &sliderFinger;
+    manager.FireBtnsFinger = {&fireFinger};
+    manager.FireBtn = {&fire.gameObject()};
+    manager.ZoomBtn = &zoom.gameObject();
+    manager.LevelNumber = &levelText;
+
+    range.hud.targets = &targets;
+    range.hud.message = &message;
+    range.hud.messageGroup = &messageGroup;
+    range.hud.zoom = &slider;
+    range.hud.pausePanel = &pausePanel.gameObject();
+    range.hud.reloadDial = &dial.gameObject();
+    range.hud.reloadFill = &fill;
+    return parts;
 }
 
 }  // namespace
+
+std::shared_ptr<const templates::WeaponList> builtInWeapons() {
+    static const std::shared_ptr<const templates::WeaponList> list =
+        []() -> std::shared_ptr<const templates::WeaponList> {
+        auto read =
+            templates::loadWeaponList(builtInContentDir() / "weapons.json", "content/weapons.json");
+        if (!read) {
+            log::error(read.error());
+            return nullptr;
+        }
+        return std::make_shared<const templates::WeaponList>(std::move(*read));
+    }();
+    return list;
+}
 
 float TerrainData::heightAt(Vec2 xz) const {
     const Vec3 p = transform().position();
@@ -332,30 +414,60 @@ void buildDemoScene(World& world, const DemoConfig& config) {
                  {0.36f, 0.27f, 0.2f, 1.f});
         }
     }
-    GameObject& rig = world.createObject("Player");
+    // The player's rig of the chosen rifle on the deck, looking down the valley a little.
+    const std::shared_ptr<const templates::WeaponList> list =
+        config.weapons ? config.weapons : builtInWeapons();
+    if (!list || list->weapons.empty()) {
+        log::error("demonstration: no rifles to hold; the scene has no player");
+        return;
+    }
+    const templates::WeaponList& weapons = *list;
+    const int weaponIndex =
+        std::clamp(config.weapon, 0, static_cast<int>(weapons.weapons.size()) - 1);
+    ObjectTemplate rigTemplate = templates::weaponRig(weapons, weaponIndex);
+    const ObjectTemplate inactive{rigTemplate.name, [rigTemplate](GameObject& root) {
+                                      rigTemplate.build(root);
+                                      root.setActive(false);
+                                  }};
+    GameObject& rig = world.instantiate(inactive);
     rig.setTag("Player");
-    rig.transform().setPosition({0.f, deck + 1.6f, 0.f});
-    GameObject& camera = world.createObject("Main Camera", &rig.transform());
-    camera.setTag("MainCamera");
-    camera.transform().setLocalEulerAngles({5.f, 0.f, 0.f});
-    Camera& lens = camera.addComponent<Camera>();
-    lens.setClipPlanes(0.3f, 2500.f);
-    auto& look = camera.addComponent<DemoLook>();
-    look.rig = &rig;
+    rig.transform().setPosition({0.f, deck, 0.f});
+    if (Transform* head = rig.transform().find("Head")) head->setLocalEulerAngles({5.f, 0.f, 0.f});
+    if (Camera* lens = rig.getComponentInChildren<Camera>(true)) lens->setClipPlanes(0.05f, 2500.f);
+    auto& weapon = *rig.getComponent<PlayerWeaponController>();
     // About half a turn for a drag across the window.
     world.system<Input>().setLookScale(0.5f);
 
-    // The rifle wakes before the interface exists; it fills its texts from its first frame on.
-    rig.setActive(false);
-    auto& rifle = rig.addComponent<DemoRifle>();
-    rifle.camera = &camera;
+    GameObject& ballistics = world.createObject("Ballistics");
+    auto& service = ballistics.addComponent<BulletTimeSystem>();
+    ballistics.addComponent<BallisticsHooks>().weaponObject = &rig;
+
+    GameObject& rangeObject = world.createObject("Range");
+    auto& range = rangeObject.addComponent<DemoRange>();
+    range.weapon = &weapon;
+    range.ballistics = &service;
     int enemies = 0;
     for (GameObject* root : world.roots()) {
         if (const DemoTarget* t = root->getComponent<DemoTarget>(); t && t->enemy) ++enemies;
     }
-    rifle.targetsTotal = rifle.targetsLeft = enemies;
-    buildHud(world, rifle);
-    rig.setActive(true);
+    range.targetsTotal = range.targetsLeft = enemies;
+    const DemoHudParts parts = buildHud(world, range);
+    weapon.m_ammoText = parts.ammo;
+
+    // The scope sits with the HUD and looks through the rig's camera.
+    GameObject* overlayRoot = parts.scopeOverlay;
+    overlayRoot->setActive(false);
+    GameObject& scopeObject = world.createObject("Scope");
+    auto& scope = scopeObject.addComponent<DynamicScopeSystem>();
+    scope._zoomBar = parts.zoom;
+    scope.m_zoomLevelText = parts.zoomLabel;
+    scope.m_scopeOverlay = overlayRoot;
+    scope.setWeaponObject(&rig);
+    DynamicScopeSystem* scopeRef = &scope;
+    parts.zoom->onValueChanged.subscribe(scopeRef, [scopeRef](float) { scopeRef->ZoomIn(); });
+    // The rig wakes once the HUD has started, as a mission's does when the mission controller
+    // picks it, so its first hints reach the HUD.
+    range.rig = &rig;
 }
 
 void registerDemoScene(World& world, int buildIndex, DemoConfig config) {

@@ -3,6 +3,7 @@
 // valley of terrain seen from a hill, a few buildings and trees, and characters standing 50 to
 // 600 m away, with the scope and a small interface to try the controls on.
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -14,11 +15,18 @@ class World;
 class GameObject;
 }  // namespace lw
 
+namespace lw::templates {
+struct WeaponList;
+}
+
 namespace lw::app {
 
 struct DemoConfig {
     int characters = 30;
     unsigned seed = 7;
+    // The rifles; the player holds the one at `weapon`. Empty: the built-in content's.
+    std::shared_ptr<const templates::WeaponList> weapons = nullptr;
+    int weapon = 0;
 };
 
 // The terrain's height field, shared with its mesh renderer, for placing things on the ground.
@@ -27,6 +35,9 @@ class TerrainData : public Component {
     HeightField field;
     float heightAt(Vec2 xz) const;
 };
+
+// The rifles of the built-in content folder, read once; null (logged) when they cannot be read.
+std::shared_ptr<const templates::WeaponList> builtInWeapons();
 
 void buildDemoScene(World& world, const DemoConfig& config);
 void registerDemoScene(World& world, int buildIndex, DemoConfig config = {});

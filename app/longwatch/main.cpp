@@ -15,6 +15,7 @@
 #include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
 #include "app/longwatch/scope_bridge.h"
+#include "core/pref_keys.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -25,6 +26,7 @@
 #include "platform/window/leak_check.h"
 #include "platform/window/sdl_audio_backend.h"
 #include "platform/window/window.h"
+#include "scenes/templates/weapon_list.h"
 
 namespace {
 
@@ -93,6 +95,25 @@ int main(int argc, char** argv) {
     }
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
+    auto weapons = lw::templates::loadWeaponList(session.contentDir() / "weapons.json",
+                                                 session.contentLabel("weapons.json"));
+    if (!weapons) {
+        std::fprintf(stderr, "longwatch: %s\n", weapons.error().c_str());
+        return 2;
+    }
+    const int weaponCount = static_cast<int>(weapons->weapons.size());
+    int weapon = opt.weapon;
+    if (weapon >= weaponCount) {
+        std::fprintf(stderr, "longwatch: --weapon: expected a weapon index from 0 to %d, got %d\n",
+                     weaponCount - 1, weapon);
+        return 2;
+    }
+    if (weapon < 0) {
+        // The main menu's copy of the saved selection; a save naming a rifle no longer in the
+        // list falls back to the first.
+        weapon = lw::pref::SelectedWeapon().get();
+        if (weapon < 0 || weapon >= weaponCount) weapon = 0;
+    }
 
     // Checked after the options and the data folder, so that their errors show with or without
     // a display.
@@ -147,7 +168,10 @@ int main(int argc, char** argv) {
         lw::log::info("sound: ", why, "; playing silently");
     }
 
-    lw::app::registerDemoScene(world, 0);
+    lw::app::registerDemoScene(
+        world, 0,
+        {.weapons = std::make_shared<const lw::templates::WeaponList>(std::move(*weapons)),
+         .weapon = weapon});
     world.sceneLoaded().subscribe([&world](int index) {
         lw::log::info("scene ", index, " '", world.activeSceneName(), "' loaded");
     });

@@ -15,6 +15,8 @@ const char* usage() {
            "  --fullscreen        fill the screen\n"
            "  --screenshot FILE   after --frames N frames, write the picture as PNG and exit\n"
            "  --frames N          frames to run before exiting (default: until closed)\n"
+           "  --weapon W          hold rifle W of the weapon list (0 is the first; default: the\n"
+           "                      saved selection)\n"
            "  --bench-frames N    run N frames as fast as possible, then print the time to the\n"
            "                      first frame, frame times and memory, and exit\n"
            "  --help              this text\n"
@@ -61,6 +63,9 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         } else if (in.is("--frames")) {
             good = in.number(o.frames, "a whole number of frames of at least 1", atLeastOne);
             framesGiven = true;
+        } else if (in.is("--weapon")) {
+            good =
+                in.number(o.weapon, "a weapon index of at least 0", [](int v) { return v >= 0; });
         } else if (in.is("--bench-frames")) {
             good = in.number(o.benchFrames, "a whole number of frames of at least 1", atLeastOne);
         } else {

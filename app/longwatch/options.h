@@ -16,6 +16,7 @@ struct Options {
     std::string screenshot;  // write the frame after `frames` frames here, then exit
     int frames = 0;          // 0: run until closed
     int benchFrames = 0;     // > 0: run this many frames without vsync and print timings
+    int weapon = -1;         // the rifle to hold; -1: the saved selection
     bool help = false;
 };
 

@@ -230,7 +230,7 @@ void buildRig(GameObject& root, const WeaponSpec& weapon,
 
     GameObject& weaponMotionObject = child(head, "WeaponMotion", {0.f, 0.f, 0.1f});
     auto& weaponMotion = weaponMotionObject.addComponent<MotionController>();
-    weaponMotion.hipPose = {{0.16f, -0.14f, 0.f}, {0.f, -2.f, 0.f}};
+    weaponMotion.hipPose = {{0.2f, -0.2f, 0.12f}, {0.f, -3.f, 0.f}};
     weaponMotion.aimPose = {{0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}};
     weaponMotion.runPose = {{0.2f, -0.3f, -0.08f}, {35.f, -45.f, 15.f}};
     weaponMotion.recoilKick = Vec3(0.f, 0.f, -4.f) * kick;

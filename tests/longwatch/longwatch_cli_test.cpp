@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +27,9 @@ bool displayReachable() {
 TEST(LongwatchCliTest, HelpDescribesEveryOption) {
     auto r = test::runProgram(LW_LONGWATCH_PATH, {"--help"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (const char* opt : {"--data-dir", "--offline", "--window", "--fullscreen", "--screenshot",
-                            "--frames", "--bench-frames", "--content-dir", "longwatch-sim"}) {
+    for (const char* opt :
+         {"--data-dir", "--offline", "--window", "--fullscreen", "--screenshot", "--frames",
+          "--bench-frames", "--content-dir", "--weapon", "longwatch-sim"}) {
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     }
 }
@@ -54,6 +57,8 @@ TEST(LongwatchCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         {{"--offline=yes"}, "--offline"},
         {{"--wobble"}, "--wobble"},
         {{"--data-dir", "/proc/self/nope"}, "/proc/self/nope"},
+        {{"--weapon", "-1"}, "--weapon"},
+        {{"--weapon", "first"}, "--weapon"},
     };
     for (const Case& c : cases) {
         auto r = test::runProgram(LW_LONGWATCH_PATH, c.args);
@@ -62,6 +67,34 @@ TEST(LongwatchCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+}
+
+// The rifle to hold must be in the weapon list, and the list must be sound; both are told before
+// the program looks for a display.
+TEST(LongwatchCliTest, TheWeaponMustBeInASoundWeaponList) {
+    test::TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    auto r = test::runProgram(LW_LONGWATCH_PATH, {"--weapon", "99", "--data-dir", data});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("--weapon: expected a weapon index from 0 to "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("got 99"), std::string::npos) << r.err;
+
+    const std::filesystem::path content = dir.path() / "content";
+    std::filesystem::copy(test::sourceDir() / "content", content,
+                          std::filesystem::copy_options::recursive);
+    {
+        std::ofstream broken(content / "weapons.json", std::ios::trunc);
+        broken << R"({"weapons": [{"name": 3}]})";
+    }
+    r = test::runProgram(LW_LONGWATCH_PATH,
+                         {"--content-dir", content.string(), "--data-dir", data});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("weapons.json: weapons[0].name: expected a non-empty string"),
+              std::string::npos)
+        << r.err;
 }
 
 // Without a display SDL would fall back to its offscreen driver and the game would run where no
