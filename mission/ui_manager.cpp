@@ -1,12 +1,20 @@
 #include "mission/ui_manager.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/app_controller.h"
 #include "core/audio_manager.h"
 #include "core/pref_keys.h"
+#include "core/analytics_events.h"
 #include "mission/game_manager.h"
+#include "mission/gunship_level_manager.h"
+#include "mission/level_manager.h"
+#include "mission/mission_links.h"
 #include "platform/engine/instance.h"
+#include "platform/engine/log.h"
+#include "platform/sdk/analytics.h"
 
 namespace lw {
 
@@ -73,6 +81,86 @@ Routine UIManager::FadeBlackoutSquare(bool fadeToBlack, int fadeSpeed) {
             co_await NextFrame{};
         }
     }
+}
+
+// ---- mission buttons ----
+
+namespace {
+
+constexpr int kMainMenuScene = 1;
+constexpr int kMissionScene = 4;
+
+void playButtonSound(std::string_view name) {
+    useInstance(AudioManager::instance, "play the button sound",
+                [name](AudioManager& audio) { audio.PlaySound(name); });
+}
+
+void ad(const std::function<void()>& link, std::string_view name) {
+    callLink(link, name, "the ad");
+}
+
+}  // namespace
+
+void UIManager::Pausebtn() {
+    ad(missionLinks().showBigBanner, "showBigBanner");
+    playButtonSound("Btn1Sound");
+    Time::setTimeScale(0.f);
+    _pausePanel->setActive(true);
+}
+
+void UIManager::resume() {
+    ad(missionLinks().closeBigBanner, "closeBigBanner");
+    playButtonSound("Btn1Sound");
+    Time::setTimeScale(1.f);
+    _pausePanel->setActive(false);
+}
+
+// The load is asynchronous, so the ad request follows its start in the same frame.
+void UIManager::RestartBtn() {
+    ad(missionLinks().closeBigBanner, "closeBigBanner");
+    playButtonSound("Btn2Sound");
+    Time::setTimeScale(1.f);
+    loadScene(kMissionScene);
+    ad(missionLinks().showInter, "showInter");
+}
+
+void UIManager::HomeBtn() {
+    ad(missionLinks().closeBigBanner, "closeBigBanner");
+    playButtonSound("Btn3Sound");
+    Time::setTimeScale(1.f);
+    loadScene(kMainMenuScene);
+    ad(missionLinks().showVideo, "showVideo");
+    analytics().logEvent(
+        event::HomeBtnClicked(AppController::SelectedMode, AppController::SelectedLevelId));
+}
+
+void UIManager::NextBtn() {
+    analytics().logEvent(
+        event::NextBtnClicked(AppController::SelectedMode, AppController::SelectedLevelId));
+    playButtonSound("Btn2Sound");
+    AppController::SelectedLevelId += 1;
+    loadScene(kMissionScene);
+    ad(missionLinks().showInter, "showInter");
+}
+
+void UIManager::changepriorityofcamera() {
+    if (AppController::SelectedMode == kStandardMode) {
+        useInstance(LevelManager::Instance, "blend to the firing position",
+                    [this](LevelManager& level) { startRoutine(level._cameracoroutine2()); });
+    }
+    if (AppController::SelectedMode == kGunshipMode) {
+        useInstance(GunshipLevelManager::Instance, "hand over to the helicopter seat",
+                    [this](GunshipLevelManager& level) {
+                        startRoutine(level._cameracoroutine2());
+                    });
+    }
+    callLink(missionLinks().setWayPointRef, "setWayPointRef", "wiring the target indicators");
+    useInstance(AudioManager::instance, "play the start sound",
+                [](AudioManager& audio) { audio.PlayRandomGameStartSound(); });
+}
+
+void UIManager::loadScene(int sceneNum) {
+    callLink(missionLinks().loadScene, "loadScene", "loading the scene", _loading, sceneNum);
 }
 
 }  // namespace lw

@@ -1,7 +1,8 @@
 #pragma once
 // The in-mission HUD: the panels, texts and images every other part of the mission reaches
 // through UIManager::Instance, the blood splash that signals enemy fire and the fade to black.
-// Every reference is scene wiring.
+// Every reference is scene wiring. The mission buttons are here too: pause and resume, restart,
+// home, next level and the briefing's start button.
 
 #include <vector>
 
@@ -54,10 +55,22 @@ class UIManager : public Component {
     // `fadeSpeed` is in alpha units per second of game time.
     Routine FadeBlackoutSquare(bool fadeToBlack, int fadeSpeed);
 
+    // The mission buttons. Restart and home leave the scene from the pause menu, so they set the
+    // time scale back to 1 first (it is engine-wide and survives the load).
+    void Pausebtn();
+    void resume();
+    void RestartBtn();
+    void HomeBtn();
+    void NextBtn();
+    // The briefing's start button: hands over from the intro to play.
+    void changepriorityofcamera();
+
   protected:
     void start() override;
 
   private:
+    // Through the loading overlay.
+    void loadScene(int sceneNum);
     // From the splash shown to the next cycle.
     Routine finishBloodSplash();
 };

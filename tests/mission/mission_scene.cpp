@@ -37,6 +37,17 @@ Level& addLevelController(GameObject& level, const LevelNumbers& numbers) {
     return controller;
 }
 
+// Presses the briefing's start button in the first frame after the briefing opened (the game is
+// paused then), as an impatient player would.
+class ImpatientReader : public Component {
+  protected:
+    void update() override {
+        if (Time::timeScale() != 0.f) return;
+        setEnabled(false);
+        UIManager::Instance->changepriorityofcamera();
+    }
+};
+
 template <class Mode, class Level>
 Mode& addMode(World& world, const char* name, int mode, const LevelNumbers& numbers,
               BulletTimeSystem& bulletTime, std::vector<GameObject*>& levels) {
@@ -78,6 +89,10 @@ void MissionScene::build(World& world, const LevelNumbers& numbers) {
     hud->LevelCompletePanel = complete;
     hud->LevelFailedPanel = failed;
     hud->ObjectivePanel = object("ObjectivePanel", false);
+    typewriter = &hud->ObjectivePanel->addComponent<TypeWriterEffect>();
+    typewriter->_fullText = "the panel's own text";
+    startButton = object("StartBtn", false, &hud->ObjectivePanel->transform());
+    typewriter->_startbtn = startButton;
     hud->Scope = object("Scope", true);
     hud->TotalToKill = text("TotalToKill");
     hud->EnemyCounter = text("EnemyCounter");
@@ -104,9 +119,20 @@ void MissionScene::build(World& world, const LevelNumbers& numbers) {
     hud->FireBtn = {object("FireLeft", false), object("FireRight", false)};
     hud->ZoomBtn = object("Zoom", false);
 
+    // The loading overlay sits on the HUD, its panel below it.
+    loading = &canvas.gameObject().addComponent<Loading>();
+    loading->loadingPanel = object("LoadingPanel", false);
+    loading->sliderBar = &object("LoadingBar", true, &loading->loadingPanel->transform())
+                              ->addComponent<Image>();
+    loading->loadingText = text("LoadingText", loading->loadingPanel.get());
+    loading->_tipsText = text("TipText", loading->loadingPanel.get());
+    loading->_tips = {"Hold your breath", "Mind the wind", "Aim for the head"};
+    hud->_loading = loading;
+
     // ---- cameras and the player ----
     introCamera = &world.createObject("IntroCamera");
     introCamera->addComponent<Camera>();
+    brain = &introCamera->addComponent<CameraBrain>();
     player = &world.createObject("Player");
     player->setTag("Player");
     player->setActive(false);
@@ -134,6 +160,61 @@ void MissionScene::build(World& world, const LevelNumbers& numbers) {
     modeObjects = {&carrier->gameObject(), &zombie->gameObject(), &prison->gameObject(),
                    &gunship->gameObject()};
 
+    // ---- intros: cameras, firing positions, objectives, the helicopter ----
+    for (int mode : {0, 3}) {
+        objectives[mode] = std::make_shared<LevelObjectives>();
+        for (std::size_t i = 0; i < levels[mode].size(); ++i) {
+            objectives[mode]->LevelsObjects.push_back(
+                {"Briefing " + std::to_string(mode) + "/" + std::to_string(i), "Headline"});
+        }
+    }
+    auto addIntro = [&](int mode, std::size_t index, int cameraCount) {
+        GameObject& level = *levels[mode][index];
+        std::vector<VirtualCamera*> cameras;
+        for (int c = 0; c < cameraCount; ++c) {
+            GameObject& shot = world.createObject("Shot " + std::to_string(c), &level.transform());
+            shot.transform().setLocalPosition({static_cast<float>(c) * 10.f, 5.f, -20.f});
+            cameras.push_back(&shot.addComponent<VirtualCamera>());
+        }
+        GameObject& firing = world.createObject("FiringPosition", &level.transform());
+        firing.transform().setLocalPosition({3.f, 12.f, -4.f});
+        firing.transform().setLocalEulerAngles({0.f, 30.f, 0.f});
+        introCameras[mode].push_back(cameras);
+        firingPositions[mode].push_back(&firing);
+        return std::pair{cameras, &firing};
+    };
+    for (std::size_t i = 0; i < levels[0].size(); ++i) {
+        auto [cameras, firing] = addIntro(0, i, 2);
+        LevelManager& level = *levels[0][i]->getComponent<LevelManager>();
+        level._spawnPoint = firing;
+        for (VirtualCamera* c : cameras) level._cameras.push_back(c);
+        level._levelObjective = objectives[0];
+    }
+    for (std::size_t i = 0; i < levels[3].size(); ++i) {
+        auto [cameras, seatSpot] = addIntro(3, i, 3);
+        GunshipLevelManager& level = *levels[3][i]->getComponent<GunshipLevelManager>();
+        for (VirtualCamera* c : cameras) level._transictionCameras.push_back(c);
+        level._levelObjective = objectives[3];
+        GameObject& helicopter = world.createObject("Helicopter", &levels[3][i]->transform());
+        PathFollower& follower = helicopter.addComponent<PathFollower>();
+        // The seat rides in the helicopter.
+        seatSpot->transform().setParent(&helicopter.transform(), false);
+        level._spawnPoint = seatSpot;
+        level._helicopterPath = &follower;
+        std::vector<WaypointPath*> paths;
+        for (int p = 0; p < kHelicopterPaths; ++p) {
+            GameObject& pathObject =
+                world.createObject("HeliPath " + std::to_string(p), &levels[3][i]->transform());
+            WaypointPath& path = pathObject.addComponent<WaypointPath>();
+            const float x = 100.f * static_cast<float>(p);
+            path.setPoints({{x, 40.f, 0.f}, {x, 40.f, 200.f}, {x + 50.f, 40.f, 300.f}});
+            level._currentLevelHeliPath.push_back(&path);
+            paths.push_back(&path);
+        }
+        helicopters.push_back(&follower);
+        helicopterPaths.push_back(paths);
+    }
+
     // ---- the mission controller ----
     gameManager = &world.createObject("GameManager").addComponent<GameManager>();
     for (GameObject* mode : modeObjects) gameManager->_gameModes.push_back(mode);
@@ -146,6 +227,7 @@ MissionTest::MissionTest() {
     m_store = PrefStore::openInMemory();
     m_prefs = std::make_unique<ScopedPrefs>(*m_store);
     TypeWriterEffect::stoptime = false;
+    m_links = missionLinks();
     createServices(*world);
     // The menu's music, which the mission swaps for its own.
     playSound("MainMenu");
@@ -154,6 +236,7 @@ MissionTest::MissionTest() {
 MissionTest::~MissionTest() {
     // Tear the scene down while the stores it talks to are still installed.
     world.reset();
+    missionLinks() = m_links;
 }
 
 void MissionTest::startMission(MissionSelection selection, LevelNumbers numbers) {
@@ -164,6 +247,9 @@ void MissionTest::startMission(MissionSelection selection, LevelNumbers numbers)
         kMissionScene,
         SceneDefinition{"Game", nullptr, [this, numbers](World& w, const std::shared_ptr<void>&) {
                             scene.build(w, numbers);
+                            if (readBriefingAtOnce) {
+                                scene.hud->ObjectivePanel->addComponent<ImpatientReader>();
+                            }
                         }});
     world->loadScene(kMissionScene);
     frames(1);

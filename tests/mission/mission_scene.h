@@ -5,8 +5,13 @@
 // a weapon controller among its children) and the bullet-time switch. Everything the scene data
 // would set is set here; the mode objects, levels and rigs start inactive, as in the real scene.
 //
+// The standard and gunship levels carry their intros (virtual cameras, the firing position, the
+// helicopter on one path per wave) and share one objective asset per mode; the objective panel
+// types its briefing and has its start button; the HUD has its loading overlay.
+//
 // MissionTest starts a mission with a play selection and gives the tests the handles they need to
-// report kills and losses, pause and advance time.
+// report kills and losses, pause and advance time. Unless a test wants to watch the intro, the
+// player presses the briefing's start button in the frame after it opens.
 
 #include <array>
 #include <memory>
@@ -18,12 +23,15 @@
 #include "mission/game_manager.h"
 #include "mission/gunship_level_manager.h"
 #include "mission/level_manager.h"
+#include "mission/mission_links.h"
 #include "mission/mission_modes.h"
 #include "mission/prison_level_manager.h"
 #include "mission/type_writer_effect.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
+#include "menus/loading.h"
 #include "platform/ballistics/bullet_time.h"
+#include "platform/cameras/camera_brain.h"
 #include "platform/cameras/camera.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
@@ -61,6 +69,18 @@ struct MissionScene {
     std::vector<Camera*> rigCameras;  // zoomed in, as if the scope were up
     GameObject* player = nullptr;
     GameObject* introCamera = nullptr;
+    CameraBrain* brain = nullptr;
+    TypeWriterEffect* typewriter = nullptr;
+    GameObject* startButton = nullptr;
+    Loading* loading = nullptr;
+    std::shared_ptr<LevelObjectives> objectives[4];  // standard (0) and gunship (3) only
+    // Per level index of the standard and gunship modes.
+    std::vector<std::vector<VirtualCamera*>> introCameras[4];
+    std::vector<GameObject*> firingPositions[4];
+    // Gunship levels: the helicopter and its paths (kHelicopterPaths per level).
+    static constexpr int kHelicopterPaths = 3;
+    std::vector<PathFollower*> helicopters;
+    std::vector<std::vector<WaypointPath*>> helicopterPaths;
 
     // Builds the scene into the world that is being loaded.
     void build(World& world, const LevelNumbers& numbers);
@@ -90,10 +110,13 @@ class MissionTest : public WorldTest {
     GameMode& activeMode() const;
 
     MissionScene scene;
+    // The player presses start in the frame after the briefing opens; off for tests of the intro.
+    bool readBriefingAtOnce = true;
 
   private:
     std::unique_ptr<PrefStore> m_store;
     std::unique_ptr<ScopedPrefs> m_prefs;
+    MissionLinks m_links;          // as they were before the test
     AnalyticsService m_analytics;  // no data directory: events stay in memory
     ScopedAnalytics m_scopedAnalytics{m_analytics};
     int m_enemies = 0;
