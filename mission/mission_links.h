@@ -1,6 +1,6 @@
 #pragma once
 // The calls the mission flow makes into the game folders above it: the weapon (its magazine and
-// its aim), the spawner controllers, the target indicators, the loading overlay and the ads.
+// its aim), the spawner controllers, the target indicators and the loading overlay.
 // mission/ sits at the bottom of the game layer and includes none of them; the library that
 // builds mission scenes makes these links once (scenes/mission: linkMissionFlow), and tests make
 // their own. A link that is not made is a skipped action and one log line naming it.
@@ -31,11 +31,6 @@ struct MissionLinks {
     std::function<void()> setWayPointRef;
     // The loading overlay's LoadScene; an overlay that is gone is skipped.
     std::function<void(const Ref<Loading>& loading, int sceneNum)> loadScene;
-    // The ad manager's operations.
-    std::function<void()> showBigBanner;
-    std::function<void()> closeBigBanner;
-    std::function<void()> showInter;
-    std::function<void()> showVideo;
 };
 
 // The process-wide links.

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "ads/ads_manager.h"
+#include "core/analytics_events.h"
 #include "core/app_controller.h"
 #include "core/audio_manager.h"
 #include "core/pref_keys.h"
-#include "core/analytics_events.h"
 #include "mission/game_manager.h"
 #include "mission/gunship_level_manager.h"
 #include "mission/level_manager.h"
@@ -95,21 +96,22 @@ void playButtonSound(std::string_view name) {
                 [name](AudioManager& audio) { audio.PlaySound(name); });
 }
 
-void ad(const std::function<void()>& link, std::string_view name) {
-    callLink(link, name, "the ad");
+// The ad manager lives for the whole run; a mission started without the menus has none.
+void ad(void (AdsManager::*operation)(), std::string_view action) {
+    useInstance(AdsManager::instance, action, [operation](AdsManager& ads) { (ads.*operation)(); });
 }
 
 }  // namespace
 
 void UIManager::Pausebtn() {
-    ad(missionLinks().showBigBanner, "showBigBanner");
+    ad(&AdsManager::ShowBigBanner, "show the big banner");
     playButtonSound("Btn1Sound");
     Time::setTimeScale(0.f);
     _pausePanel->setActive(true);
 }
 
 void UIManager::resume() {
-    ad(missionLinks().closeBigBanner, "closeBigBanner");
+    ad(&AdsManager::CloseBigBanner, "close the big banner");
     playButtonSound("Btn1Sound");
     Time::setTimeScale(1.f);
     _pausePanel->setActive(false);
@@ -117,19 +119,19 @@ void UIManager::resume() {
 
 // The load is asynchronous, so the ad request follows its start in the same frame.
 void UIManager::RestartBtn() {
-    ad(missionLinks().closeBigBanner, "closeBigBanner");
+    ad(&AdsManager::CloseBigBanner, "close the big banner");
     playButtonSound("Btn2Sound");
     Time::setTimeScale(1.f);
     loadScene(kMissionScene);
-    ad(missionLinks().showInter, "showInter");
+    ad(&AdsManager::ShowInter, "show an interstitial");
 }
 
 void UIManager::HomeBtn() {
-    ad(missionLinks().closeBigBanner, "closeBigBanner");
+    ad(&AdsManager::CloseBigBanner, "close the big banner");
     playButtonSound("Btn3Sound");
     Time::setTimeScale(1.f);
     loadScene(kMainMenuScene);
-    ad(missionLinks().showVideo, "showVideo");
+    ad(&AdsManager::ShowVideo, "show a video ad");
     analytics().logEvent(
         event::HomeBtnClicked(AppController::SelectedMode, AppController::SelectedLevelId));
 }
@@ -140,7 +142,7 @@ void UIManager::NextBtn() {
     playButtonSound("Btn2Sound");
     AppController::SelectedLevelId += 1;
     loadScene(kMissionScene);
-    ad(missionLinks().showInter, "showInter");
+    ad(&AdsManager::ShowInter, "show an interstitial");
 }
 
 void UIManager::changepriorityofcamera() {
@@ -149,10 +151,9 @@ void UIManager::changepriorityofcamera() {
                     [this](LevelManager& level) { startRoutine(level._cameracoroutine2()); });
     }
     if (AppController::SelectedMode == kGunshipMode) {
-        useInstance(GunshipLevelManager::Instance, "hand over to the helicopter seat",
-                    [this](GunshipLevelManager& level) {
-                        startRoutine(level._cameracoroutine2());
-                    });
+        useInstance(
+            GunshipLevelManager::Instance, "hand over to the helicopter seat",
+            [this](GunshipLevelManager& level) { startRoutine(level._cameracoroutine2()); });
     }
     callLink(missionLinks().setWayPointRef, "setWayPointRef", "wiring the target indicators");
     useInstance(AudioManager::instance, "play the start sound",

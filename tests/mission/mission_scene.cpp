@@ -68,6 +68,7 @@ Mode& addMode(World& world, const char* name, int mode, const LevelNumbers& numb
 }  // namespace
 
 void MissionScene::build(World& world, const LevelNumbers& numbers) {
+    *this = MissionScene{};  // a reload builds the scene afresh
     bulletTime = &world.createObject("Ballistics").addComponent<BulletTimeSystem>();
 
     // ---- HUD ----
@@ -122,8 +123,8 @@ void MissionScene::build(World& world, const LevelNumbers& numbers) {
     // The loading overlay sits on the HUD, its panel below it.
     loading = &canvas.gameObject().addComponent<Loading>();
     loading->loadingPanel = object("LoadingPanel", false);
-    loading->sliderBar = &object("LoadingBar", true, &loading->loadingPanel->transform())
-                              ->addComponent<Image>();
+    loading->sliderBar =
+        &object("LoadingBar", true, &loading->loadingPanel->transform())->addComponent<Image>();
     loading->loadingText = text("LoadingText", loading->loadingPanel.get());
     loading->_tipsText = text("TipText", loading->loadingPanel.get());
     loading->_tips = {"Hold your breath", "Mind the wind", "Aim for the head"};
@@ -228,6 +229,16 @@ MissionTest::MissionTest() {
     m_prefs = std::make_unique<ScopedPrefs>(*m_store);
     TypeWriterEffect::stoptime = false;
     m_links = missionLinks();
+    MissionLinks& links = missionLinks();
+    links.loadMagazine = [](GameObject& rig, int rounds) {
+        rig.getComponentInChildren<PlayerWeaponController>(true)->m_ammoInMagazine = rounds;
+    };
+    links.aimInput = [this](bool aimIn) { linkCalls.aimInputs.push_back(aimIn); };
+    links.setWayPointRef = [this] { linkCalls.wayPointRefs += 1; };
+    links.loadScene = [this](const Ref<Loading>& loading, int sceneNum) {
+        linkCalls.loads.push_back(sceneNum);
+        if (loading) loading->LoadScene(sceneNum);
+    };
     createServices(*world);
     // The menu's music, which the mission swaps for its own.
     playSound("MainMenu");
@@ -247,6 +258,7 @@ void MissionTest::startMission(MissionSelection selection, LevelNumbers numbers)
         kMissionScene,
         SceneDefinition{"Game", nullptr, [this, numbers](World& w, const std::shared_ptr<void>&) {
                             scene.build(w, numbers);
+                            if (dressScene) dressScene(scene);
                             if (readBriefingAtOnce) {
                                 scene.hud->ObjectivePanel->addComponent<ImpatientReader>();
                             }
@@ -275,6 +287,11 @@ bool MissionTest::playing(std::string_view sound) const {
     }
     ADD_FAILURE() << "no sound named " << sound;
     return false;
+}
+
+PlayerWeaponController& MissionTest::weaponOf(int weapon) const {
+    return *scene.rigs[static_cast<std::size_t>(weapon)]
+                ->getComponentInChildren<PlayerWeaponController>(true);
 }
 
 GameMode& MissionTest::activeMode() const {

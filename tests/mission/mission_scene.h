@@ -14,12 +14,14 @@
 // player presses the briefing's start button in the frame after it opens.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/audio_manager.h"
 #include "core/currency_manager.h"
+#include "menus/loading.h"
 #include "mission/game_manager.h"
 #include "mission/gunship_level_manager.h"
 #include "mission/level_manager.h"
@@ -29,12 +31,12 @@
 #include "mission/type_writer_effect.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
-#include "menus/loading.h"
 #include "platform/ballistics/bullet_time.h"
-#include "platform/cameras/camera_brain.h"
 #include "platform/cameras/camera.h"
+#include "platform/cameras/camera_brain.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
+#include "player/player_weapon_controller.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw::test {
@@ -112,6 +114,18 @@ class MissionTest : public WorldTest {
     MissionScene scene;
     // The player presses start in the frame after the briefing opens; off for tests of the intro.
     bool readBriefingAtOnce = true;
+    // Runs on the built scene before its first frame (waves, spawners, escape points).
+    std::function<void(MissionScene&)> dressScene;
+
+    // What the links to the folders above the mission flow were asked, as the scene builder's
+    // links would do it for the weapon and the loading overlay.
+    struct LinkCalls {
+        std::vector<bool> aimInputs;
+        int wayPointRefs = 0;
+        std::vector<int> loads;  // scene numbers asked of the loading overlay
+    } linkCalls;
+    // The weapon controller of the rig at `weapon`.
+    PlayerWeaponController& weaponOf(int weapon) const;
 
   private:
     std::unique_ptr<PrefStore> m_store;
