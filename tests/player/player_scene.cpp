@@ -104,6 +104,9 @@ void buildScene(World& world, PlayerScene& scene, const PlayerSelection& selecti
         level.setActive(false);
         LevelManager& controller = level.addComponent<LevelManager>();
         controller.EnemyToKill = selection.enemiesToKill;
+        // Only the level's numbers: its opening (the camera shots and the paused briefing) and
+        // its magazine sizing are not part of the weapon's tests.
+        controller.setEnabled(false);
         mode.Levels.push_back(&level);
     }
 
