@@ -424,12 +424,7 @@ void buildDemoScene(World& world, const DemoConfig& config) {
     const templates::WeaponList& weapons = *list;
     const int weaponIndex =
         std::clamp(config.weapon, 0, static_cast<int>(weapons.weapons.size()) - 1);
-    ObjectTemplate rigTemplate = templates::weaponRig(weapons, weaponIndex);
-    const ObjectTemplate inactive{rigTemplate.name, [rigTemplate](GameObject& root) {
-                                      rigTemplate.build(root);
-                                      root.setActive(false);
-                                  }};
-    GameObject& rig = world.instantiate(inactive);
+    GameObject& rig = *templates::createWeaponRig(world, weapons, weaponIndex);
     rig.setTag("Player");
     rig.transform().setPosition({0.f, deck, 0.f});
     if (Transform* head = rig.transform().find("Head")) head->setLocalEulerAngles({5.f, 0.f, 0.f});

@@ -312,4 +312,14 @@ ObjectTemplate weaponRig(const WeaponList& list, int index) {
     return weaponRig(list.weapons[static_cast<std::size_t>(index)]);
 }
 
+GameObject* createWeaponRig(World& world, const WeaponList& list, int index) {
+    const ObjectTemplate rig = weaponRig(list, index);
+    if (!rig) return nullptr;
+    const ObjectTemplate inactive{rig.name, [rig](GameObject& root) {
+                                      rig.build(root);
+                                      root.setActive(false);
+                                  }};
+    return &world.instantiate(inactive);
+}
+
 }  // namespace lw::templates

@@ -30,6 +30,10 @@ ObjectTemplate weaponRig(const WeaponSpec& weapon);
 // The rig of weapon `index` of the list; an empty template (with a log line) when there is none.
 ObjectTemplate weaponRig(const WeaponList& list, int index);
 
+// A copy of weapon `index`'s rig, inactive (a mission keeps every rig so until the mission
+// controller picks one); null (with a log line) when the list has no such weapon.
+GameObject* createWeaponRig(World& world, const WeaponList& list, int index);
+
 // The properties of the rifle's bullet, as the controller hands them to the ballistics service.
 const ballistics::BulletProperties& bulletOf(const WeaponSpec& weapon);
 

@@ -113,12 +113,7 @@ void buildScene(World& world, PlayerScene& scene, const PlayerSelection& selecti
     // ---- weapon rigs, inactive until the mission controller picks one ----
     const templates::WeaponList& list = shippedWeapons();
     for (int i = 0; i < static_cast<int>(list.weapons.size()); ++i) {
-        ObjectTemplate rigTemplate = templates::weaponRig(list, i);
-        const ObjectTemplate inactive{rigTemplate.name, [rigTemplate](GameObject& root) {
-                                          rigTemplate.build(root);
-                                          root.setActive(false);
-                                      }};
-        GameObject& rig = world.instantiate(inactive);
+        GameObject& rig = *templates::createWeaponRig(world, list, i);
         rig.getComponent<PlayerWeaponController>()->m_ammoText = scene.ammoText;
         scene.rigs.push_back(&rig);
     }

@@ -186,6 +186,18 @@ TEST_F(RigTest, EachRifleFiresItsOwnCartridge) {
         << "the magnum falls a metre less at 600 m";
 }
 
+TEST_F(RigTest, AWeaponOutsideTheListHasNoRig) {
+    LogCapture log;
+    const int count = static_cast<int>(weapons().weapons.size());
+    for (int index : {-1, count}) {
+        EXPECT_EQ(templates::createWeaponRig(*world, weapons(), index), nullptr) << index;
+    }
+    EXPECT_TRUE(log.contains("no weapon at index"));
+    GameObject* rig = templates::createWeaponRig(*world, weapons(), count - 1);
+    ASSERT_TRUE(rig);
+    EXPECT_FALSE(rig->activeSelf()) << "kept inactive until picked";
+}
+
 TEST_F(RigTest, EveryShippedRigBuildsAndFires) {
     for (int i = 0; i < static_cast<int>(weapons().weapons.size()); ++i) {
         SCOPED_TRACE(weapons().weapons[static_cast<std::size_t>(i)].name);
