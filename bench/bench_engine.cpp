@@ -87,6 +87,48 @@ void BM_ResumeOneAmongManyWaiting(benchmark::State& state) {
 }
 BENCHMARK(BM_ResumeOneAmongManyWaiting)->Unit(benchmark::kNanosecond);
 
+// N routines that are members of one component and hosted by another, each resumed every frame:
+// the resume also checks that the component they belong to is still there.
+void BM_ResumeRoutinesOfAnotherComponent(benchmark::State& state) {
+    lw::World world;
+    const int n = static_cast<int>(state.range(0));
+    auto& owner = world.createObject("owner").addComponent<Waiter>();
+    auto& host = world.createObject("host").addComponent<Waiter>();
+    for (int i = 0; i < n; ++i) host.startRoutine(owner.everyFrame());
+    world.step(1.f / 60.f);
+    for (auto _ : state) world.step(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ResumeRoutinesOfAnotherComponent)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Listener : public lw::Component {
+  public:
+    void onHit(int v) { benchmark::DoNotOptimize(sum += v); }
+    int sum = 0;
+};
+
+// One call of an event with N subscribers: components' member functions (held weakly, each
+// checked before its call) or plain handlers.
+void BM_InvokeEvent(benchmark::State& state) {
+    lw::World world;
+    const int n = static_cast<int>(state.range(0));
+    const bool components = state.range(1) != 0;
+    lw::Event<int> event;
+    auto& one = world.createObject("listener").addComponent<Listener>();
+    for (int i = 0; i < n; ++i) {
+        auto& l = components ? world.createObject("listener").addComponent<Listener>() : one;
+        if (components) {
+            event.subscribe(&l, &Listener::onHit);
+        } else {
+            event.subscribe([&l](int v) { l.onHit(v); });
+        }
+    }
+    for (auto _ : state) event(1);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetLabel(components ? "component members" : "plain handlers");
+}
+BENCHMARK(BM_InvokeEvent)->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -90,8 +90,7 @@ class Component : public Object {
     bool m_pendingDestroy = false;  // marked, torn down at the end of the frame
     std::uint8_t m_skip = 0;
     int m_updateIndex = -1, m_lateIndex = -1, m_fixedIndex = -1, m_startIndex = -1;
-    std::vector<RoutineId> m_routines;       // hosted here
-    std::vector<RoutineId> m_ownedRoutines;  // members of this hosted by others
+    std::vector<RoutineId> m_routines;
 };
 
 }  // namespace lw

@@ -3,22 +3,24 @@
 #include <vector>
 
 namespace lw {
-namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+namespace detail {
+HandleSlot* g_handleSlots = nullptr;
+std::uint32_t g_handleSlotCount = 0;
+}  // namespace detail
+
+namespace {
 
 // Objects are created and destroyed on the main thread only, so the table needs no lock.
 struct SlotTable {
-    std::vector<Slot> slots;
+    std::vector<detail::HandleSlot> slots;
     std::vector<std::uint32_t> freeList;
 };
 
+// Never destroyed: handles may still be read while the program exits.
 SlotTable& table() {
-    static SlotTable t;
-    return t;
+    static SlotTable* t = new SlotTable;
+    return *t;
 }
 
 }  // namespace
@@ -31,27 +33,20 @@ Object::Object() {
     } else {
         m_handleIndex = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        detail::g_handleSlots = t.slots.data();
+        detail::g_handleSlotCount = static_cast<std::uint32_t>(t.slots.size());
     }
-    Slot& slot = t.slots[m_handleIndex];
+    detail::HandleSlot& slot = t.slots[m_handleIndex];
     slot.object = this;
     m_handleGeneration = slot.generation;
 }
 
 Object::~Object() {
     auto& t = table();
-    Slot& slot = t.slots[m_handleIndex];
+    detail::HandleSlot& slot = t.slots[m_handleIndex];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
     t.freeList.push_back(m_handleIndex);
 }
-
-namespace detail {
-Object* resolveHandle(std::uint32_t index, std::uint32_t generation) {
-    auto& t = table();
-    if (index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[index];
-    return slot.generation == generation ? slot.object : nullptr;
-}
-}  // namespace detail
 
 }  // namespace lw

@@ -25,8 +25,20 @@ class Object {
 };
 
 namespace detail {
+struct HandleSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// The slot table (see handle.cpp), read inline: every handle access goes through here.
+extern HandleSlot* g_handleSlots;
+extern std::uint32_t g_handleSlotCount;
+
 // The object living in `index` if its generation is still `generation`, else null.
-Object* resolveHandle(std::uint32_t index, std::uint32_t generation);
+inline Object* resolveHandle(std::uint32_t index, std::uint32_t generation) {
+    if (index >= g_handleSlotCount) return nullptr;
+    const HandleSlot& slot = g_handleSlots[index];
+    return slot.generation == generation ? slot.object : nullptr;
+}
 }  // namespace detail
 
 template <class T>

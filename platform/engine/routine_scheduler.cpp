@@ -34,11 +34,10 @@ void RoutineScheduler::clear() {
                 list.erase(std::remove(list.begin(), list.end(), RoutineId{i, s.generation}),
                            list.end());
             }
-            if (Component* owner = s.owner.get()) {
-                std::erase(owner->m_ownedRoutines, RoutineId{i, s.generation});
-            }
             s.host = nullptr;
             s.owner.reset();
+            s.hasOwner = false;
+            s.ownerComponent = nullptr;
         }
     }
     m_slots.clear();
@@ -50,6 +49,7 @@ void RoutineScheduler::clear() {
     m_gameTimers.clear();
     m_realTimers.clear();
     m_invokes.clear();
+    m_owned.clear();
 }
 
 RoutineScheduler::Slot* RoutineScheduler::slot(RoutineId id) {
@@ -76,17 +76,15 @@ RoutineId RoutineScheduler::start(Component& host, Routine routine) {
         h.destroy();
         return {};
     }
-    const Routine::promise_type& promise = h.promise();
+    Routine::promise_type& promise = h.promise();
     if (promise.ownerGone()) {
         log::warn("routine not started: the object it is a member of is gone");
         h.destroy();
         return {};
     }
     // A member of another component: that one's end ends it too (the host's is handled anyway).
-    Component* owner = nullptr;
-    if (promise.owner && promise.owner != &host) {
-        owner = dynamic_cast<Component*>(const_cast<Object*>(promise.owner));
-    }
+    // A member of the host ends with the host anyway.
+    Object* owner = promise.owner != &host ? const_cast<Object*>(promise.owner) : nullptr;
     std::uint32_t index;
     if (!m_free.empty()) {
         index = m_free.back();
@@ -99,13 +97,15 @@ RoutineId RoutineScheduler::start(Component& host, Routine routine) {
     s.handle = h;
     s.host = &host;
     s.owner = owner;
+    s.hasOwner = owner != nullptr;
+    s.ownerComponent = dynamic_cast<Component*>(owner);
     s.running = false;
     s.stopping = false;
     s.waiters.clear();
     RoutineId id{index, s.generation};
     h.promise().id = id;
     host.m_routines.push_back(id);
-    if (owner) owner->m_ownedRoutines.push_back(id);
+    if (s.ownerComponent) m_owned[s.ownerComponent].push_back(id);
     ++m_live;
     resume(id);  // the first segment runs inside the call
     return id;
@@ -114,7 +114,7 @@ RoutineId RoutineScheduler::start(Component& host, Routine routine) {
 void RoutineScheduler::resume(RoutineId id) {
     Slot* s = slot(id);
     if (!s || s->running) return;
-    if (s->handle.promise().ownerGone()) {
+    if (s->hasOwner && !s->owner) {
         finish(id);  // its object is gone: end it without running another line of it
         return;
     }
@@ -135,11 +135,13 @@ void RoutineScheduler::finish(RoutineId id) {
     }
     Routine::Handle h = s->handle;
     Component* host = s->host;
-    Component* owner = s->owner.get();
+    const Component* owner = s->ownerComponent;
     std::vector<RoutineId> waiters = std::move(s->waiters);
     s->handle = {};
     s->host = nullptr;
     s->owner.reset();
+    s->hasOwner = false;
+    s->ownerComponent = nullptr;
     s->waiters.clear();
     if (++s->generation == 0) s->generation = 1;
     m_free.push_back(id.index);
@@ -150,9 +152,11 @@ void RoutineScheduler::finish(RoutineId id) {
         if (it != list.end()) list.erase(it);
     }
     if (owner) {
-        auto& list = owner->m_ownedRoutines;
-        auto it = std::find(list.begin(), list.end(), id);
-        if (it != list.end()) list.erase(it);
+        auto it = m_owned.find(owner);
+        if (it != m_owned.end()) {
+            std::erase(it->second, id);
+            if (it->second.empty()) m_owned.erase(it);
+        }
     }
     h.destroy();
     // Whoever waited on this routine goes on, unless it is being stopped itself.
@@ -179,8 +183,12 @@ void RoutineScheduler::stopAll(Component& host) {
     for (RoutineId id : ids) finish(id);
 }
 
-void RoutineScheduler::stopOwned(Component& owner) {
-    std::vector<RoutineId> ids = owner.m_ownedRoutines;
+void RoutineScheduler::stopOwned(const Component& owner) {
+    if (m_owned.empty()) return;
+    auto it = m_owned.find(&owner);
+    if (it == m_owned.end()) return;
+    std::vector<RoutineId> ids = std::move(it->second);
+    m_owned.erase(it);
     for (RoutineId id : ids) {
         if (Slot* s = slot(id)) s->stopping = true;
     }

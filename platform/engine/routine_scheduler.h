@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -24,7 +25,7 @@ class RoutineScheduler {
     void stop(RoutineId id);
     void stopAll(Component& host);
     // Ends the routines that are members of `owner` and hosted by others.
-    void stopOwned(Component& owner);
+    void stopOwned(const Component& owner);
     bool running(RoutineId id) const;
     std::size_t waitingCount() const { return m_live; }
 
@@ -59,7 +60,10 @@ class RoutineScheduler {
         Routine::Handle handle;
         std::uint32_t generation = 1;
         Component* host = nullptr;
-        Ref<Component> owner;  // set when a member of a component other than the host
+        // Set when a member of an object other than the host: checked before each resume.
+        Ref<Object> owner;
+        bool hasOwner = false;
+        Component* ownerComponent = nullptr;  // key in m_owned, while that component lives
         bool running = false;
         bool stopping = false;
         std::vector<RoutineId> waiters;
@@ -117,6 +121,9 @@ class RoutineScheduler {
     TimerQueue m_gameTimers, m_realTimers;
     std::vector<Timer> m_deferred;
     std::vector<Invocation> m_invokes;
+    // Routines hosted by one component and members of another, by that other (rare, so kept
+    // here rather than in every component).
+    std::unordered_map<const Component*, std::vector<RoutineId>> m_owned;
     bool m_invoking = false;
 };
 
