@@ -1,4 +1,5 @@
 // Drawing costs of the desktop program: the demonstration scene at 1280x720 with 30 characters,
+// with the sun's shadows (second argument 1, the default quality level's) and without (0),
 // a bare frame (clear and present) for comparison, the scope view, and the memory held after
 // 1,000 frames. Needs a display (run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 on machines
 // without one).
@@ -64,13 +65,8 @@ void pump() {
     }
 }
 
-void BM_DemoSceneFrame(benchmark::State& state) {
-    Stage s(static_cast<int>(state.range(0)));
-    if (!s.ok) {
-        state.SkipWithError("no window");
-        return;
-    }
-    s.world->step(1.f / 60.f);
+// Steps frames for the benchmark, noting each one's wall time for the median and 99th percentile.
+void timedFrames(benchmark::State& state, Stage& s) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
@@ -82,12 +78,26 @@ void BM_DemoSceneFrame(benchmark::State& state) {
     }
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[ms.size() * 99 / 100];
+}
+
+void BM_DemoSceneFrame(benchmark::State& state) {
+    Stage s(static_cast<int>(state.range(0)));
+    if (!s.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    s.renderer->setSunShadows(state.range(1) != 0);
+    s.world->step(1.f / 60.f);
+    timedFrames(state, s);
     state.counters["draws"] = s.renderer->sceneStats().drawCalls;
     state.counters["objects"] = s.renderer->sceneStats().drawn;
+    state.counters["casters"] = s.renderer->sceneStats().shadowCasters;
 }
 BENCHMARK(BM_DemoSceneFrame)
-    ->Arg(0)
-    ->Arg(30)
+    ->Args({0, 1})
+    ->Args({30, 1})
+    ->Args({30, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
@@ -98,17 +108,20 @@ void BM_DemoSceneThroughTheScope(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
+    s.renderer->setSunShadows(state.range(0) != 0);
     auto& scope = s.world->system<lw::ScopeView>();
     scope.visible = true;
     scope.fieldOfView = 5.f;
     scope.marks = {{300.f, 0.2f, ""}, {400.f, 0.4f, ""}, {500.f, 0.65f, ""}};
     s.world->step(1.f / 60.f);
-    for (auto _ : state) {
-        pump();
-        s.world->step(1.f / 60.f);
-    }
+    timedFrames(state, s);
 }
-BENCHMARK(BM_DemoSceneThroughTheScope)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DemoSceneThroughTheScope)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // Clearing and presenting an empty frame: the floor under every other figure here.
 void BM_BareFrame(benchmark::State& state) {

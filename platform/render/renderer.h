@@ -48,6 +48,12 @@ class Renderer : public System {
     const RenderView& lastView() const { return m_lastView; }
 
     Environment& environment() { return m_environment; }
+    // Shadows of the sun as the device's quality level has them (on, the default), or none at
+    // any level (off).
+    void setSunShadows(bool on) { m_scene.setSunShadows(on); }
+    bool sunShadows() const { return m_scene.sunShadows(); }
+    // Whether the main view of the last frame had them.
+    bool shadowsDrawn() const { return m_scene.shadowsDrawn(); }
 
     // 2D passes drawn over the 3D views and the interface, in ascending `order`, before the frame
     // statistics. Returns an id for removeOverlay.

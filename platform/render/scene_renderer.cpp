@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <string>
 
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/render/gl.h"
 #include "platform/visual/mesh_renderer.h"
@@ -36,6 +39,13 @@ uniform vec3 uAmbientGround;
 uniform float uFogDensity;
 out vec4 vColor;
 out float vFog;
+#ifdef SHADOWS
+// The sun's share of the light is kept apart so the fragment stage can take it out in shadow.
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
+out vec3 vSun;
+out vec3 vShadow;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -49,8 +59,17 @@ void main() {
     vec3 h = normalize(v + uTowardsSun);
     float shininess = mix(64.0, 4.0, roughness);
     float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.5 : 0.0;
-    vec3 lit = iColor.rgb * (ambient + uSunColor * diffuse) + uSunColor * specular;
-    vColor = vec4(mix(lit, iColor.rgb, clamp(iMaterial.y, 0.0, 1.0)), iColor.a);
+    float emission = clamp(iMaterial.y, 0.0, 1.0);
+    vec3 sun = (iColor.rgb * uSunColor * diffuse + uSunColor * specular) * (1.0 - emission);
+    vec3 rest = mix(iColor.rgb * ambient, iColor.rgb, emission);
+#ifdef SHADOWS
+    vSun = sun;
+    vColor = vec4(rest, iColor.a);
+    // Pushed out along the normal by about a texel, so that lit faces do not shadow themselves.
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
+#else
+    vColor = vec4(rest + sun, iColor.a);
+#endif
     vFog = (1.0 - exp(-uFogDensity * dist)) * iMaterial.z;
     gl_Position = uViewProjection * world;
 }
@@ -61,8 +80,42 @@ in vec4 vColor;
 in float vFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
+#ifdef SHADOWS
+in vec3 vSun;
+in vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+#endif
 void main() {
-    fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    vec3 color = vColor.rgb;
+#ifdef SHADOWS
+    // Outside the map there is no shadow; inside, the comparison filters four texels. Faces
+    // the sun does not reach skip the lookup.
+    float sunShare = 1.0;
+    if (all(greaterThanEqual(vShadow, vec3(0.0))) && all(lessThanEqual(vShadow, vec3(1.0))) &&
+        dot(vSun, vSun) > 0.0) {
+        sunShare = texture(uShadowMap, vShadow);
+    }
+    color += vSun * sunShare;
+#endif
+    fragColor = vec4(mix(color, uFogColor, vFog), vColor.a);
+}
+)";
+
+// The casters seen from the sun: depth only.
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+void main() {
 }
 )";
 
@@ -97,6 +150,9 @@ void main() {
     fragColor = vec4(color, 1.0);
 }
 )";
+
+// The texture unit of the shadow map; the interface's pictures use the first.
+constexpr int kShadowUnit = 1;
 
 constexpr GLuint kInstanceFloats = sizeof(float) * 33;
 
@@ -150,6 +206,7 @@ SceneRenderer::~SceneRenderer() {
     }
     if (m_instanceBuffer) gl::DeleteBuffers(1, &m_instanceBuffer);
     if (m_emptyVao) gl::DeleteVertexArrays(1, &m_emptyVao);
+    freeShadowMap();
 }
 
 bool SceneRenderer::init(GlslTarget target, std::string& error) {
@@ -159,6 +216,12 @@ bool SceneRenderer::init(GlslTarget target, std::string& error) {
     }
     if (!m_sky.build(target, kSkyVertex, kSkyFragment, error)) {
         error = "sky program: " + error;
+        return false;
+    }
+    const std::string shadowed = std::string("#define SHADOWS\n");
+    if (!m_litShadowed.build(target, shadowed + kLitVertex, shadowed + kLitFragment, error) ||
+        !m_depth.build(target, kDepthVertex, kDepthFragment, error)) {
+        error = "shadow programs: " + error;
         return false;
     }
     gl::GenVertexArrays(1, &m_emptyVao);
@@ -303,21 +366,18 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
     view.farClip = std::max(view.nearClip * 2.f, std::min(view.farClip, m_detail.viewDistance));
     static_assert(sizeof(Instance) == kInstanceFloats, "instance layout is tightly packed");
     m_stats = {};
+    m_shadowsDrawn = false;
     if (viewport.z <= 0 || viewport.w <= 0) return;
-    gl::Viewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(viewport.x, viewport.y, viewport.z, viewport.w);
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
 
     const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
     const Mat4 viewMatrix = view.viewMatrix();
     const Mat4 projection = view.projectionMatrix(aspect);
     const Mat4 viewProjection = projection * viewMatrix;
 
-    // Gather what is visible.
+    // Gather what is visible, and what may cast a shadow into it.
     for (auto& [mesh, bucket] : m_buckets) bucket.instances.clear();
     m_blended.clear();
+    m_items.clear();
     const Frustum frustum(viewProjection);
     const float pixelsPerRadian =
         0.5f * static_cast<float>(viewport.w) /
@@ -342,6 +402,9 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
                 ++m_stats.beyondView;
                 continue;
             }
+            const Material& mat = r->material;
+            const bool opaque = mat.color.a >= 0.999f;
+            if (r->castsShadow && opaque) m_items.push_back({r, m, model, centre, radius, true});
             if (!frustum.sphereVisible(centre, radius)) continue;
             ++m_stats.drawn;
             const float distance = std::max(glm::length(centre - view.position), view.nearClip);
@@ -350,15 +413,15 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
                 if (GpuMesh* coarse = meshFor(*r, level); coarse && coarse != m) {
                     m = coarse;
                     ++m_stats.coarse;
+                    if (!m_items.empty() && m_items.back().renderer == r) m_items.back().mesh = m;
                 }
             }
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-            const Material& mat = r->material;
             Instance inst{
                 model,     normal[0],
                 normal[1], normal[2],
                 mat.color, Vec4(mat.roughness, mat.emission, mat.receivesFog ? 1.f : 0.f, 0.f)};
-            if (mat.color.a < 0.999f) {
+            if (!opaque) {
                 m_blended.push_back({m, inst, glm::length(centre - view.position)});
             } else {
                 Bucket& b = m_buckets[m];
@@ -368,15 +431,34 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
         }
     }
 
-    m_lit.use();
-    m_lit.set("uViewProjection", viewProjection);
-    m_lit.set("uEye", view.position);
-    m_lit.set("uTowardsSun", glm::normalize(env.towardsSun));
-    m_lit.set("uSunColor", env.sunColor);
-    m_lit.set("uAmbientSky", env.ambientSky);
-    m_lit.set("uAmbientGround", env.ambientGround);
-    m_lit.set("uFogColor", env.skyHorizon);
-    m_lit.set("uFogDensity", env.fogDensity);
+    if (m_sunShadows && m_detail.shadowMapSize > 0 && shadowMap(m_detail.shadowMapSize)) {
+        drawShadowMap(view, aspect, env);
+    }
+
+    gl::Viewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(viewport.x, viewport.y, viewport.z, viewport.w);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+
+    const ShaderProgram& lit = m_shadowsDrawn ? m_litShadowed : m_lit;
+    lit.use();
+    lit.set("uViewProjection", viewProjection);
+    lit.set("uEye", view.position);
+    lit.set("uTowardsSun", glm::normalize(env.towardsSun));
+    lit.set("uSunColor", env.sunColor);
+    lit.set("uAmbientSky", env.ambientSky);
+    lit.set("uAmbientGround", env.ambientGround);
+    lit.set("uFogColor", env.skyHorizon);
+    lit.set("uFogDensity", env.fogDensity);
+    if (m_shadowsDrawn) {
+        lit.set("uShadowMatrix", m_shadowMatrix);
+        lit.set("uShadowOffset", m_shadowOffset);
+        lit.set("uShadowMap", kShadowUnit);
+        gl::ActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        gl::BindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
     gl::Disable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
@@ -413,7 +495,7 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
     if (!m_blended.empty()) {
         std::sort(m_blended.begin(), m_blended.end(),
                   [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
-        m_lit.use();
+        lit.use();
         gl::Enable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -423,9 +505,159 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
         gl::Disable(GL_BLEND);
     }
     gl::BindVertexArray(0);
+    if (m_shadowsDrawn) {
+        gl::ActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_SCISSOR_TEST);
+}
+
+bool SceneRenderer::shadowMap(int size) {
+    if (m_shadowRefused) return false;
+    size = std::clamp(size, 64, 4096);
+    if (m_shadowFbo && m_shadowSize == size) return true;
+    freeShadowMap();
+    gl::GenTextures(1, &m_shadowTexture);
+    gl::BindTexture(GL_TEXTURE_2D, m_shadowTexture);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+
+    GLint previous = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl::GenFramebuffers(1, &m_shadowFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture,
+                             0);
+    const GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!complete) {
+        log::warn("renderer: the driver refuses a ", size, "-texel shadow map; no sun shadows");
+        freeShadowMap();
+        m_shadowRefused = true;
+        return false;
+    }
+    m_shadowSize = size;
+    return true;
+}
+
+void SceneRenderer::freeShadowMap() {
+    if (m_shadowFbo) gl::DeleteFramebuffers(1, &m_shadowFbo);
+    if (m_shadowTexture) gl::DeleteTextures(1, &m_shadowTexture);
+    m_shadowFbo = m_shadowTexture = 0;
+    m_shadowSize = 0;
+}
+
+void SceneRenderer::drawShadowMap(const RenderView& view, float aspect, const Environment& env) {
+    // The sun's frame: Z along the light, towards the ground.
+    const Vec3 towardsSun = glm::normalize(env.towardsSun);
+    const Vec3 lz = -towardsSun;
+    const Vec3 helper = std::abs(lz.y) > 0.99f ? kForward : kUp;
+    const Vec3 lx = glm::normalize(glm::cross(helper, lz));
+    const Vec3 ly = glm::cross(lz, lx);
+    auto toLight = [&](Vec3 p) { return Vec3(glm::dot(p, lx), glm::dot(p, ly), glm::dot(p, lz)); };
+
+    // The near part of the view that gets shadows: a narrow view looks farther, so it reaches
+    // deeper, up to eight times.
+    const float halfFov = glm::radians(std::clamp(view.fieldOfView, 0.5f, 170.f)) * 0.5f;
+    const float zoom = std::clamp(std::tan(glm::radians(30.f)) / std::tan(halfFov), 1.f, 8.f);
+    const float depth = std::min(view.farClip, m_detail.shadowDistance * zoom);
+    if (!(depth > view.nearClip)) return;
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (float d : {view.nearClip, depth}) {
+        const float h = std::tan(halfFov) * d;
+        const float w = h * aspect;
+        for (int corner = 0; corner < 4; ++corner) {
+            const Vec3 local((corner & 1) ? w : -w, (corner & 2) ? h : -h, d);
+            const Vec3 p = toLight(view.position + view.rotation * local);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    // Whole texels, so that the shadows of still things do not crawl as the view moves.
+    const float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(m_shadowSize);
+    if (!(texel > 0.f) || !std::isfinite(texel)) return;
+    const float side = texel * static_cast<float>(m_shadowSize);
+    lo.x = std::floor(lo.x / texel) * texel;
+    lo.y = std::floor(lo.y / texel) * texel;
+    hi.x = lo.x + side;
+    hi.y = lo.y + side;
+
+    // Casters over the square, however far towards the sun they stand.
+    for (auto& [mesh, bucket] : m_casters) bucket.instances.clear();
+    float nearest = lo.z;
+    for (const Item& item : m_items) {
+        const Vec3 c = toLight(item.centre);
+        const float r = item.radius;
+        if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y || c.z - r > hi.z)
+            continue;
+        nearest = std::min(nearest, c.z - r);
+        Bucket& b = m_casters[item.mesh];
+        b.mesh = item.mesh;
+        b.instances.push_back({item.model, Vec3(0.f), Vec3(0.f), Vec3(0.f), Vec4(0.f), Vec4(0.f)});
+        ++m_stats.shadowCasters;
+    }
+    lo.z = nearest - 1.f;
+    hi.z += 1.f;
+
+    // Light space to the map's clip space, then clip space to [0, 1] for the lookup.
+    Mat4 rotation(1.f);
+    rotation[0] = Vec4(lx.x, ly.x, lz.x, 0.f);
+    rotation[1] = Vec4(lx.y, ly.y, lz.y, 0.f);
+    rotation[2] = Vec4(lx.z, ly.z, lz.z, 0.f);
+    const Vec3 size = hi - lo;
+    Mat4 fit(1.f);
+    fit[0][0] = 2.f / size.x;
+    fit[1][1] = 2.f / size.y;
+    fit[2][2] = 2.f / size.z;
+    fit[3] = Vec4(-(hi.x + lo.x) / size.x, -(hi.y + lo.y) / size.y, -(hi.z + lo.z) / size.z, 1.f);
+    const Mat4 lightViewProjection = fit * rotation;
+    Mat4 toUnit(0.5f);
+    toUnit[3] = Vec4(0.5f, 0.5f, 0.5f, 1.f);
+    m_shadowMatrix = toUnit * lightViewProjection;
+    m_shadowOffset = 1.5f * texel;
+
+    GLint previous = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    gl::Viewport(0, 0, m_shadowSize, m_shadowSize);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_BLEND);
+    // Only the faces turned away from the sun go into the map: the lit faces then lie well in
+    // front of what they are compared with (no speckled self-shadow), and the ground, all of it
+    // facing the sun, costs nothing to draw. The light's frame keeps handedness, so those faces
+    // wind counter-clockwise in it.
+    gl::Enable(GL_CULL_FACE);
+    gl::FrontFace(GL_CCW);
+    gl::CullFace(GL_BACK);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.f);
+    m_depth.use();
+    m_depth.set("uLightViewProjection", lightViewProjection);
+    const int before = m_stats.drawCalls;
+    for (auto& [mesh, bucket] : m_casters) {
+        drawInstances(*mesh, bucket.instances.data(), bucket.instances.size());
+    }
+    m_stats.drawCalls = before;  // the view's calls only
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    m_shadowsDrawn = true;
 }
 
 }  // namespace lw

@@ -36,13 +36,19 @@ class SceneRenderer {
     // The quality level's reach and detail, for the frames after this.
     void setDetail(const GraphicsDetail& detail) { m_detail = detail; }
     const GraphicsDetail& detail() const { return m_detail; }
+    // Sun shadows as the detail has them (on), or none whatever it says (off).
+    void setSunShadows(bool on) { m_sunShadows = on; }
+    bool sunShadows() const { return m_sunShadows; }
+    // Whether the last frame drew shadows.
+    bool shadowsDrawn() const { return m_shadowsDrawn; }
 
     struct Stats {
         int meshRenderers = 0;  // active ones seen
         int drawn = 0;          // left after culling
         int drawCalls = 0;
-        int coarse = 0;      // drawn with a lower level of detail
-        int beyondView = 0;  // left out as farther than the view distance
+        int coarse = 0;         // drawn with a lower level of detail
+        int beyondView = 0;     // left out as farther than the view distance
+        int shadowCasters = 0;  // drawn into the sun's shadow map
     };
     const Stats& stats() const { return m_stats; }
 
@@ -82,8 +88,32 @@ class SceneRenderer {
     void release(GpuMesh* mesh);
     GpuMesh* terrainMesh(const HeightField& field);
     void drawInstances(GpuMesh& mesh, const Instance* instances, std::size_t count);
+    // The depth map at `size` texels a side; false (and no shadows) when the driver refuses it.
+    bool shadowMap(int size);
+    void freeShadowMap();
+    // Fits the sun's view around the near part of `view` and draws the casters into the map.
+    void drawShadowMap(const RenderView& view, float aspect, const Environment& env);
 
-    ShaderProgram m_lit, m_sky;
+    // A renderer in this frame, with what both passes need of it.
+    struct Item {
+        MeshRenderer* renderer;
+        GpuMesh* mesh;
+        Mat4 model;
+        Vec3 centre;
+        float radius;
+        bool caster;
+    };
+
+    ShaderProgram m_lit, m_litShadowed, m_sky, m_depth;
+    bool m_sunShadows = true;
+    bool m_shadowsDrawn = false;
+    unsigned m_shadowFbo = 0, m_shadowTexture = 0;
+    int m_shadowSize = 0;
+    bool m_shadowRefused = false;
+    Mat4 m_shadowMatrix{1.f};  // world to shadow map coordinates, each in [0, 1]
+    float m_shadowOffset = 0.f;
+    std::vector<Item> m_items;
+    std::map<GpuMesh*, Bucket> m_casters;
     unsigned m_emptyVao = 0, m_instanceBuffer = 0;
     std::size_t m_instanceCapacity = 0;
     std::vector<std::unique_ptr<GpuMesh>> m_meshes;

@@ -14,6 +14,10 @@ struct GraphicsDetail {
     // Multiplies an object's size on screen before the level of detail is chosen: below 1 picks
     // coarser meshes sooner.
     float detailScale = 1.f;
+    // Shadows of the sun: texels per side of their depth map, 0 for none; and how far into a
+    // 60-degree view they reach (metres; a narrower view, the scope's, reaches deeper).
+    int shadowMapSize = 1024;
+    float shadowDistance = 60.f;
 };
 
 std::span<const GraphicsDetail> graphicsDetailTable();

@@ -226,6 +226,73 @@ TEST_F(SceneRenderTest, TheQualityLevelSetsTheViewDistanceAndTheDetail) {
     }
 }
 
+// A raised slab over a pale floor with the sun straight above and a little to the -X side: its
+// shadow falls on the floor below it, a little towards +X, and nowhere else.
+TEST_F(SceneRenderTest, TheSunCastsAShadowBelowARaisedSlabUnlessShadowsAreOff) {
+    renderer->environment().towardsSun = glm::normalize(Vec3(-0.3f, 1.f, 0.f));
+    camera({0.f, 12.f, -8.f}, glm::normalize(Vec3(0.f, -1.2f, 1.f)));
+    GameObject& floor = world->createObject("Floor");
+    auto& f = floor.addComponent<MeshRenderer>();
+    f.mesh = MeshKind::Plane;
+    f.size = {40.f, 1.f, 40.f};
+    f.material.color = {0.8f, 0.8f, 0.8f, 1.f};
+    auto& slab = box({0.f, 3.f, 2.f}, {3.f, 0.3f, 3.f}, {0.2f, 0.2f, 0.9f, 1.f});
+    // Where rays through the slab's middle and through open floor land, from the camera's view.
+    auto pixelOf = [&](Vec3 p) {
+        const RenderView v = renderer->lastView();
+        const Mat4 m = v.projectionMatrix(float(kWidth) / float(kHeight)) * v.viewMatrix();
+        const Vec4 clip = m * Vec4(p, 1.f);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        return glm::ivec2(int((ndc.x * 0.5f + 0.5f) * kWidth),
+                          int((0.5f - ndc.y * 0.5f) * kHeight));
+    };
+    frame();
+    const Vec3 shadowAt = Vec3(0.f, 3.f, 2.f) + Vec3(0.3f, -1.f, 0.f) * 3.f;  // on the floor
+    const Vec3 openAt(-4.5f, 0.f, 2.f);
+    const glm::ivec2 inShadow = pixelOf(shadowAt), open = pixelOf(openAt);
+    ASSERT_TRUE(inShadow.x > 0 && inShadow.x < kWidth && inShadow.y > 0 && inShadow.y < kHeight);
+    const Vec3 slabTop = Vec3(0.f, 3.15f, 2.f);
+    ASSERT_LT(glm::length(Vec2(pixelOf(slabTop) - inShadow)), 200.f);
+
+    struct Case {
+        bool shadows;
+        const char* what;
+    };
+    for (const Case c : {Case{true, "shadows on"}, Case{false, "shadows off"}}) {
+        renderer->setSunShadows(c.shadows);
+        const Picture& img = frame();
+        EXPECT_EQ(renderer->shadowsDrawn(), c.shadows) << c.what;
+        const int dark = img.at(inShadow.x, inShadow.y).g;
+        const int bright = img.at(open.x, open.y).g;
+        if (c.shadows) {
+            EXPECT_LT(dark, bright - 60) << c.what << ": the floor under the slab is in shadow";
+            EXPECT_GT(dark, 40) << "the sky's light still reaches it";
+            EXPECT_GT(renderer->sceneStats().shadowCasters, 0);
+        } else {
+            EXPECT_NEAR(dark, bright, 8) << c.what;
+        }
+    }
+    // Moved away, the slab takes its shadow with it; one that casts none leaves none.
+    renderer->setSunShadows(true);
+    slab.transform().setPosition({-8.f, 3.f, 2.f});
+    EXPECT_NEAR(int(frame().at(inShadow.x, inShadow.y).g), int(frame().at(open.x, open.y).g), 8);
+    slab.transform().setPosition({0.f, 3.f, 2.f});
+    slab.castsShadow = false;
+    EXPECT_NEAR(int(frame().at(inShadow.x, inShadow.y).g), int(frame().at(open.x, open.y).g), 8);
+}
+
+// Below Medium the quality level has no shadows; from it on it has.
+TEST_F(SceneRenderTest, TheLowestQualityLevelsDrawNoShadows) {
+    camera({0.f, 2.f, -5.f});
+    box({0.f, 1.f, 2.f}, Vec3(1.f), {0.9f, 0.05f, 0.05f, 1.f});
+    for (const auto& [level, shadows] :
+         {std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{5, true}}) {
+        world->system<Device>().setQualityLevel(level);
+        frame();
+        EXPECT_EQ(renderer->shadowsDrawn(), shadows) << "level " << level;
+    }
+}
+
 TEST_F(SceneRenderTest, ShadersStayInsideTheEs300Subset) {
     // Mesa compiles "#version 300 es" sources in a desktop context, which checks that the shared
     // shader bodies use nothing outside OpenGL ES 3.0.
