@@ -2,6 +2,7 @@
 // Diagnostic log: development lines on stderr and, once a data directory is known, in a file there.
 // Usage: lw::log::warn("store: cannot open ", path, ": ", reason);
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -16,8 +17,14 @@ enum class Level { Debug = 0, Info = 1, Warn = 2, Error = 3 };
 void setLevel(Level level);
 Level level();
 
-// Also append every line to `file` (created if missing). An empty path closes the file.
-void setFile(const std::filesystem::path& file);
+// The most a log file holds before it is rotated: the file becomes `<file>.1` (replacing the one
+// rotated before) and a new one is started, so the log never takes more than twice this.
+inline constexpr std::uintmax_t kDefaultMaxFileBytes = std::uintmax_t{1} << 20;
+
+// Also append every line to `file` (created if missing), rotated at `maxBytes`. An empty path
+// closes the file. A line that cannot be written (a full disk) is dropped; the next line tries
+// again.
+void setFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kDefaultMaxFileBytes);
 // Stops writing to stderr (the file and the sinks still get every line). Tests use it to keep
 // output quiet.
 void setStderr(bool on);

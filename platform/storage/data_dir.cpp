@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/engine/log.h"
 #include "platform/engine/printable.h"
 
 namespace lw {
@@ -86,15 +87,29 @@ Result<fs::path> prepareDataDir(const fs::path& dir) {
 
     clearStaleProbes(dir);
     const int fd = createProbe(dir);
-    if (fd < 0) {
-        const int err = errno;
-        return folderFailure(dir, std::string("is not writable: ") + std::strerror(err));
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::write(fd, "x", 1) != 1) err = errno;
+        ::close(fd);
     }
-    const bool wrote = ::write(fd, "x", 1) == 1;
-    const int err = errno;
-    ::close(fd);
-    if (!wrote) return folderFailure(dir, std::string("is not writable: ") + std::strerror(err));
-    return dir;
+    if (err == 0) return dir;
+    // A full disk is a state that passes, not a folder the game cannot use: the saved file there
+    // still reads, and it is saved to again once there is room.
+    if (isFullDisk(err)) {
+        // Said once per folder: the saved file's own opening looks at the folder again.
+        static fs::path warned;
+        if (warned != dir) {
+            warned = dir;
+            log::warn("data directory ", printable(dir.string()), " is full (", std::strerror(err),
+                      "); progress is saved once there is room again");
+        }
+        return dir;
+    }
+    return folderFailure(dir, std::string("is not writable: ") + std::strerror(err));
+}
+
+bool isFullDisk(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
 Result<fs::path> resolveDataDir(const std::optional<fs::path>& override) {

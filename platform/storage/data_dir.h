@@ -21,8 +21,12 @@ Result<DataDirChoice> chooseDataDir(const std::optional<std::filesystem::path>& 
                                     const char* xdgDataHome, const char* home);
 
 // Creates `dir` when missing and checks that files can be created in it. Leaves no file behind,
-// and clears probe files an earlier run left when it was killed.
+// and clears probe files an earlier run left when it was killed. A folder that is only full (no
+// space or quota left) passes, with a warning: the saved file in it can still be read.
 Result<std::filesystem::path> prepareDataDir(const std::filesystem::path& dir);
+
+// Whether an errno value says the disk or the quota is full, rather than that writing is refused.
+bool isFullDisk(int error);
 
 // chooseDataDir from the process environment, then prepareDataDir. Errors start with the source
 // of the folder ("XDG_DATA_HOME: data directory ... is not writable: ...").

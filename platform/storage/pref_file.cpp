@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/printable.h"
+#include "platform/storage/data_dir.h"
 
 namespace lw {
 namespace fs = std::filesystem;
@@ -50,13 +52,19 @@ using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 struct SqlStatus {
     int code = SQLITE_OK;  // primary result code
     std::string message;
+    bool diskFull = false;  // no space or quota left for what SQLite had to write
 
     bool ok() const { return code == SQLITE_OK; }
 };
 
 SqlStatus statusOf(sqlite3* db, int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return {};
-    return {rc & 0xff, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    // SQLite calls most failed writes on a full disk I/O errors; the system's reason tells.
+    const int code = rc & 0xff;
+    const bool full =
+        code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) &&
+                                db != nullptr && isFullDisk(sqlite3_system_errno(db)));
+    return {code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc), full};
 }
 
 // Only for constant SQL: every key and value goes through bound parameters.
@@ -89,8 +97,9 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
 struct Inspection {
     PrefFileProblem problem = PrefFileProblem::None;
     std::string detail;
-    bool empty = false;  // a database with nothing in it yet
-    std::string error;   // the file could not be looked at; not a fault of its content
+    bool empty = false;     // a database with nothing in it yet
+    std::string error;      // the file could not be looked at; not a fault of its content
+    bool diskFull = false;  // ... because the disk is full
     std::vector<PrefRow> rows;
 };
 
@@ -101,9 +110,10 @@ Inspection unusable(PrefFileProblem problem, std::string detail) {
     return found;
 }
 
-Inspection notExamined(std::string error) {
+Inspection notExamined(std::string error, bool diskFull = false) {
     Inspection found;
     found.error = std::move(error);
+    found.diskFull = diskFull;
     return found;
 }
 
@@ -111,7 +121,7 @@ Inspection fromSql(const SqlStatus& status, const char* doing) {
     if (status.code == SQLITE_NOTADB)
         return unusable(PrefFileProblem::NotADatabase, status.message);
     if (status.code == SQLITE_CORRUPT) return unusable(PrefFileProblem::Corrupt, status.message);
-    return notExamined(std::string(doing) + ": " + status.message);
+    return notExamined(std::string(doing) + ": " + status.message, status.diskFull);
 }
 
 // Looked at before SQLite opens the file, so that SQLite never replays a leftover journal into
@@ -167,17 +177,30 @@ Inspection checkLayout(sqlite3* db) {
     return {};
 }
 
-// Rows of a type this build never writes are left in the file and read as missing.
+// Rows of a type this build never writes are left in the file and read as missing. They are
+// reported in one line, however many there are: a file full of them must not flood the log.
 SqlStatus loadRows(sqlite3* db, const fs::path& path, std::vector<PrefRow>& rows) {
-    return query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* stmt) {
+    enum Skipped { TooBigForInt, TooBigForFloat, NoNumberNorText, kinds };
+    static constexpr std::array<const char*, kinds> kWhy = {
+        "outside the 32-bit range", "outside the float range", "neither a number nor text"};
+    std::array<std::size_t, kinds> skipped{};
+    std::string firstKey;
+    std::string firstValue;
+    auto skip = [&](Skipped why, const std::string& key, std::string value) {
+        if (skipped[TooBigForInt] + skipped[TooBigForFloat] + skipped[NoNumberNorText] == 0) {
+            firstKey = key;
+            firstValue = std::move(value);
+        }
+        ++skipped[why];
+    };
+    SqlStatus status = query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* stmt) {
         std::string key = columnText(stmt, 0);
         switch (sqlite3_column_type(stmt, 1)) {
             case SQLITE_INTEGER: {
                 std::int64_t v = sqlite3_column_int64(stmt, 1);
                 if (v < std::numeric_limits<std::int32_t>::min() ||
                     v > std::numeric_limits<std::int32_t>::max()) {
-                    log::warn("prefs: ", path, ": key \"", key, "\" holds ", v,
-                              ", outside the 32-bit range; it reads as missing");
+                    skip(TooBigForInt, key, std::to_string(v));
                     return;
                 }
                 rows.push_back({std::move(key), static_cast<std::int32_t>(v)});
@@ -186,8 +209,7 @@ SqlStatus loadRows(sqlite3* db, const fs::path& path, std::vector<PrefRow>& rows
             case SQLITE_FLOAT: {
                 double v = sqlite3_column_double(stmt, 1);
                 if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
-                    log::warn("prefs: ", path, ": key \"", key, "\" holds ", v,
-                              ", outside the float range; it reads as missing");
+                    skip(TooBigForFloat, key, std::to_string(v));
                     return;
                 }
                 rows.push_back({std::move(key), static_cast<float>(v)});
@@ -197,11 +219,30 @@ SqlStatus loadRows(sqlite3* db, const fs::path& path, std::vector<PrefRow>& rows
                 rows.push_back({std::move(key), columnText(stmt, 1)});
                 return;
             default:
-                log::warn("prefs: ", path, ": key \"", key,
-                          "\" holds neither a number nor text; it reads as missing");
+                skip(NoNumberNorText, key, {});
                 return;
         }
     });
+    const std::size_t total =
+        skipped[TooBigForInt] + skipped[TooBigForFloat] + skipped[NoNumberNorText];
+    if (total == 1) {
+        const std::size_t why = static_cast<std::size_t>(
+            std::find_if(skipped.begin(), skipped.end(), [](std::size_t n) { return n > 0; }) -
+            skipped.begin());
+        log::warn("prefs: ", path, ": key \"", printable(firstKey), "\" holds ",
+                  firstValue.empty() ? std::string() : firstValue + ", ", kWhy[why],
+                  "; it reads as missing");
+    } else if (total > 1) {
+        std::string counts;
+        for (std::size_t why = 0; why < kinds; ++why) {
+            if (skipped[why] == 0) continue;
+            if (!counts.empty()) counts += ", ";
+            counts += std::to_string(skipped[why]) + " " + kWhy[why];
+        }
+        log::warn("prefs: ", path, ": ", total, " values read as missing (", counts,
+                  "), the first under key \"", printable(firstKey), "\"");
+    }
+    return status;
 }
 
 // SQLite's check reports one row per problem, and a row can hold several lines of its own.
@@ -269,18 +310,33 @@ Inspection inspect(sqlite3* db, const fs::path& path) {
     return found;
 }
 
-DbHandle connect(const fs::path& path, std::string& error) {
+// How a connection shares the file. Shared keeps the index of the write-ahead log in a file beside
+// the database, which other programs map too; a full disk may leave no room to make that file,
+// and then this program opens the store for itself alone, with the index in its own memory.
+enum class Sharing { Shared, Alone };
+
+DbHandle connect(const fs::path& path, Sharing sharing, Inspection& found) {
     sqlite3* raw = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbHandle db(raw);
     if (rc != SQLITE_OK) {
-        error = "cannot open " + path.string() + ": " + statusOf(raw, rc).message;
+        const SqlStatus status = statusOf(raw, rc);
+        found =
+            notExamined("cannot open " + path.string() + ": " + status.message, status.diskFull);
         return {};
     }
     sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
     // Until the file is known to be ours, closing must not fold its write-ahead log into it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    // Before the first read: only then does SQLite keep the log's index in memory.
+    if (sharing == Sharing::Alone) {
+        if (SqlStatus status = exec(raw, "PRAGMA locking_mode = EXCLUSIVE"); !status.ok()) {
+            found = notExamined("cannot take the file for this program: " + status.message,
+                                status.diskFull);
+            return {};
+        }
+    }
     return db;
 }
 
@@ -329,7 +385,8 @@ Inspection inspectOrCreate(sqlite3* db, const fs::path& path, bool& created) {
         if (status.ok()) {
             created = true;
         } else {
-            found = notExamined("cannot create the tables: " + status.message);
+            found = notExamined("cannot create the tables: " + status.message, status.diskFull);
+            found.empty = true;
         }
     }
     if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
@@ -499,18 +556,39 @@ Result<PrefFile::Opened> PrefFile::open(const fs::path& path,
         return failed;
     };
 
+    // Nothing saved yet and no room to start: the run goes on in memory, and opening again once
+    // there is room starts the file.
+    auto deferred = [&](const std::string& why) -> Result<Opened> {
+        out.report.fresh = true;
+        out.deferred = printable(why);
+        return std::move(out);
+    };
+
     const OpenLock lock(path.parent_path());
     if (!lock.error().empty()) return failure(lock.error());
     Inspection found;
     DbHandle db;
     bool created = false;
     const CompanionsPresent before = companionsOf(path);
+    std::error_code sizeEc;
+    const bool nothingSaved = !present(path) || fs::file_size(path, sizeEc) == 0;
     if (auto header = checkHeader(path)) {
         found = std::move(*header);
-    } else if (db = connect(path, found.error); db) {
+    } else if (db = connect(path, Sharing::Shared, found); db) {
         found = inspectOrCreate(db.get(), path, created);
     }
-    if (!found.error.empty()) return failure(found.error);
+    Sharing sharing = Sharing::Shared;
+    if (!found.error.empty() && found.diskFull) {
+        out.alone = true;
+        sharing = Sharing::Alone;
+        db.reset();
+        if (db = connect(path, sharing, found); db)
+            found = inspectOrCreate(db.get(), path, created);
+    }
+    if (!found.error.empty()) {
+        if (found.diskFull && (found.empty || nothingSaved)) return deferred(found.error);
+        return failure(found.error);
+    }
 
     if (found.problem != PrefFileProblem::None) {
         db.reset();
@@ -522,18 +600,16 @@ Result<PrefFile::Opened> PrefFile::open(const fs::path& path,
             return failure(std::string("it is ") + describe(found.problem) + " (" + found.detail +
                            ") and " + aside.error);
         }
-        std::string error;
-        db = connect(path, error);
-        if (db) {
-            Inspection again = inspectOrCreate(db.get(), path, created);
-            if (!again.error.empty()) {
-                error = again.error;
-            } else if (!created) {
-                error = "a new file could not be started in its place";
-            }
-            found = std::move(again);
+        Inspection again;
+        db = connect(path, sharing, again);
+        if (db) again = inspectOrCreate(db.get(), path, created);
+        if (again.error.empty() && !created)
+            again.error = "a new file could not be started in its place";
+        if (!again.error.empty()) {
+            if (again.diskFull) return deferred(again.error);
+            return failure(again.error);
         }
-        if (!error.empty()) return failure(error);
+        found = std::move(again);
     }
     out.report.fresh = created;
 

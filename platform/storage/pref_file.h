@@ -41,6 +41,12 @@ class PrefFile {
         std::unique_ptr<PrefFile> file;
         std::vector<PrefRow> rows;
         PrefOpenReport report;
+        // Set when there is no file: nothing was saved yet (or an unusable file was kept aside)
+        // and a full disk left no room to start one; says why. Opening again later starts it.
+        std::string deferred;
+        // A full disk left no room for the index other programs share: the file is open for
+        // this program alone.
+        bool alone = false;
     };
 
     // Fails when the file could be neither used nor kept aside. Programs opening the same folder

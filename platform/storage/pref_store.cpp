@@ -9,6 +9,8 @@
 
 namespace lw {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // Bitwise for floats, so that -0 replacing 0 still counts as a change.
@@ -33,9 +35,19 @@ Result<OpenedPrefStore> PrefStore::open(const std::filesystem::path& dataDir,
     }
     auto opened = PrefFile::open(*dir / PrefFile::kFileName, options.now);
     if (!opened) return Failure{opened.error()};
+    const fs::path file = *dir / PrefFile::kFileName;
+    if (opened->alone) {
+        log::warn("prefs: the disk is full; ", printable(file.string()),
+                  " is open for this program alone until it ends");
+    }
+    if (!opened->deferred.empty()) {
+        log::warn("prefs: ", opened->deferred, "; no room to start ", printable(file.string()),
+                  ": values are kept in memory and saved once there is room");
+    }
     OpenedPrefStore result;
     result.report = std::move(opened->report);
     result.store.reset(new PrefStore(std::move(opened->file)));
+    if (!opened->deferred.empty()) result.store->m_startLater = file;
     for (PrefRow& row : opened->rows) {
         result.store->m_values.insert_or_assign(std::move(row.key), Entry{std::move(row.value)});
     }
@@ -115,20 +127,49 @@ void PrefStore::put(std::string_view key, PrefValue value) {
     }
 }
 
+std::string PrefStore::startLaterFile() {
+    auto opened = PrefFile::open(m_startLater, std::chrono::system_clock::now());
+    if (!opened) return opened.error();
+    if (!opened->deferred.empty()) return opened->deferred;
+    // Values of this run win over anything found in the file.
+    for (PrefRow& row : opened->rows) {
+        m_values.try_emplace(std::move(row.key), Entry{std::move(row.value)});
+    }
+    m_file = std::move(opened->file);
+    m_startLater.clear();
+    return {};
+}
+
 bool PrefStore::flush() {
     if (m_pending.empty()) return true;
-    if (m_file) {
+    std::string error;
+    if (!m_file && !m_startLater.empty()) error = startLaterFile();
+    if (error.empty() && m_file) {
         std::vector<PrefWrite> writes;
         writes.reserve(m_pending.size());
         for (const Map::value_type* entry : m_pending) {
             writes.push_back({entry->first, &entry->second.value});
         }
-        if (auto committed = m_file->commit(writes); !committed) {
-            log::error("prefs: could not save ", writes.size(), " changed values to ",
-                       printable(m_file->path().string()), ": ", committed.error(),
-                       "; they stay pending");
-            return false;
+        if (auto committed = m_file->commit(writes); !committed) error = committed.error();
+    }
+    const fs::path where = m_file ? m_file->path() : m_startLater;
+    if (!error.empty()) {
+        // Game code flushes often, and a full disk stays full for a while: the first failure of
+        // a run of them is the one worth a line.
+        if (m_failedFlushes++ == 0) {
+            log::error("prefs: could not save ", m_pending.size(), " changed values to ",
+                       printable(where.string()), ": ", error,
+                       "; they stay pending, and further failures are not logged until a save "
+                       "succeeds");
+        } else {
+            log::debug("prefs: still cannot save to ", printable(where.string()), ": ", error);
         }
+        return false;
+    }
+    if (m_failedFlushes > 0) {
+        log::info("prefs: saved to ", printable(where.string()), " again after ", m_failedFlushes,
+                  m_failedFlushes == 1 ? " failed attempt" : " failed attempts");
+        m_failedFlushes = 0;
     }
     for (Map::value_type* entry : m_pending) entry->second.pending = false;
     m_pending.clear();
@@ -140,7 +181,7 @@ bool PrefStore::flushIfDirty() {
 }
 
 std::filesystem::path PrefStore::file() const {
-    return m_file ? m_file->path() : std::filesystem::path();
+    return m_file ? m_file->path() : m_startLater;
 }
 
 PrefStore& prefs() {

@@ -34,7 +34,8 @@ class PrefStore {
   public:
     // The store in `dataDir` (created when missing). A file there that cannot be used is moved
     // aside and reported, and the store starts empty. Fails only when the folder cannot be
-    // written or the old file cannot be moved out of the way.
+    // written or the old file cannot be moved out of the way. A full disk is no failure: the
+    // file is read as it stands (a new one is started by the first flush with room).
     static Result<OpenedPrefStore> open(const std::filesystem::path& dataDir,
                                         const PrefOpenOptions& options = {});
     // Keeps values for the run only; flush() succeeds and writes nothing.
@@ -57,13 +58,14 @@ class PrefStore {
     bool hasKey(std::string_view key) const;
 
     // Commits every key changed since the last successful flush in one transaction, durable when
-    // this returns. On failure (logged) the keys stay pending for the next flush; returns false.
+    // this returns. On failure the keys stay pending for the next flush and it returns false;
+    // the first failure of a run is logged, and the save that ends the run.
     bool flush();
     // For the runtime's automatic flushes (scene change, suspend, close).
     bool flushIfDirty();
     bool dirty() const { return !m_pending.empty(); }
 
-    // The saved file; empty for an in-memory store.
+    // The saved file (perhaps not started yet on a full disk); empty for an in-memory store.
     std::filesystem::path file() const;
 
   private:
@@ -80,10 +82,14 @@ class PrefStore {
     using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
     explicit PrefStore(std::unique_ptr<PrefFile> file);
+    // Opens the file a full disk kept from being started; the reason when it still cannot be.
+    std::string startLaterFile();
     const PrefValue* find(std::string_view key) const;
     void put(std::string_view key, PrefValue value);
 
     std::unique_ptr<PrefFile> m_file;
+    std::filesystem::path m_startLater;  // the file to start at the next flush, while there is none
+    int m_failedFlushes = 0;             // since the last save that succeeded
     Map m_values;
     std::vector<Map::value_type*> m_pending;  // map nodes do not move
 };

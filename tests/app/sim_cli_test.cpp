@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/storage/pref_store.h"
 #include "tests/support/run_program.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace lw {
@@ -119,6 +120,40 @@ TEST(SimCliTest, ASecondProgramOnTheSameDataFolderIsRefusedUntilTheFirstIsGone) 
     auto after =
         test::runProgram(LW_SIM_PATH, {"--frames", "1", "--data-dir", dir.path().string()});
     EXPECT_EQ(after.exitCode, 0) << after.err;
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(SimCliTest, AFullDiskNeitherStopsTheGameNorLosesWhatWasSaved) {
+    test::SmallDisk disk;
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    const std::filesystem::path dir = disk.path() / "longwatch";
+    const std::vector<std::string> run = {"--frames", "1000", "--offline", "--data-dir",
+                                          dir.string()};
+    auto first = test::runProgram(LW_SIM_PATH, run);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const int saved = lastBalanceReported(first.err);
+    ASSERT_GE(saved, 0) << first.err;
+    ASSERT_EQ(savedInt(dir, "coins"), saved);
+
+    ASSERT_TRUE(disk.fill());
+    auto full = test::runProgram(LW_SIM_PATH, run);
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_NE(full.out.find("ran 1000 frames"), std::string::npos) << full.out;
+    EXPECT_LT(lastBalanceReported(full.err), saved) << "it played on";
+    EXPECT_EQ(count(full.err, "could not save"), 1) << full.err;
+    disk.empty();
+    EXPECT_EQ(savedInt(dir, "coins"), saved) << "the last good store is intact";
+
+    auto roomy = test::runProgram(LW_SIM_PATH, run);
+    EXPECT_EQ(roomy.exitCode, 0) << roomy.err;
+    EXPECT_EQ(savedInt(dir, "coins"), lastBalanceReported(roomy.err));
+    EXPECT_LT(savedInt(dir, "coins"), saved);
 }
 
 TEST(SimCliTest, HelpDescribesEveryOption) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -87,6 +88,58 @@ TEST(LogTest, ASinkMayLogAndRemoveItselfFromInsideALine) {
     log::info("second");
     log::setStderr(true);
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "from the sink"}));
+}
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LogFileTest : public testing::Test {
+  protected:
+    LogFileTest() { log::setStderr(false); }
+    ~LogFileTest() override {
+        log::setFile({});
+        log::setStderr(true);
+    }
+    test::TempDir dir;
+    fs::path file = dir.path() / "longwatch.log";
+    fs::path older = dir.path() / "longwatch.log.1";
+};
+
+TEST_F(LogFileTest, AFullFileIsRotatedSoTheLogNeverHoldsMoreThanTwiceTheCap) {
+    constexpr std::uintmax_t kCap = 1000;
+    log::setFile(file, kCap);
+    for (int i = 0; i < 200; ++i) log::warn("line ", 1000 + i);  // "[warn] line 1xxx\n": 17 bytes
+    EXPECT_LE(fs::file_size(file), kCap);
+    EXPECT_LE(fs::file_size(older), kCap);
+    const std::string recent = contents(file), previous = contents(older);
+    EXPECT_NE(recent.find("[warn] line 1199\n"), std::string::npos);
+    EXPECT_EQ(recent.find("line 1000"), std::string::npos);
+    EXPECT_EQ(previous.find("line 1000"), std::string::npos) << "the oldest part is dropped";
+    // What is kept is every line since the oldest kept one, whole and in order.
+    std::string kept = previous + recent;
+    const std::size_t first = std::stoul(kept.substr(kept.find("line ") + 5, 4));
+    std::string expected;
+    for (std::size_t n = first; n < 1200; ++n)
+        expected += "[warn] line " + std::to_string(n) + "\n";
+    EXPECT_EQ(kept, expected);
+}
+
+TEST_F(LogFileTest, AFileAlreadyOverTheCapIsRotatedByTheNextRun) {
+    {
+        std::ofstream big(file);
+        big << std::string(5000, 'o') << '\n';
+    }
+    log::setFile(file, 1000);
+    log::info("a new run");
+    EXPECT_EQ(contents(file), "[info] a new run\n");
+    EXPECT_EQ(fs::file_size(older), 5001u);
+    // A single line beyond the cap is cut to it rather than dropped.
+    log::warn(std::string(3000, 'w'));
+    EXPECT_EQ(fs::file_size(file), 1000u);
 }
 
 }  // namespace

@@ -254,5 +254,48 @@ TEST(PrefFileProblems, EmptyFileIsAFreshStoreNotAProblem) {
     EXPECT_TRUE(report.keptAs.empty());
 }
 
+// Values of kinds this build never writes read as missing; thousands of them are one line.
+TEST(PrefFileProblems, RowsThatReadAsMissingAreCountedInOneLine) {
+    struct Case {
+        const char* name;
+        int tooBig, blobs;
+        std::vector<std::string> expected;  // parts of the one warning
+    };
+    const Case cases[] = {
+        {"one row names its key",
+         1,
+         0,
+         {"key \"big0\" holds 4294967296, outside the 32-bit range; it reads as missing"}},
+        {"thousands are counted",
+         3000,
+         2000,
+         {"5000 values read as missing (3000 outside the 32-bit range, 2000 neither a number "
+          "nor text), the first under key \""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        openStore(dir.path()).reset();  // lays the file out
+        {
+            SqlConnection sql(storeFile(dir.path()));
+            sql.exec("BEGIN");
+            for (int i = 0; i < c.tooBig; ++i)
+                sql.exec("INSERT INTO prefs VALUES('big" + std::to_string(i) + "', 4294967296)");
+            for (int i = 0; i < c.blobs; ++i)
+                sql.exec("INSERT INTO prefs VALUES('blob" + std::to_string(i) + "', x'00ff')");
+            sql.exec("INSERT INTO prefs VALUES('Coins', 12)");
+            sql.exec("COMMIT");
+        }
+        LogRecorder log;
+        auto store = openStore(dir.path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("Coins"), 12);
+        EXPECT_FALSE(store->hasKey("big0"));
+        EXPECT_EQ(log.count("read"), 1) << log.all();
+        for (const std::string& part : c.expected)
+            EXPECT_TRUE(log.has(log::Level::Warn, part)) << log.all();
+    }
+}
+
 }  // namespace
 }  // namespace lw

@@ -63,11 +63,17 @@ void SqlConnection::keepLogOnClose() {
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
 }
 
-LogRecorder::LogRecorder() {
+LogRecorder::LogRecorder(log::Level from) {
     log::setStderr(false);
-    m_sink = log::addSink([this](log::Level level, std::string_view text) {
-        if (level >= log::Level::Warn) m_lines.push_back({level, std::string(text)});
+    m_sink = log::addSink([this, from](log::Level level, std::string_view text) {
+        if (level >= from) m_lines.push_back({level, std::string(text)});
     });
+}
+
+int LogRecorder::count(std::string_view part) const {
+    int n = 0;
+    for (const Line& line : m_lines) n += line.text.find(part) != std::string::npos ? 1 : 0;
+    return n;
 }
 
 LogRecorder::~LogRecorder() {

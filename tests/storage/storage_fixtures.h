@@ -43,15 +43,18 @@ class SqlConnection {
     sqlite3* m_db = nullptr;
 };
 
-// Records warnings and errors, and keeps stderr quiet while it lives.
+// Records warnings and errors (or every line from `from` up), and keeps stderr quiet while it
+// lives.
 class LogRecorder {
   public:
-    LogRecorder();
+    explicit LogRecorder(log::Level from = log::Level::Warn);
     ~LogRecorder();
     LogRecorder(const LogRecorder&) = delete;
     LogRecorder& operator=(const LogRecorder&) = delete;
 
     bool has(log::Level level, std::string_view part) const;
+    // Lines of any level that contain `part`.
+    int count(std::string_view part) const;
     std::string all() const;
 
   private:
