@@ -68,6 +68,9 @@ Result<void> Session::open(const SessionOptions& options) {
         loadGameSettings(m_contentDir.dir / "settings.json", contentLabel("settings.json"));
     if (!settings) return Failure{settings.error()};
     m_settings = *settings;
+    if (options.readContent) {
+        if (auto read = options.readContent(*this); !read) return read;
+    }
 
     auto dir = resolveDataDir(options.dataDir);
     if (!dir) return Failure{dir.error()};

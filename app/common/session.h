@@ -4,6 +4,7 @@
 // its world and keeps it until the world is gone.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +20,15 @@ namespace lw {
 
 class World;
 
+class Session;
+
 struct SessionOptions {
     std::optional<std::filesystem::path> dataDir;     // --data-dir; else the user's data folder
     std::optional<std::filesystem::path> contentDir;  // --content-dir; else the built-in one
     bool offline = false;                             // --offline: the network is unreachable
+    // Reads what else the program is built from in the content folder, once the settings are
+    // read and before the data folder is touched: its failure stops the opening with its line.
+    std::function<Result<void>(const Session&)> readContent;
 };
 
 class Session {

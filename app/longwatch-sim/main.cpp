@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
 #include "app/longwatch-sim/content_check_run.h"
-#include "app/longwatch-sim/proving_ground.h"
 #include "app/longwatch-sim/sim_options.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -31,23 +31,30 @@ int main(int argc, char** argv) {
     }
     if (opt.checkContent) return lw::sim::runContentCheck(opt.contentDir);
 
+    if (!lw::app::isGameScene(opt.scene)) {
+        std::fprintf(stderr, "longwatch-sim: --scene: no scene with build index %d\n", opt.scene);
+        return 2;
+    }
     // The session outlives the world: components may still save while the world tears down.
     lw::Session session;
     lw::SessionOptions sessionOptions;
     if (!opt.dataDir.empty()) sessionOptions.dataDir = opt.dataDir;
     if (!opt.contentDir.empty()) sessionOptions.contentDir = opt.contentDir;
     sessionOptions.offline = opt.offline;
+    std::shared_ptr<const lw::scenes::MenuContent> content;
+    sessionOptions.readContent = [&content](const lw::Session& s) -> lw::Result<void> {
+        auto read = lw::app::readGameContent(s);
+        if (!read) return lw::Failure{read.error()};
+        content = *read;
+        return {};
+    };
 
     lw::World world(lw::WorldConfig{.seed = opt.seed});
-    lw::sim::registerProvingGround(world, 0);
-    if (!world.scenes().find(opt.scene)) {
-        std::fprintf(stderr, "longwatch-sim: --scene: no scene with build index %d\n", opt.scene);
-        return 2;
-    }
     if (auto opened = session.open(sessionOptions); !opened) {
         std::fprintf(stderr, "longwatch-sim: %s\n", opened.error().c_str());
         return 2;
     }
+    lw::app::registerGameScenes(world, content);
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
     session.attach(world);
@@ -55,6 +62,7 @@ int main(int argc, char** argv) {
     world.sceneLoaded().subscribe([&world](int index) {
         std::printf("scene %d '%s' loaded: %zu objects\n", index, world.activeSceneName().c_str(),
                     world.objectCount());
+        std::fflush(stdout);  // for whoever watches the run as it goes
     });
 
     const auto begin = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/common/process_memory.h"
+#include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
 #include "app/longwatch/demo_scene.h"
@@ -16,6 +17,7 @@
 #include "app/longwatch/options.h"
 #include "app/longwatch/scope_bridge.h"
 #include "core/pref_keys.h"
+#include "menus/scene_numbers.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -83,12 +85,23 @@ int main(int argc, char** argv) {
     // Until there is a window, the session's diagnostics go to the log file only, so that a run
     // without a display answers with its one line.
     lw::log::setStderr(false);
+    if (!lw::app::isGameScene(opt.scene) && opt.scene != lw::scene::kMission) {
+        std::fprintf(stderr, "longwatch: --scene: no scene with build index %d\n", opt.scene);
+        return 2;
+    }
     // The session outlives the world: components may still save while the world tears down.
     lw::Session session;
     lw::SessionOptions sessionOptions;
     if (!opt.dataDir.empty()) sessionOptions.dataDir = opt.dataDir;
     if (!opt.contentDir.empty()) sessionOptions.contentDir = opt.contentDir;
     sessionOptions.offline = opt.offline;
+    std::shared_ptr<const lw::scenes::MenuContent> content;
+    sessionOptions.readContent = [&content](const lw::Session& s) -> lw::Result<void> {
+        auto read = lw::app::readGameContent(s);
+        if (!read) return lw::Failure{read.error()};
+        content = *read;
+        return {};
+    };
     if (auto opened = session.open(sessionOptions); !opened) {
         std::fprintf(stderr, "longwatch: %s\n", opened.error().c_str());
         return 2;
@@ -168,14 +181,17 @@ int main(int argc, char** argv) {
         lw::log::info("sound: ", why, "; playing silently");
     }
 
+    lw::app::registerGameScenes(world, content);
+    // Until the mission scene stands on the table, the demonstration of the player's rig takes
+    // its build index, so that the shop's next button leads into a scene to shoot in.
     lw::app::registerDemoScene(
-        world, 0,
+        world, lw::scene::kMission,
         {.weapons = std::make_shared<const lw::templates::WeaponList>(std::move(*weapons)),
          .weapon = weapon});
     world.sceneLoaded().subscribe([&world](int index) {
         lw::log::info("scene ", index, " '", world.activeSceneName(), "' loaded");
     });
-    world.loadScene(0);
+    world.loadScene(opt.scene);
 
     const bool fixedStep = !opt.screenshot.empty();
     const int limit = opt.benchFrames > 0 ? opt.benchFrames : opt.frames;

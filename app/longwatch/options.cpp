@@ -13,6 +13,7 @@ const char* usage() {
            "  --offline           behave as if there were no network\n"
            "  --window WxH        window size in points (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
+           "  --scene N           build index of the first scene (default 0, the splash)\n"
            "  --screenshot FILE   after --frames N frames, write the picture as PNG and exit\n"
            "  --frames N          frames to run before exiting (default: until closed)\n"
            "  --weapon W          hold rifle W of the weapon list (0 is the first; default: the\n"
@@ -58,6 +59,8 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
                 o.width = w;
                 o.height = h;
             }
+        } else if (in.is("--scene")) {
+            good = in.number(o.scene, "a build index", [](int v) { return v >= 0; });
         } else if (in.is("--screenshot")) {
             good = in.value(o.screenshot, "needs a file name");
         } else if (in.is("--frames")) {

@@ -17,6 +17,7 @@ struct Options {
     int frames = 0;          // 0: run until closed
     int benchFrames = 0;     // > 0: run this many frames without vsync and print timings
     int weapon = -1;         // the rifle to hold; -1: the saved selection
+    int scene = 0;           // build index of the first scene
     bool help = false;
 };
 

@@ -3,6 +3,7 @@
 // cameras and scenes can fill it without knowing OpenGL.
 
 #include "platform/engine/math.h"
+#include "platform/visual/environment.h"
 
 namespace lw {
 
@@ -18,19 +19,6 @@ struct RenderView {
     Mat4 viewMatrix() const;
     // `aspect` is width over height.
     Mat4 projectionMatrix(float aspect) const;
-};
-
-struct Environment {
-    Vec3 towardsSun = glm::normalize(Vec3(-0.35f, 0.8f, -0.45f));
-    Vec3 sunColor{1.05f, 0.98f, 0.88f};
-    Vec3 ambientSky{0.42f, 0.47f, 0.56f};
-    Vec3 ambientGround{0.26f, 0.24f, 0.2f};
-    Vec3 skyZenith{0.22f, 0.42f, 0.78f};
-    Vec3 skyHorizon{0.74f, 0.81f, 0.88f};
-    Vec3 skyGround{0.5f, 0.48f, 0.44f};
-    // Exponential fog towards the horizon colour: at 500 m a little under half of an object's own
-    // colour is left, so far targets stay visible but hazy.
-    float fogDensity = 0.0011f;
 };
 
 }  // namespace lw

@@ -92,6 +92,11 @@ void Renderer::removeOverlay(int id) {
     std::erase_if(m_overlays, [id](const Overlay& o) { return o.id == id; });
 }
 
+const Environment& Renderer::environmentNow() const {
+    const SceneLighting* lighting = SceneLighting::current();
+    return lighting ? lighting->environment : m_environment;
+}
+
 void Renderer::syncSprites() {
     const SpriteCatalog& catalog = sprites();
     if (catalog.revision() == m_spriteRevision) return;
@@ -123,7 +128,7 @@ void Renderer::render() {
     if (const Device* device = m_world.findSystem<Device>())
         m_scene.setDetail(graphicsDetailFor(device->qualityLevel()));
     if (view && !(scoped && scope->maskColor.a >= 1.f)) {
-        m_scene.draw(m_world, *view, {0, 0, screen.x, screen.y}, m_environment);
+        m_scene.draw(m_world, *view, {0, 0, screen.x, screen.y}, environmentNow());
     }
     if (scoped) drawScope(*scope, view.value_or(RenderView{}), screen);
 
@@ -171,7 +176,7 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
     const int size = static_cast<int>(std::ceil(2.f * r));
     const int x = static_cast<int>(std::floor(c.x - r));
     const int y = static_cast<int>(std::floor(static_cast<float>(screen.y) - c.y - r));
-    m_scene.draw(m_world, v, {x, y, size, size}, m_environment);
+    m_scene.draw(m_world, v, {x, y, size, size}, environmentNow());
 
     const float s = static_cast<float>(screen.y) / 720.f;
     m_painter.begin(screen);

@@ -47,6 +47,7 @@ class Renderer : public System {
     // The main view of the last frame drawn.
     const RenderView& lastView() const { return m_lastView; }
 
+    // The default light; a scene's enabled SceneLighting takes its place while it is there.
     Environment& environment() { return m_environment; }
     // Shadows of the sun as the device's quality level has them (on, the default), or none at
     // any level (off).
@@ -83,6 +84,7 @@ class Renderer : public System {
   private:
     // Uploads the sprite atlas again whenever the catalog has changed.
     void syncSprites();
+    const Environment& environmentNow() const;
     void drawScope(const ScopeView& scope, const RenderView& mainView, glm::ivec2 screen);
     void drawStats(Painter2D& p, glm::ivec2 screen);
 

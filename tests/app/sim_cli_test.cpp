@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <thread>
 
 #include "platform/engine/log.h"
 #include "platform/storage/pref_store.h"
@@ -25,7 +26,7 @@ TEST(SimCliTest, RunsTheRequestedFramesAndReportsThem) {
                               {"--frames", "30", "--seed", "7", "--data-dir", dir.path().string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
-    EXPECT_NE(r.out.find("scene 0 'proving-ground' loaded"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scene 0 'splash' loaded"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ran 30 frames (0.50 s of game time)"), std::string::npos) << r.out;
 }
 
@@ -46,6 +47,28 @@ TEST(SimCliTest, ABadSettingsFileStopsTheProgramNamingTheField) {
         << r.err;
 }
 
+// The scenes' content is read before the run: a fault in a file the menus are built from stops
+// the program with one line naming the file and the field.
+TEST(SimCliTest, ABadMenuContentFileStopsTheProgramNamingTheField) {
+    test::TempDir content, data;
+    const char* source = std::getenv("LW_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    std::filesystem::copy(std::filesystem::path(source) / "content", content.path(),
+                          std::filesystem::copy_options::recursive);
+    {
+        std::ofstream f(content.path() / "briefings.json", std::ios::trunc);
+        f << R"({"standard": [{"head": "Pier", "text": ""}], "gunship": []})";
+    }
+    auto r =
+        test::runProgram(LW_SIM_PATH, {"--frames", "1", "--content-dir", content.path().string(),
+                                       "--data-dir", data.path().string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find((content.path() / "briefings.json").string() + ": standard: "),
+              std::string::npos)
+        << r.err;
+}
+
 // Long enough that only a signal or a kill ends it.
 const std::vector<std::string> kEndless = {"--frames", "2000000000", "--offline"};
 
@@ -56,15 +79,6 @@ std::vector<std::string> endlessIn(const std::filesystem::path& dir) {
 }
 
 constexpr auto kStartWait = std::chrono::seconds(60);
-
-// The coins left after the last purchase the run reported; -1 when it reported none.
-int lastBalanceReported(const std::string& err) {
-    static const std::regex bought("bought practice rounds for 25 coins, ([0-9]+) left");
-    int last = -1;
-    for (std::sregex_iterator it(err.begin(), err.end(), bought), end; it != end; ++it)
-        last = std::stoi((*it)[1].str());
-    return last;
-}
 
 std::int32_t savedInt(const std::filesystem::path& dir, const char* key) {
     log::setStderr(false);
@@ -78,23 +92,27 @@ std::int32_t savedInt(const std::filesystem::path& dir, const char* key) {
     return opened->store->getInt(key, -1);
 }
 
-// The proving ground buys from a start grant of 1000 coins every 2 s of game time and never
-// flushes; a stop signal right after a purchase must still leave it on disk.
-TEST(SimCliTest, AStopSignalRightAfterAPurchaseSavesItBeforeExiting) {
+// The weapon shop stores weapon 0 as owned when it starts, and nothing flushes the saved state
+// until the scene changes: a stop signal once it runs must still leave that on disk.
+constexpr const char* kShopLoaded = "scene 2 'weapon-shop' loaded";
+
+TEST(SimCliTest, AStopSignalSavesWhatTheSceneChangedBeforeExiting) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         test::TempDir dir;
-        test::RunningProgram sim(LW_SIM_PATH, endlessIn(dir.path()));
-        ASSERT_TRUE(sim.waitForOutput("bought practice rounds", kStartWait)) << sim.err();
+        std::vector<std::string> args = endlessIn(dir.path());
+        args.insert(args.end(), {"--scene", "2"});
+        test::RunningProgram sim(LW_SIM_PATH, args);
+        ASSERT_TRUE(sim.waitForOutput(kShopLoaded, kStartWait)) << sim.err();
+        // The scene's start steps run in its first frame, a few milliseconds later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         sim.sendSignal(signal);
         const test::ProgramResult r = sim.wait(60);
         EXPECT_EQ(r.signal, 0) << "died of the signal instead of stopping";
         EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
         EXPECT_NE(r.err.find("stopping on SIG"), std::string::npos) << r.err;
-        const int balance = lastBalanceReported(r.err);
-        ASSERT_GE(balance, 0) << r.err;
-        ASSERT_LT(balance, 1000);
-        EXPECT_EQ(savedInt(dir.path(), "coins"), balance);
+        EXPECT_EQ(savedInt(dir.path(), "uWeapon0"), 1);
+        EXPECT_EQ(savedInt(dir.path(), "firstTimeUpdate"), 1) << "the currency store's grant";
     }
 }
 
@@ -102,7 +120,7 @@ TEST(SimCliTest, ASecondProgramOnTheSameDataFolderIsRefusedUntilTheFirstIsGone) 
     test::TempDir dir;
     {
         test::RunningProgram first(LW_SIM_PATH, endlessIn(dir.path()));
-        ASSERT_TRUE(first.waitForOutput("bought practice rounds", kStartWait)) << first.err();
+        ASSERT_TRUE(first.waitForOutput("scene 0 'splash' loaded", kStartWait)) << first.err();
         auto second =
             test::runProgram(LW_SIM_PATH, {"--frames", "1", "--data-dir", dir.path().string()});
         EXPECT_EQ(second.exitCode, 2);

@@ -149,11 +149,17 @@ TEST(LongwatchCliTest, ScreenshotRendersTheFramesWritesAPngAndExits) {
     ASSERT_FALSE(p.empty()) << error;
     EXPECT_EQ(p.width, 480);
     EXPECT_EQ(p.height, 270);
-    const glm::u8vec4 sky = p.at(240, 40);
-    EXPECT_GT(int(sky.b), int(sky.r) + 30) << "sky at the top";
-    // The status panel in the top-left corner darkens the sky behind it.
-    const glm::u8vec4 panel = p.at(30, 25);
-    EXPECT_LT(int(panel.b) + 60, int(p.at(240, 25).b)) << "the interface is drawn";
+    // The splash: a dusk sky above the city, the title across the middle in gold.
+    const glm::u8vec4 sky = p.at(240, 10);
+    EXPECT_GT(int(sky.r) + int(sky.g) + int(sky.b), 120) << "a lit sky at the top";
+    int gold = 0;
+    for (int x = 0; x < 480; ++x) {
+        for (int y = 100; y < 150; ++y) {
+            const glm::u8vec4 c = p.at(x, y);
+            if (c.r > 200 && c.g > 140 && c.b < 120) ++gold;
+        }
+    }
+    EXPECT_GT(gold, 1000) << "the title is drawn";
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite3"));
 }
 

@@ -27,11 +27,12 @@ bool displayReachable() {
 
 const std::vector<std::string> kQuiet = {"SDL_AUDIODRIVER=dummy"};
 constexpr auto kStartWait = std::chrono::seconds(90);
-// Logged once the demonstration scene stands, after its currency store made its start grant.
-constexpr const char* kSceneLoaded = "scene 0 'demonstration' loaded";
+// Logged once the weapon shop stands, after its currency store made its start grant. The shop
+// stays until a tap leaves it, so nothing flushes the saved state before the program is ended.
+constexpr const char* kSceneLoaded = "scene 2 'weapon-shop' loaded";
 
 std::vector<std::string> windowIn(const std::filesystem::path& dir) {
-    return {"--window", "320x240", "--offline", "--data-dir", dir.string()};
+    return {"--window", "320x240", "--offline", "--scene", "2", "--data-dir", dir.string()};
 }
 
 // -1 when the key is absent or the store does not open.
@@ -85,7 +86,7 @@ TEST(LongwatchStopTest, ASecondProgramOnTheFolderSaysTheGameIsRunningAndExitsWit
     test::TempDir dir;
     test::RunningProgram sim(
         LW_SIM_PATH, {"--frames", "2000000000", "--offline", "--data-dir", dir.path().string()});
-    ASSERT_TRUE(sim.waitForOutput("bought practice rounds", kStartWait)) << sim.err();
+    ASSERT_TRUE(sim.waitForOutput("scene 0 'splash' loaded", kStartWait)) << sim.err();
     auto r = test::runProgram(LW_LONGWATCH_PATH, windowIn(dir.path()), kQuiet, 60);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "longwatch: the game is already running from " + dir.path().string() + "\n");

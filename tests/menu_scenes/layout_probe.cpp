@@ -1,0 +1,168 @@
+#include "tests/menu_scenes/layout_probe.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/device/device.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
+
+namespace lw::test {
+namespace {
+
+constexpr float kTolerance = 1.f;  // pixels of rounding
+
+std::string pathOf(const GameObject& o) {
+    std::string path = o.name();
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+std::string describe(const Rect& r) {
+    std::ostringstream s;
+    s << "[" << r.min.x << ", " << r.min.y << " .. " << r.max.x << ", " << r.max.y << "]";
+    return s.str();
+}
+
+bool within(const Rect& inner, const Rect& outer) {
+    return inner.min.x >= outer.min.x - kTolerance && inner.min.y >= outer.min.y - kTolerance &&
+           inner.max.x <= outer.max.x + kTolerance && inner.max.y <= outer.max.y + kTolerance;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    const Rect i = a.intersect(b);
+    return i.width() > kTolerance && i.height() > kTolerance;
+}
+
+bool isUnder(const GameObject* o, const GameObject& ancestor) {
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
+        if (&t->gameObject() == &ancestor) return true;
+    }
+    return false;
+}
+
+const GameObject* buttonAbove(const GameObject* o) {
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
+        if (t->gameObject().getComponent<Button>()) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+// What is drawn where, without what a mask cuts away entirely.
+struct Seen {
+    const GameObject* object;
+    Rect rect;  // on the screen, cut by its mask
+    bool isButton;
+    bool isText;
+};
+
+std::vector<Seen> seen(const World& world) {
+    std::vector<Seen> out;
+    const UiSystem* ui = world.findSystem<UiSystem>();
+    if (!ui) return out;
+    ui->visit([&](const DrawItem& d) {
+        if (d.color.a <= 0.01f) return;
+        Rect r = d.screenRect;
+        if (d.clipped) {
+            r = r.intersect(d.clipRect);
+            if (r.empty()) return;
+        }
+        // A button's face may be a child of the button's object (its target graphic).
+        const GameObject* owner = buttonAbove(d.object);
+        const Button* b = owner ? owner->getComponent<Button>() : nullptr;
+        const bool face = b && d.image && b->tintedGraphic() == d.graphic;
+        out.push_back({face ? owner : d.object, r, face && b->isInteractable(), d.text != nullptr});
+    });
+    return out;
+}
+
+// A button is reachable when a tap at its middle lands on it (or on something of its own).
+bool reachable(const UiSystem& ui, const Seen& s) {
+    return isUnder(ui.raycast(s.rect.center()), *s.object);
+}
+
+}  // namespace
+
+std::vector<std::string> offScreen(const World& world) {
+    std::vector<std::string> problems;
+    const Vec2 screen = const_cast<World&>(world).system<Device>().screenSize();
+    const Rect whole{{0.f, 0.f}, screen};
+    for (const Seen& s : seen(world)) {
+        if (!within(s.rect, whole))
+            problems.push_back(pathOf(*s.object) + " reaches past the screen: " + describe(s.rect));
+    }
+    return problems;
+}
+
+std::vector<std::string> reachableButtons(const World& world) {
+    std::vector<std::string> names;
+    const UiSystem* ui = world.findSystem<UiSystem>();
+    if (!ui) return names;
+    std::vector<Seen> all = seen(world);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->isButton && reachable(*ui, *it)) names.push_back(it->object->name());
+    }
+    return names;
+}
+
+std::vector<std::string> overlapping(const World& world) {
+    std::vector<std::string> problems;
+    const UiSystem* ui = world.findSystem<UiSystem>();
+    if (!ui) return problems;
+    std::vector<Seen> buttons, texts;
+    for (const Seen& s : seen(world)) {
+        if (s.isButton && reachable(*ui, s)) buttons.push_back(s);
+        // Texts take no taps: what a tap at a text's middle reaches must be something it lies
+        // on (its card, button or panel), else something is drawn over it.
+        if (s.isText) {
+            const GameObject* hit = ui->raycast(s.rect.center());
+            if (!hit || isUnder(s.object, *hit)) texts.push_back(s);
+        }
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            if (isUnder(buttons[i].object, *buttons[j].object) ||
+                isUnder(buttons[j].object, *buttons[i].object))
+                continue;
+            if (overlaps(buttons[i].rect, buttons[j].rect)) {
+                problems.push_back(pathOf(*buttons[i].object) + " " + describe(buttons[i].rect) +
+                                   " overlaps " + pathOf(*buttons[j].object) + " " +
+                                   describe(buttons[j].rect));
+            }
+        }
+    }
+    // A text lies over no button but its own, and over no other text of another owner.
+    for (const Seen& t : texts) {
+        const GameObject* own = buttonAbove(t.object);
+        for (const Seen& b : buttons) {
+            if (b.object == own || isUnder(b.object, *t.object)) continue;
+            if (own && isUnder(b.object, *own)) continue;
+            if (overlaps(t.rect, b.rect)) {
+                problems.push_back("text " + pathOf(*t.object) + " " + describe(t.rect) +
+                                   " overlaps " + pathOf(*b.object) + " " + describe(b.rect));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const GameObject* a = texts[i].object->transform().parent()
+                                      ? &texts[i].object->transform().parent()->gameObject()
+                                      : nullptr;
+            const GameObject* b = texts[j].object->transform().parent()
+                                      ? &texts[j].object->transform().parent()->gameObject()
+                                      : nullptr;
+            if (a && a == b && buttonAbove(texts[i].object)) continue;  // one button's labels
+            if (overlaps(texts[i].rect, texts[j].rect)) {
+                problems.push_back("text " + pathOf(*texts[i].object) + " " +
+                                   describe(texts[i].rect) + " overlaps text " +
+                                   pathOf(*texts[j].object) + " " + describe(texts[j].rect));
+            }
+        }
+    }
+    return problems;
+}
+
+}  // namespace lw::test

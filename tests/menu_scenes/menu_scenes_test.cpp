@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "core/pref_keys.h"
+#include "core/sound_names.h"
+#include "menus/button_feel.h"
+#include "menus/character_selection_manager.h"
+#include "menus/scene_numbers.h"
+#include "platform/engine/game_object.h"
+#include "tests/menu_scenes/layout_probe.h"
+#include "tests/menu_scenes/menu_scenes_fixture.h"
+
+namespace lw {
+namespace {
+
+using test::MenuScenesTest;
+
+// Every screen and panel a player meets, at the narrowest and the widest phone shape the layout
+// is made for: nothing past an edge, nothing a finger can reach lying over something else.
+struct Screen {
+    const char* name;
+    bool returning;
+    int scene;
+    std::function<void(MenuScenesTest&)> reach;  // taps from the scene's start, may be empty
+};
+
+class MenuLayoutTest : public MenuScenesTest {
+  public:
+    void tapFor(std::string_view name) { tap(name); }
+};
+
+TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothShapes) {
+    const auto tapOn = [](const char* name) {
+        return [name](MenuScenesTest& t) { static_cast<MenuLayoutTest&>(t).tapFor(name); };
+    };
+    const std::vector<Screen> screens = {
+        {"splash", false, scene::kSplash, nullptr},
+        {"first-run menu: the name box", false, scene::kMainMenu, nullptr},
+        {"first-run menu: the daily gift", false, scene::kMainMenu, tapOn("SaveNameBtn")},
+        {"main menu", true, scene::kMainMenu, nullptr},
+        {"settings", true, scene::kMainMenu, tapOn("SettingsBtn")},
+        {"lucky wheel", true, scene::kMainMenu, tapOn("SpinWheelBtn")},
+        {"profile", true, scene::kMainMenu, tapOn("ProfileBox")},
+        {"modes", true, scene::kLevelSelection, nullptr},
+        {"chapters", true, scene::kLevelSelection, tapOn("MapNextBtn")},
+        {"levels", true, scene::kLevelSelection,
+         [](MenuScenesTest& t) {
+             static_cast<MenuLayoutTest&>(t).tapFor("MapNextBtn");
+             static_cast<MenuLayoutTest&>(t).tapFor("Chapter0");
+         }},
+        {"shop on the way to a mission", true, scene::kWeaponShop, nullptr},
+        {"shop: a locked rifle", true, scene::kWeaponShop,
+         [](MenuScenesTest& t) { static_cast<MenuLayoutTest&>(t).tapFor("WeaponBtn"); }},
+    };
+    for (glm::ivec2 size :
+         {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(1920, 1080)}) {
+        for (const Screen& s : screens) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.x) + "x" +
+                         std::to_string(size.y));
+            // A saved file of its own for each screen; the scene's objects are gone before the
+            // next one opens.
+            std::unique_ptr<PrefStore> saved = PrefStore::openInMemory();
+            ScopedPrefs scoped(*saved);
+            if (s.returning) returningPlayer();
+            setScreen(size.x, size.y);
+            open(s.scene);
+            if (s.reach) s.reach(*this);
+            frames(2);
+            EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
+            EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+            if (s.scene != scene::kSplash) {
+                EXPECT_FALSE(test::reachableButtons(*world).empty()) << "nothing to tap";
+            }
+        }
+    }
+}
+
+// A fresh install played by taps alone: the splash hands over to the menu, the first-run panels
+// are dealt with, play leads to the level selection, the first level's start to the shop, and
+// its next button to the mission.
+TEST_F(MenuScenesTest, TapsLeadFromTheSplashThroughTheMenusIntoTheMission) {
+    open(scene::kSplash);
+    EXPECT_EQ(scene(), scene::kSplash);
+    settle(2.f);
+    ASSERT_EQ(scene(), scene::kMainMenu) << "the splash loads the menu after its wait";
+    // First run: the name box over the daily gift over the wheel; every button but play is off.
+    EXPECT_TRUE(find("ProfilePanel")->activeSelf());
+    EXPECT_TRUE(find("SpinWheelPanel")->activeSelf());
+    EXPECT_TRUE(find("StartPointer")->activeInHierarchy());
+    tap("SaveNameBtn");
+    EXPECT_EQ(pref::PlayerName().get(), "Guest");
+    EXPECT_FALSE(find("ProfilePanel")->activeSelf());
+    tap("CloseBtn");  // the daily gift
+    tap("CloseBtn");  // the wheel
+    EXPECT_FALSE(reachable("WeaponShopBtn")) << "held back until the first mission is won";
+    const std::size_t clicks = plays(sound::Btn1Sound);
+    tap("PlayBtn");
+    EXPECT_EQ(plays(sound::Btn1Sound), clicks + 1) << "play sounds once";
+    settle();
+    ASSERT_EQ(scene(), scene::kLevelSelection);
+
+    tap("MapNextBtn");  // the standard mode is selected at start
+    tap("Chapter0");
+    seconds(0.3f);  // the level buttons' delayed refresh
+    EXPECT_FALSE(reachable("Level1")) << "only the first level is open";
+    tap("Level0");
+    EXPECT_EQ(AppController::SelectedLevelId, 0);
+    tap("StartBtn");
+    settle();
+    ASSERT_EQ(scene(), scene::kWeaponShop);
+    EXPECT_TRUE(reachable("NextBtn")) << "on the way to a mission the shop leads on";
+    EXPECT_FALSE(find("HomeBtn")->activeSelf());
+    tap("NextBtn");
+    settle();
+    EXPECT_EQ(scene(), scene::kMission);
+    EXPECT_EQ(missionLoads, 1);
+    EXPECT_EQ(AppController::SelectedMode, 0);
+    EXPECT_EQ(AppController::selectedweapon, 0);
+}
+
+// The shop opened from the main menu browses: home, never next, even for an owned rifle.
+TEST_F(MenuScenesTest, TheShopFromTheMenuGoesHomeAndNeverOn) {
+    returningPlayer();
+    open(scene::kMainMenu);
+    tap("WeaponShopBtn");
+    settle();
+    ASSERT_EQ(scene(), scene::kWeaponShop);
+    EXPECT_TRUE(reachable("HomeBtn"));
+    EXPECT_FALSE(find("NextBtn")->activeSelf());
+    tap("WeaponBtn");  // the last one in view: locked
+    EXPECT_FALSE(find("NextBtn")->activeSelf());
+    tap("HomeBtn");
+    settle();
+    EXPECT_EQ(scene(), scene::kMainMenu);
+}
+
+// A button sinks while a finger holds it and plays its click once when it fires; a button whose
+// operation plays its own sound does not sound twice.
+TEST_F(MenuScenesTest, ButtonsSinkWhilePressedAndSoundOnceWhenTheyFire) {
+    returningPlayer();
+    open(scene::kMainMenu);
+    struct Case {
+        const char* button;
+        std::string_view sound;
+    };
+    for (const Case& c :
+         {Case{"SpinWheelBtn", sound::Btn2Sound}, Case{"RateUsBtn", sound::Btn2Sound},
+          Case{"SettingsBtn", sound::Btn3Sound}}) {
+        SCOPED_TRACE(c.button);
+        GameObject* o = find(c.button);
+        ASSERT_TRUE(o);
+        const Vec2 at = o->getComponent<RectTransform>()->screenRect().center();
+        const std::size_t before = plays(c.sound);
+        UiSystem& ui = world->system<UiSystem>();
+        ui.pointerDown(at, 3);
+        frames(2);
+        EXPECT_FLOAT_EQ(o->transform().localScale().x, ButtonFeel::kPressedScale);
+        EXPECT_EQ(plays(c.sound), before) << "nothing fires on the way down";
+        ui.pointerUp(at, 3);
+        frames(2);
+        EXPECT_FLOAT_EQ(o->transform().localScale().x, 1.f);
+        EXPECT_EQ(plays(c.sound), before + 1);
+        // Close what the button opened.
+        for (const char* panel : {"SpinWheelPanel", "SettingsPanel"}) find(panel)->setActive(false);
+    }
+}
+
+// The shop's stand: the shown rifle is the selected weapon's model on the turntable, which turns;
+// choosing another weapon replaces the model.
+TEST_F(MenuScenesTest, TheShownRifleTurnsOnItsStandAndFollowsTheChoice) {
+    returningPlayer();
+    open(scene::kWeaponShop);
+    GameObject* place = find("WeaponPlace");
+    ASSERT_TRUE(place);
+    ASSERT_EQ(place->transform().children().size(), 1u);
+    const std::string first = place->transform().children()[0]->gameObject().name();
+    const float yaw = toEuler(find("Turntable")->transform().rotation()).y;
+    seconds(1.f);
+    EXPECT_NEAR(std::abs(toEuler(find("Turntable")->transform().rotation()).y - yaw), 24.f, 1.f);
+    auto* shop = world->findObjectOfType<CharacterSelectionManager>();
+    ASSERT_TRUE(shop);
+    shop->buttonOf(3)->OnSelectCharacter();
+    frames(1);
+    ASSERT_EQ(place->transform().children().size(), 1u) << "the old model is gone";
+    EXPECT_NE(place->transform().children()[0]->gameObject().name(), first);
+    EXPECT_EQ(shop->_characterNameText->text,
+              test::shippedMenuContent()->weaponList.weapons[3].name);
+}
+
+}  // namespace
+}  // namespace lw
