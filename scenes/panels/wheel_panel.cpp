@@ -52,8 +52,9 @@ void buildFace(SpinWheel& wheel, const WheelContent& content) {
         Outline& rim = picture.gameObject().addComponent<Outline>();
         rim.effectColor = rgb(0x000000, 0.45f);
         rim.effectDistance = {2.f, -2.f};
+        // Narrower than the arc between two prizes, so neighbouring names never meet.
         Text& name = label(face, "Name" + std::to_string(i), onCircle(centre(i), 0.83f * kR),
-                           {0.6f * kR, 0.14f * kR}, "", 24, Color::white(), true);
+                           {0.55f * kR, 0.14f * kR}, "", 22, Color::white(), true);
         name.transform().setLocalEulerAngles({0.f, 0.f, -centre(i)});
         name.gameObject().addComponent<Outline>().effectColor = rgb(0x000000, 0.6f);
         wheel._rewardSprites.push_back(&picture);

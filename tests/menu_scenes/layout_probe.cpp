@@ -1,5 +1,7 @@
 #include "tests/menu_scenes/layout_probe.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -37,6 +39,9 @@ bool overlaps(const Rect& a, const Rect& b) {
     return i.width() > kTolerance && i.height() > kTolerance;
 }
 
+struct Seen;
+bool overlaps(const Seen& a, const Seen& b);
+
 bool isUnder(const GameObject* o, const GameObject& ancestor) {
     for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
         if (&t->gameObject() == &ancestor) return true;
@@ -57,7 +62,41 @@ struct Seen {
     Rect rect;  // on the screen, cut by its mask
     bool isButton;
     bool isText;
+    std::array<Vec2, 4> corners;  // the turned rectangle, when no mask cuts it
+    bool turned;
 };
+
+// A round image reaches no farther than its circle, however it is turned.
+Rect roundBounds(const DrawItem& d) {
+    const Vec2 c = (d.corners[0] + d.corners[2]) * 0.5f;
+    const float r = std::max(glm::length(d.corners[1] - d.corners[0]),
+                             glm::length(d.corners[3] - d.corners[0])) *
+                    0.5f;
+    return {c - Vec2(r), c + Vec2(r)};
+}
+
+// Oriented rectangles overlap unless an edge's normal separates them (by more than rounding).
+bool quadsOverlap(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b) {
+    for (const std::array<Vec2, 4>* q : {&a, &b}) {
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 e = (*q)[(i + 1) % 4] - (*q)[i];
+            const Vec2 n{-e.y, e.x};
+            const float len = glm::length(n);
+            if (len <= 0.f) continue;
+            float aMin = 1e30f, aMax = -1e30f, bMin = 1e30f, bMax = -1e30f;
+            for (const Vec2& p : a) {
+                aMin = std::min(aMin, glm::dot(p, n) / len);
+                aMax = std::max(aMax, glm::dot(p, n) / len);
+            }
+            for (const Vec2& p : b) {
+                bMin = std::min(bMin, glm::dot(p, n) / len);
+                bMax = std::max(bMax, glm::dot(p, n) / len);
+            }
+            if (aMax <= bMin + kTolerance || bMax <= aMin + kTolerance) return false;
+        }
+    }
+    return true;
+}
 
 std::vector<Seen> seen(const World& world) {
     std::vector<Seen> out;
@@ -65,7 +104,7 @@ std::vector<Seen> seen(const World& world) {
     if (!ui) return out;
     ui->visit([&](const DrawItem& d) {
         if (d.color.a <= 0.01f) return;
-        Rect r = d.screenRect;
+        Rect r = d.image && d.image->shape == ImageShape::Ellipse ? roundBounds(d) : d.screenRect;
         if (d.clipped) {
             r = r.intersect(d.clipRect);
             if (r.empty()) return;
@@ -74,7 +113,9 @@ std::vector<Seen> seen(const World& world) {
         const GameObject* owner = buttonAbove(d.object);
         const Button* b = owner ? owner->getComponent<Button>() : nullptr;
         const bool face = b && d.image && b->tintedGraphic() == d.graphic;
-        out.push_back({face ? owner : d.object, r, face && b->isInteractable(), d.text != nullptr});
+        const bool turned = std::abs(d.rotation) > 0.01f && !d.clipped;
+        out.push_back({face ? owner : d.object, r, face && b->isInteractable(), d.text != nullptr,
+                       d.corners, turned});
     });
     return out;
 }
@@ -82,6 +123,12 @@ std::vector<Seen> seen(const World& world) {
 // A button is reachable when a tap at its middle lands on it (or on something of its own).
 bool reachable(const UiSystem& ui, const Seen& s) {
     return isUnder(ui.raycast(s.rect.center()), *s.object);
+}
+
+bool overlaps(const Seen& a, const Seen& b) {
+    if (!overlaps(a.rect, b.rect)) return false;
+    if (!a.turned && !b.turned) return true;
+    return quadsOverlap(a.corners, b.corners);
 }
 
 }  // namespace
@@ -127,7 +174,7 @@ std::vector<std::string> overlapping(const World& world) {
             if (isUnder(buttons[i].object, *buttons[j].object) ||
                 isUnder(buttons[j].object, *buttons[i].object))
                 continue;
-            if (overlaps(buttons[i].rect, buttons[j].rect)) {
+            if (overlaps(buttons[i], buttons[j])) {
                 problems.push_back(pathOf(*buttons[i].object) + " " + describe(buttons[i].rect) +
                                    " overlaps " + pathOf(*buttons[j].object) + " " +
                                    describe(buttons[j].rect));
@@ -140,7 +187,7 @@ std::vector<std::string> overlapping(const World& world) {
         for (const Seen& b : buttons) {
             if (b.object == own || isUnder(b.object, *t.object)) continue;
             if (own && isUnder(b.object, *own)) continue;
-            if (overlaps(t.rect, b.rect)) {
+            if (overlaps(t, b)) {
                 problems.push_back("text " + pathOf(*t.object) + " " + describe(t.rect) +
                                    " overlaps " + pathOf(*b.object) + " " + describe(b.rect));
             }
@@ -155,7 +202,7 @@ std::vector<std::string> overlapping(const World& world) {
                                       ? &texts[j].object->transform().parent()->gameObject()
                                       : nullptr;
             if (a && a == b && buttonAbove(texts[i].object)) continue;  // one button's labels
-            if (overlaps(texts[i].rect, texts[j].rect)) {
+            if (overlaps(texts[i], texts[j])) {
                 problems.push_back("text " + pathOf(*texts[i].object) + " " +
                                    describe(texts[i].rect) + " overlaps text " +
                                    pathOf(*texts[j].object) + " " + describe(texts[j].rect));
