@@ -27,7 +27,12 @@ TEST(SimCliTest, RunsTheRequestedFramesAndReportsThem) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
     EXPECT_NE(r.out.find("scene 0 'splash' loaded"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("ran 30 frames (0.50 s of game time)"), std::string::npos) << r.out;
+    // The closing line the speed against real time is read from: game seconds over wall time.
+    const std::regex closing(
+        R"((^|\n)ran 30 frames \(0\.50 s of game time\) in ([0-9]+(\.[0-9]+)?) (ms|s)[,;\n])");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, closing)) << r.out;
+    EXPECT_GT(std::stod(m[2].str()), 0.0) << "a run takes some time";
 }
 
 TEST(SimCliTest, ABadSettingsFileStopsTheProgramNamingTheField) {
