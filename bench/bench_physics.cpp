@@ -1,5 +1,6 @@
-// One physics step of a busy mission: 30 animated characters (kinematic bodies following their
-// poses) and 10 ragdolls falling onto the ground. Run with the release preset.
+// One physics step of a busy mission: 30 animated characters (their body parts standing by behind
+// their proxies) and ten ragdolls, falling onto the ground together or lying at rest. Run with the
+// release preset.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,9 @@ using namespace lw;
 using namespace lw::templates;
 
 struct Mission {
-    explicit Mission(int animated, int ragdolls) {
+    // `resting` characters were killed a while ago and lie still; `dying` ones die as the
+    // measured steps begin.
+    Mission(int animated, int dying, int resting = 0) {
         log::setStderr(false);
         world = std::make_unique<World>();
         GameObject& ground = world->createObject("ground");
@@ -37,14 +40,19 @@ struct Mission {
             a.setBool("IsWalk", true);
             walkers.push_back(&c);
         }
-        for (int i = 0; i < ragdolls; ++i) {
+        std::vector<GameObject*> dead;
+        for (int i = 0; i < dying + resting; ++i) {
             GameObject& c = world->instantiate(
                 character(kinds[i % 5]),
                 Vec3(static_cast<float>(i % 5) * 3.f, 0.5f, 30.f + static_cast<float>(i / 5) * 3.f),
                 identityRotation());
-            falling.push_back(&c);
+            (i < resting ? dead : falling).push_back(&c);
         }
         world->runFrames(3, 1.f / 60.f);
+        if (!dead.empty()) {
+            for (GameObject* c : dead) makeRagdoll(*c);
+            world->runFrames(250, 0.02f);  // five seconds to come to rest
+        }
         for (GameObject* c : falling) makeRagdoll(*c);
     }
     // The animation a frame gives the walkers, then the step itself.
@@ -55,6 +63,16 @@ struct Mission {
     std::vector<GameObject*> walkers, falling;
 };
 
+void countBodies(benchmark::State& state, const Mission& m) {
+    const auto s = m.world->system<PhysicsWorld>().stats();
+    state.counters["kinematic"] = s.kinematicBodies;
+    state.counters["standingBy"] = s.bodiesStandingBy;
+    state.counters["dynamic"] = s.dynamicBodies;
+    state.counters["sleeping"] = s.sleepingBodies;
+}
+
+// Living characters and characters killed together as the steps begin: the two seconds in which
+// the bodies fall and settle.
 void BM_PhysicsStepBusyMission(benchmark::State& state) {
     Mission m(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
@@ -63,11 +81,20 @@ void BM_PhysicsStepBusyMission(benchmark::State& state) {
         state.ResumeTiming();
         m.step();
     }
-    const auto s = m.world->system<PhysicsWorld>().stats();
-    state.counters["kinematic"] = s.kinematicBodies;
-    state.counters["standingBy"] = s.bodiesStandingBy;
-    state.counters["dynamic"] = s.dynamicBodies;
-    state.counters["sleeping"] = s.sleepingBodies;
+    countBodies(state, m);
+}
+
+// 30 living characters and ten bodies of the killed, most of a mission's time: all ten lying at
+// rest, or nine of them and one more falling as the steps begin.
+void BM_PhysicsStepMissionWithTheDead(benchmark::State& state) {
+    Mission m(30, static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.animate();
+        state.ResumeTiming();
+        m.step();
+    }
+    countBodies(state, m);
 }
 double minimum(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
@@ -91,6 +118,15 @@ BENCHMARK(BM_PhysicsStepBusyMission)
     ->Args({30, 10})
     ->Args({30, 0})
     ->Args({0, 10})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStepMissionWithTheDead)
+    ->ArgNames({"resting", "falling"})
+    ->Args({10, 0})
+    ->Args({9, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(100)
     ->Repetitions(5)

@@ -7,7 +7,9 @@
 // long as it stays, so that contacts and trigger reports are as without the proxy.
 //
 // Bodies on the proxy's own object (a character's carrier) are not its concern. A body standing
-// by reports no velocity.
+// by reports no velocity. While nothing is near, the parts are posed only every few steps, so a
+// part thrown more than a metre out from where it was in that time may meet a trigger a few
+// steps late; no animation of the characters moves a part that far so quickly.
 
 #include <memory>
 

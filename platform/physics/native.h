@@ -130,6 +130,11 @@ struct ProxyNative {
     btVector3 lo{0.f, 0.f, 0.f};
     btVector3 hi{0.f, 0.f, 0.f};
     std::uint64_t boundsStamp = 0;
+    // The box's centre in the proxy's own frame and how far from it the box reached when last
+    // made, and the steps since.
+    Vec3 centre{0.f};
+    float reach = 0.f;
+    int stepsSinceBox = 1 << 20;
 };
 
 // The simulation side of a component; the components keep it to themselves and this folder.

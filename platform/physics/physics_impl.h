@@ -163,6 +163,7 @@ class PhysicsImpl {
     bool holdProxy(BodyProxy& p);
     void refreshBounds(BodyProxy& p);
     bool somethingNear(const BodyProxy& p) const;
+    bool nothingWithinReach(const BodyProxy& p) const;
     std::uint64_t currentPoseStamp();
     // Puts a body where its transform is, at rest.
     void placeAtTransform(Rigidbody& b);

@@ -40,6 +40,11 @@ namespace {
 constexpr int kQuietSteps = 25;
 // Room around the box for what moves during the step.
 constexpr float kNearMargin = 0.1f;
+// Most steps nothing is near a character at all, which a box its parts cannot leave tells without
+// posing them: around where they last were, as far as they last reached and a metre more. The
+// parts are posed at least every few steps to keep that reach true.
+constexpr float kReachSlack = 1.f;
+constexpr int kStepsBetweenBoxes = 10;
 
 bool isAtOrBelow(const GameObject& object, const GameObject& root) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
@@ -223,6 +228,24 @@ void PhysicsImpl::refreshBounds(BodyProxy& p) {
     pn.lo = lo;
     pn.hi = hi;
     pn.boundsStamp = poseStamp;
+    pn.stepsSinceBox = 0;
+    pn.reach = 0.f;
+    if (lo.x() <= hi.x()) {
+        const Transform& t = p.transform();
+        pn.centre = glm::inverse(t.rotation()) * (fromBt((lo + hi) * 0.5f) - t.position());
+        pn.reach = (hi - lo).length() * 0.5f;
+    }
+}
+
+bool PhysicsImpl::nothingWithinReach(const BodyProxy& p) const {
+    const ProxyNative& pn = native(p);
+    if (pn.stepsSinceBox >= kStepsBetweenBoxes) return false;
+    const Transform& t = p.transform();
+    const btVector3 o = toBt(t.position() + t.rotation() * pn.centre);
+    const float r = pn.reach + kReachSlack;
+    NearTest test(p.gameObject());
+    broadphase->aabbTest(o - btVector3(r, r, r), o + btVector3(r, r, r), test);
+    return !test.found;
 }
 
 bool PhysicsImpl::somethingNear(const BodyProxy& p) const {
@@ -244,6 +267,10 @@ void PhysicsImpl::updateProxies() {
                                                [](Rigidbody* m) { return !m->isKinematic(); });
         bool near = dynamicMember;
         if (!near) {
+            if (pn.standingBy && nothingWithinReach(*p)) {
+                ++pn.stepsSinceBox;
+                continue;
+            }
             refreshBounds(*p);
             near = somethingNear(*p);
         }

@@ -96,6 +96,21 @@ TEST_F(ProxyTest, ATriggerTheyReachHearsThemComeAndGoAndThenTheyStandByAgain) {
     EXPECT_EQ(heard.log.size(), 4u);
 }
 
+// Standing still they are not posed every step; a part that swings out into a trigger all the
+// same is heard the frame it gets there.
+TEST_F(ProxyTest, APartSwingingOutIntoATriggerIsHeardAtOnce) {
+    GameObject& gate = world->createObject("gate");
+    gate.setTag("Gate");
+    gate.transform().setPosition(Vec3(1.1f, 1.f, 0.f));
+    gate.addComponent<BoxCollider>(Vec3(0.4f, 1.f, 1.f)).setTrigger(true);
+    auto& heard = gate.addComponent<test::ContactRecorder>();
+    seconds(0.5f);
+    EXPECT_EQ(standingBy(), 2);
+    right->transform().setLocalPosition(Vec3(1.f, 1.f, 0.f));
+    frames(2);  // a frame with a physics step in it
+    EXPECT_EQ(heard.log, (std::vector<std::string>{"enter:right"}));
+}
+
 TEST_F(ProxyTest, ABallDroppedOnAPartRestsOnItAndIsHeard) {
     GameObject& ball = world->createObject("ball");
     ball.setTag("Ball");
