@@ -154,6 +154,17 @@ int count(const std::string& text, const std::string& part) {
     return n;
 }
 
+void saveInt(const std::filesystem::path& dir, const char* key, std::int32_t value) {
+    log::setStderr(false);
+    auto opened = PrefStore::open(dir);
+    log::setStderr(true);
+    ASSERT_TRUE(opened) << opened.error();
+    opened->store->setInt(key, value);
+    ASSERT_TRUE(opened->store->flush());
+}
+
+// The menu opens the name box on a first start and saves "firstTime" as 2 at once; set back to 0
+// before a run, it is what that run changes.
 TEST(SimCliTest, AFullDiskNeitherStopsTheGameNorLosesWhatWasSaved) {
     test::SmallDisk disk;
     if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
@@ -162,23 +173,21 @@ TEST(SimCliTest, AFullDiskNeitherStopsTheGameNorLosesWhatWasSaved) {
                                           dir.string()};
     auto first = test::runProgram(LW_SIM_PATH, run);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    const int saved = lastBalanceReported(first.err);
-    ASSERT_GE(saved, 0) << first.err;
-    ASSERT_EQ(savedInt(dir, "coins"), saved);
+    ASSERT_EQ(savedInt(dir, "firstTime"), 2);
+    saveInt(dir, "firstTime", 0);
 
     ASSERT_TRUE(disk.fill());
     auto full = test::runProgram(LW_SIM_PATH, run);
     EXPECT_EQ(full.exitCode, 0) << full.err;
     EXPECT_NE(full.out.find("ran 1000 frames"), std::string::npos) << full.out;
-    EXPECT_LT(lastBalanceReported(full.err), saved) << "it played on";
+    EXPECT_NE(full.out.find("scene 1 'main-menu' loaded"), std::string::npos) << "it played on";
     EXPECT_EQ(count(full.err, "could not save"), 1) << full.err;
     disk.empty();
-    EXPECT_EQ(savedInt(dir, "coins"), saved) << "the last good store is intact";
+    EXPECT_EQ(savedInt(dir, "firstTime"), 0) << "the last good store is intact";
 
     auto roomy = test::runProgram(LW_SIM_PATH, run);
     EXPECT_EQ(roomy.exitCode, 0) << roomy.err;
-    EXPECT_EQ(savedInt(dir, "coins"), lastBalanceReported(roomy.err));
-    EXPECT_LT(savedInt(dir, "coins"), saved);
+    EXPECT_EQ(savedInt(dir, "firstTime"), 2);
 }
 
 TEST(SimCliTest, HelpDescribesEveryOption) {
