@@ -175,11 +175,16 @@ int main(int argc, char** argv) {
     events.keyPressed.subscribe([&renderer](lw::Key k) {
         if (k == lw::Key::F3) renderer.setShowStats(!renderer.showStats());
     });
-    if (auto audio = lw::SdlAudioBackend::open(why)) {
-        world.system<lw::AudioSystem>().setBackend(std::move(audio));
-    } else {
-        lw::log::info("sound: ", why, "; playing silently");
-    }
+    // Sound comes up once the first frame is on the screen: opening the device takes a while,
+    // and the splash is silent.
+    auto openSound = [&world] {
+        std::string reason;
+        if (auto audio = lw::SdlAudioBackend::open(reason)) {
+            world.system<lw::AudioSystem>().setBackend(std::move(audio));
+        } else {
+            lw::log::info("sound: ", reason, "; playing silently");
+        }
+    };
 
     lw::app::registerGameScenes(world, content);
     // Until the mission scene stands on the table, the demonstration of the player's rig takes
@@ -212,8 +217,10 @@ int main(int argc, char** argv) {
             world.stepRealtime();
         }
         const auto now = Clock::now();
-        if (frame == 0)
+        if (frame == 0) {
             firstFrameMs = std::chrono::duration<double, std::milli>(now - started).count();
+            openSound();
+        }
         frameMs.push_back(std::chrono::duration<float, std::milli>(now - last).count());
         last = now;
         ++frame;

@@ -156,15 +156,16 @@ bool Painter2D::init(GlslTarget target, FontAtlas* font, std::string& error) {
     return true;
 }
 
-void Painter2D::setSpriteAtlas(int width, int height, const std::uint8_t* rgba) {
+void Painter2D::setSpriteAtlas(int width, int height, const std::uint8_t* rgba, bool mipmaps) {
     if (!m_spriteTexture || width <= 0 || height <= 0 || !rgba) return;
     flush();  // what is queued was meant for the old picture
     gl::BindTexture(GL_TEXTURE_2D, m_spriteTexture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // Icons are baked large and drawn small: mipmaps keep them smooth at every size.
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
 }
 
 void Painter2D::begin(glm::ivec2 screen) {

@@ -68,7 +68,9 @@ class Painter2D {
     void shape(const Shape2D& s);
     void sprite(const SpriteQuad& s);
     // Replaces the sprite atlas (premultiplied RGBA8, rows from the top).
-    void setSpriteAtlas(int width, int height, const std::uint8_t* rgba);
+    // Mipmaps keep small icons smooth but take long to make on a big picture: a picture still
+    // filling up can go without them.
+    void setSpriteAtlas(int width, int height, const std::uint8_t* rgba, bool mipmaps = true);
     void rect(Rect2 r, Vec4 color, float cornerRadius = 0.f);
     void outline(Rect2 r, Vec4 color, float width, float cornerRadius = 0.f);
     void circle(Vec2 centre, float radius, Vec4 color);

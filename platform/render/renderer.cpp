@@ -99,15 +99,33 @@ const Environment& Renderer::environmentNow() const {
 
 void Renderer::syncSprites() {
     const SpriteCatalog& catalog = sprites();
-    if (catalog.revision() == m_spriteRevision) return;
-    m_spriteRevision = catalog.revision();
     if (catalog.size() == 0) {
+        m_liveAtlas.reset();
         m_interface.setAtlas(nullptr);
         return;
     }
-    const SpriteAtlas& atlas = catalog.atlas();
-    m_painter.setSpriteAtlas(atlas.image.width, atlas.image.height, atlas.image.rgba.data());
-    m_interface.setAtlas(&atlas);
+    bool changed = false;
+    if (!m_liveAtlas || m_liveAtlas->revision() != catalog.revision()) {
+        m_liveAtlas = std::make_unique<LiveAtlas>(catalog);
+        m_interface.setAtlas(&m_liveAtlas->atlas());
+        changed = true;
+    }
+    // What this frame shows is baked before it is drawn; the rest follows on the worker once
+    // the first frame is up.
+    std::vector<std::string> needed;
+    if (const UiSystem* ui = m_world.findSystem<UiSystem>()) {
+        ui->visit([&needed](const DrawItem& d) {
+            if (d.image && !d.image->sprite.empty()) needed.push_back(d.image->sprite);
+        });
+    }
+    changed |= m_liveAtlas->require(needed);
+    changed |= m_liveAtlas->collect();
+    if (m_stats.frames > 0) m_liveAtlas->bakeRestInBackground();
+    if (changed) {
+        const SpriteAtlas& atlas = m_liveAtlas->atlas();
+        m_painter.setSpriteAtlas(atlas.image.width, atlas.image.height, atlas.image.rgba.data(),
+                                 m_liveAtlas->complete());
+    }
 }
 
 void Renderer::render() {

@@ -18,6 +18,7 @@
 #include "platform/render/picture.h"
 #include "platform/render/render_view.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/visual/live_atlas.h"
 
 namespace lw {
 
@@ -103,7 +104,7 @@ class Renderer : public System {
     };
     std::vector<Overlay> m_overlays;
     int m_nextOverlay = 0;
-    std::uint64_t m_spriteRevision = 0;
+    std::unique_ptr<LiveAtlas> m_liveAtlas;
     bool m_captureNext = false;
     Picture m_captured;
     bool m_showStats = false;

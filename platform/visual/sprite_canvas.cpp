@@ -211,6 +211,14 @@ void SpriteCanvas::blend(int x, int y, Vec4 c, float coverage) {
     d = Vec4(Vec3(c) * a, a) + d * (1.f - a);
 }
 
+namespace {
+// How many more pixels along a row lie on the same side of an edge `margin` pixels beyond the
+// coverage band. Half of it: the ellipse's first-order distance may overstate a little.
+int safeRun(float margin) {
+    return margin > 2.f ? static_cast<int>(margin * 0.5f) : 0;
+}
+}  // namespace
+
 void SpriteCanvas::fill(const Sdf& shape, const Paint& paint) {
     if (!shape.distance) return;
     const Box2 b = shape.bounds.grown(1.f);
@@ -219,10 +227,21 @@ void SpriteCanvas::fill(const Sdf& shape, const Paint& paint) {
     const int x1 = std::min(m_w, static_cast<int>(std::ceil(b.max.x)));
     const int y1 = std::min(m_h, static_cast<int>(std::ceil(b.max.y)));
     for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
+        for (int x = x0; x < x1;) {
             const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            const float cov = std::clamp(0.5f - shape.distance(p), 0.f, 1.f);
+            const float d = shape.distance(p);
+            const float cov = std::clamp(0.5f - d, 0.f, 1.f);
             if (cov > 0.f) blend(x, y, paint.at(p), cov);
+            // Distances change by at most a pixel per pixel, so far from the edge the next few
+            // pixels are surely all outside (or all inside) too.
+            const int run = safeRun(std::abs(d) - 0.5f);
+            if (d < 0.f) {
+                for (int k = 1; k <= run && x + k < x1; ++k) {
+                    const Vec2 q{p.x + static_cast<float>(k), p.y};
+                    blend(x + k, y, paint.at(q), 1.f);
+                }
+            }
+            x += 1 + run;
         }
     }
 }
@@ -237,11 +256,14 @@ void SpriteCanvas::shadow(const Sdf& shape, Vec2 offset, float softness, Vec4 co
     const int x1 = std::min(m_w, static_cast<int>(std::ceil(b.max.x)));
     const int y1 = std::min(m_h, static_cast<int>(std::ceil(b.max.y)));
     for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
+        for (int x = x0; x < x1;) {
             const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            const float t = std::clamp(0.5f - moved.distance(p) / s, 0.f, 1.f);
+            const float d = moved.distance(p);
+            const float t = std::clamp(0.5f - d / s, 0.f, 1.f);
             const float cov = t * t * (3.f - 2.f * t);
             if (cov > 0.f) blend(x, y, color, cov);
+            // Outside the blur the next pixels are surely clear too.
+            x += 1 + (d > 0.f ? safeRun(d - 0.5f * s) : 0);
         }
     }
 }
