@@ -7,7 +7,8 @@
 // kinematic Rigidbody that follows the animation, a MeshRenderer and, but for the pelvis, a joint
 // to its parent part for the ragdoll. The head is tagged "Head"; a zombie's hands are tagged
 // "Hand". The root also carries a kinematic Rigidbody without gravity and a capsule around the
-// figure (see RootVolume); the game tags the root.
+// figure (see RootVolume); the game tags the root. A BodyProxy on the root keeps the parts out of
+// the simulation while the character is animated and nothing comes near; bullets still meet them.
 
 #include <array>
 #include <memory>
