@@ -404,17 +404,19 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
             }
             const Material& mat = r->material;
             const bool opaque = mat.color.a >= 0.999f;
-            if (r->castsShadow && opaque) m_items.push_back({r, m, model, centre, radius, true});
-            if (!frustum.sphereVisible(centre, radius)) continue;
-            ++m_stats.drawn;
+            // Casters draw into the map at the detail their distance gives them, in view or not.
             const float distance = std::max(glm::length(centre - view.position), view.nearClip);
             const int level = levelFor(radius * pixelsPerRadian / distance * m_detail.detailScale);
-            if (level > 0) {
-                if (GpuMesh* coarse = meshFor(*r, level); coarse && coarse != m) {
-                    m = coarse;
-                    ++m_stats.coarse;
-                    if (!m_items.empty() && m_items.back().renderer == r) m_items.back().mesh = m;
-                }
+            GpuMesh* coarse = level > 0 ? meshFor(*r, level) : nullptr;
+            if (coarse == m) coarse = nullptr;
+            if (r->castsShadow && opaque) {
+                m_items.push_back({r, coarse ? coarse : m, model, centre, radius, true});
+            }
+            if (!frustum.sphereVisible(centre, radius)) continue;
+            ++m_stats.drawn;
+            if (coarse) {
+                m = coarse;
+                ++m_stats.coarse;
             }
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
             Instance inst{
