@@ -15,6 +15,7 @@
 #include "platform/visual/sprite_catalog.h"
 #include "rewards/rewards_content.h"
 #include "scenes/art/menu_art.h"
+#include "scenes/menus/menu_content.h"
 #include "scenes/templates/weapon_list.h"
 
 namespace lw {
@@ -55,6 +56,7 @@ class Checker {
         checkRewards();
         checkPromotions();
         checkTips();
+        checkBriefings();
         return std::move(m_report);
     }
 
@@ -250,6 +252,13 @@ class Checker {
                 }
             }
         }
+    }
+
+    void checkBriefings() {
+        constexpr std::string_view file = "briefings.json";
+        auto briefings = scenes::loadBriefings(path(file), label(file));
+        if (!briefings) return loaderProblem(file, briefings.error());
+        loaded(file);
     }
 
     void checkTips() {

@@ -27,7 +27,7 @@ MeshRenderer& shape(World& w, Transform* parent, const char* name, MeshKind kind
     return m;
 }
 
-void dusk(World& w, float lateness) {
+Environment& dusk(World& w, float lateness) {
     // lateness 0: the sun on the horizon; 1: the sky nearly dark.
     Environment& e = w.createObject("Lighting").addComponent<SceneLighting>().environment;
     const float t = lateness;
@@ -39,6 +39,7 @@ void dusk(World& w, float lateness) {
     e.skyHorizon = glm::mix(Vec3(1.f, 0.52f, 0.26f), Vec3(0.52f, 0.26f, 0.3f), t);
     e.skyGround = glm::mix(Vec3(0.22f, 0.16f, 0.2f), Vec3(0.06f, 0.05f, 0.09f), t);
     e.fogDensity = 0.0016f;
+    return e;
 }
 
 // Towers from near to far ahead of the roof, each with rows of lit windows on the face that
@@ -146,18 +147,19 @@ void stand(World& w, BackdropParts& parts) {
     GameObject& s = w.createObject("RifleStand");
     s.transform().setPosition({0.f, 0.f, 4.f});
     Transform* t = &s.transform();
-    shape(w, t, "Plinth", MeshKind::Cylinder, {0.f, 0.45f, 0.f}, {1.6f, 0.9f, 1.6f}, hex(0x2d3440),
+    shape(w, t, "Plinth", MeshKind::Cylinder, {0.f, 0.45f, 0.f}, {1.0f, 0.9f, 1.0f}, hex(0x2d3440),
           0.f, 0.35f);
-    shape(w, t, "Rim", MeshKind::Cylinder, {0.f, 0.92f, 0.f}, {1.7f, 0.06f, 1.7f}, hex(0xf5a623),
+    shape(w, t, "Rim", MeshKind::Cylinder, {0.f, 0.92f, 0.f}, {1.08f, 0.05f, 1.08f}, hex(0xf5a623),
           0.6f, 0.3f);
     GameObject& turntable = w.createObject("Turntable", t);
     turntable.transform().setLocalPosition({0.f, 0.96f, 0.f});
     shape(w, &turntable.transform(), "Disc", MeshKind::Cylinder, {0.f, 0.f, 0.f},
-          {1.5f, 0.04f, 1.5f}, hex(0x1a1e26), 0.f, 0.3f);
+          {0.95f, 0.04f, 0.95f}, hex(0x1a1e26), 0.f, 0.3f);
     turntable.addComponent<ModelTurner>().degreesPerSecond = 24.f;
     // The rifle lies across the disc, raised a hand above it, centred on its length.
     GameObject& place = w.createObject("WeaponPlace", &turntable.transform());
-    place.transform().setLocalPosition({0.f, 0.32f, -0.45f});
+    place.transform().setLocalPosition({0.25f, 0.3f, 0.f});
+    place.transform().setLocalEulerAngles({0.f, -90.f, 0.f});  // side on to the camera at first
     parts.stand = &place;
     parts.turntable = &turntable;
     // Where the unlock cut scene shows the new rifle: higher, in the middle of the view.
@@ -185,11 +187,12 @@ BackdropParts buildBackdrop(World& world, Backdrop kind) {
             parts.camera = &camera(world, {-1.f, 1.7f, -8.f}, {2.f, 3.5f, 30.f}, 55.f);
             break;
         case Backdrop::WeaponShop:
-            dusk(world, 0.35f);
+            // The last light from behind the camera, so the rifle shows its lit side.
+            dusk(world, 0.35f).towardsSun = glm::normalize(Vec3(0.4f, 0.45f, -1.f));
             skyline(world, 0.5f, 11);
             roof(world);
             stand(world, parts);
-            parts.camera = &camera(world, {0.f, 1.62f, 2.45f}, {0.f, 1.2f, 4.f}, 45.f);
+            parts.camera = &camera(world, {0.f, 1.68f, 2.1f}, {0.f, 1.22f, 4.f}, 45.f);
             break;
         case Backdrop::LevelSelection:
             dusk(world, 0.7f);

@@ -48,15 +48,15 @@ MapSelectBtn& modeCard(Transform& panel, LevelSelectionManager& screen, int mode
     Image& fill = statBar(progress.transform(), "Bar", {0.f, 12.f}, {220.f, 22.f}, rgb(0x6ee05a));
     Text& percent = label(progress.transform(), "Percent", {-10.f, -18.f}, {140.f, 30.f}, "0", 24,
                           Color::white(), true, TextAnchor::MiddleRight);
-    label(progress.transform(), "Sign", {70.f, -18.f}, {40.f, 30.f}, "%", 24, Color::white(), true,
+    label(progress.transform(), "Sign", {80.f, -18.f}, {40.f, 30.f}, "%", 24, Color::white(), true,
           TextAnchor::MiddleLeft);
     // Locked: a dark veil with the lock and what opens it.
     Image& veil =
         image(t, "Lock", {0.f, 0.f}, size, rgb(0x000000, 0.6f), ImageShape::RoundedRectangle);
     veil.cornerRadius = 22.f;
     veil.raycastTarget = true;  // the card beneath is out of reach while locked
-    picture(veil.transform(), "Icon", kCentre, {0.f, 20.f}, {110.f, 110.f}, art::kLock);
-    Text& hint = label(veil.transform(), "Hint", {0.f, -80.f}, {240.f, 60.f},
+    picture(veil.transform(), "Icon", kCentre, {0.f, 75.f}, {110.f, 110.f}, art::kLock);
+    Text& hint = label(veil.transform(), "Hint", {0.f, -2.f}, {240.f, 56.f},
                        "WIN 4 LEVELS OF " + std::string(kModeNames[std::max(mode - 1, 0)]), 20,
                        Color::white(), true);
     hint.wrap = true;
@@ -110,7 +110,7 @@ ChapterBtn& chapterCard(Transform& panel, LevelSelectionManager& screen, int cha
 
 LevelSelectBtn& levelButton(Transform& block, const MenuContent& content, int k) {
     const int inBlock = k % 10;
-    const Vec2 at{-250.f + 125.f * static_cast<float>(inBlock % 5), inBlock < 5 ? 150.f : -170.f};
+    const Vec2 at{-240.f + 120.f * static_cast<float>(inBlock % 5), inBlock < 5 ? 140.f : -150.f};
     RectTransform& r = element(block, "Level" + std::to_string(k), kCentre, at, {112.f, 112.f});
     GameObject& o = r.gameObject();
     Transform& t = r.transform();
@@ -125,7 +125,7 @@ LevelSelectBtn& levelButton(Transform& block, const MenuContent& content, int k)
     Text& number = label(t, "Number", {0.f, 4.f}, {100.f, 80.f}, std::to_string(k + 1), 52,
                          Color::white(), true);
     number.gameObject().addComponent<Outline>().effectColor = rgb(0x000000, 0.5f);
-    Image& lock = image(t, "Lock", {0.f, 0.f}, {112.f, 112.f}, rgb(0x1b2230, 0.85f),
+    Image& lock = image(t, "Lock", {0.f, 0.f}, {112.f, 112.f}, rgb(0x1b2230, 0.94f),
                         ImageShape::RoundedRectangle);
     lock.cornerRadius = 26.f;
     lock.raycastTarget = true;
@@ -141,10 +141,10 @@ LevelSelectBtn& levelButton(Transform& block, const MenuContent& content, int k)
     l._obj = content.briefings.standard;
     l._gunshipLevelObjective = content.briefings.gunship;
     for (int s = 0; s < 3; ++s) {
-        const Vec2 starAt{-40.f + 40.f * static_cast<float>(s), -86.f + (s == 1 ? -8.f : 0.f)};
-        picture(t, "StarSlot" + std::to_string(s), kCentre, starAt, {40.f, 40.f}, art::kStarEmpty);
+        const Vec2 starAt{-34.f + 34.f * static_cast<float>(s), -84.f + (s == 1 ? -6.f : 0.f)};
+        picture(t, "StarSlot" + std::to_string(s), kCentre, starAt, {32.f, 32.f}, art::kStarEmpty);
         Image& star =
-            picture(t, "Star" + std::to_string(s), kCentre, starAt, {40.f, 40.f}, art::kStar);
+            picture(t, "Star" + std::to_string(s), kCentre, starAt, {32.f, 32.f}, art::kStar);
         star.gameObject().setActive(false);
         l._stars.emplace_back(&star.gameObject());
     }
@@ -225,17 +225,17 @@ void buildLevelSelection(World& world, const MenuContent& content) {
         Transform& block = screen._levelsBlock.back()->transform();
         screen._levelselctBtns.emplace_back(&levelButton(block, content, k));
     }
-    Image& brief = card(lv, "BriefingCard", kRight, {-270.f, 40.f}, {470.f, 360.f});
+    Image& brief = card(lv, "BriefingCard", kRight, {-270.f, 60.f}, {470.f, 300.f});
     Transform& bt = brief.transform();
-    label(bt, "Caption", {0.f, 145.f}, {420.f, 30.f}, "BRIEFING", 22, rgb(0xb8c4d6), true);
+    label(bt, "Caption", {0.f, 118.f}, {420.f, 30.f}, "BRIEFING", 22, rgb(0xb8c4d6), true);
     screen.ShortHeadingText =
-        &label(bt, "Heading", {0.f, 100.f}, {430.f, 56.f}, "", 36, rgb(0xf5c542), true);
-    Text& text = label(bt, "Briefing", {0.f, -40.f}, {420.f, 220.f}, "", 26, Color::white(), false,
+        &label(bt, "Heading", {0.f, 70.f}, {430.f, 56.f}, "", 36, rgb(0xf5c542), true);
+    Text& text = label(bt, "Briefing", {0.f, -50.f}, {420.f, 170.f}, "", 26, Color::white(), false,
                        TextAnchor::UpperCenter);
     text.wrap = true;
     screen.BreifDiscriptiontext = &text;
     menuButton(
-        lv, "StartBtn", kBottomRight, {-270.f, 100.f}, {340.f, 100.f},
+        lv, "StartBtn", kBottomRight, {-270.f, 120.f}, {340.f, 100.f},
         ButtonLook{art::kButtonGreen, "START", 46, art::kPlay, std::string(sound::Btn1Sound)},
         callOn(screen, &LevelSelectionManager::StartBtn));
     Button& levelsBack = roundButton(lv, "LevelsBackBtn", kTopLeft, {62.f, -56.f}, 84.f, art::kBack,

@@ -48,7 +48,7 @@ Button& tileButton(Transform& parent, std::string name, Vec2 anchor, Vec2 positi
 // The settings panel: effects and music on or off, the quality levels and the sensitivity.
 // Built active and hidden at the end of its first frame, so the saved settings apply at once.
 GameObject& settingsPanel(World& world, Transform& canvas) {
-    ModalPanel p = modalPanel(canvas, "SettingsPanel", {940.f, 560.f}, "SETTINGS", true);
+    ModalPanel p = modalPanel(canvas, "SettingsPanel", {940.f, 500.f}, "SETTINGS", true);
     Transform& c = *p.card;
     SettingsManager& s = p.root->addComponent<SettingsManager>();
     s._OnBtnSprite = art::kButtonGreen;
@@ -70,17 +70,17 @@ GameObject& settingsPanel(World& world, Transform& canvas) {
             std::move(onClick));
         return *b.gameObject().getComponent<Image>();
     };
-    row("SOUND", 150.f);
-    s.sfxImage = {&choice("SfxOn", {60.f, 150.f}, {170.f, 70.f}, "ON",
+    row("SOUND", 130.f);
+    s.sfxImage = {&choice("SfxOn", {60.f, 130.f}, {170.f, 70.f}, "ON",
                           callOn(s, &SettingsManager::SwithcSFX)),
-                  &choice("SfxOff", {250.f, 150.f}, {170.f, 70.f}, "OFF",
+                  &choice("SfxOff", {250.f, 130.f}, {170.f, 70.f}, "OFF",
                           callOn(s, &SettingsManager::SwithcSFX))};
-    row("MUSIC", 60.f);
-    s.musicImage = {&choice("MusicOn", {60.f, 60.f}, {170.f, 70.f}, "ON",
+    row("MUSIC", 40.f);
+    s.musicImage = {&choice("MusicOn", {60.f, 40.f}, {170.f, 70.f}, "ON",
                             callOn(s, &SettingsManager::SwithcMusic)),
-                    &choice("MusicOff", {250.f, 60.f}, {170.f, 70.f}, "OFF",
+                    &choice("MusicOff", {250.f, 40.f}, {170.f, 70.f}, "OFF",
                             callOn(s, &SettingsManager::SwithcMusic))};
-    row("GRAPHICS", -30.f);
+    row("GRAPHICS", -50.f);
     const std::vector<std::string>& names = device().qualityNames();
     const int levels = static_cast<int>(names.size());
     const float width = 540.f / static_cast<float>(std::max(levels, 1));
@@ -90,15 +90,15 @@ GameObject& settingsPanel(World& world, Transform& canvas) {
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         Ref<SettingsManager> target(&s);
         s.QualityImage.push_back(&choice("Quality" + std::to_string(q),
-                                         {-110.f + width * (static_cast<float>(q) + 0.5f), -30.f},
+                                         {-110.f + width * (static_cast<float>(q) + 0.5f), -50.f},
                                          {width - 8.f, 62.f}, caption, [target, q] {
                                              if (SettingsManager* m = target.get())
                                                  m->SetQuality(q);
                                          }));
-        s.QualityImage.back()->gameObject().getComponentInChildren<Text>()->fontSize = 16;
+        s.QualityImage.back()->gameObject().getComponentInChildren<Text>()->fontSize = 15;
     }
-    row("AIM SPEED", -130.f);
-    RectTransform& track = element(c, "SensitivitySlider", kCentre, {155.f, -130.f}, {380.f, 28.f});
+    row("AIM SPEED", -150.f);
+    RectTransform& track = element(c, "SensitivitySlider", kCentre, {155.f, -150.f}, {380.f, 28.f});
     Image& trackFace = track.gameObject().addComponent<Image>();
     trackFace.shape = ImageShape::RoundedRectangle;
     trackFace.cornerRadius = 14.f;

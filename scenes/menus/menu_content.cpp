@@ -74,6 +74,11 @@ Result<Briefings> parseBriefings(std::string_view text, std::string label) {
     return readBriefings(check, check.parse(text));
 }
 
+Result<Briefings> loadBriefings(const std::filesystem::path& file, std::string label) {
+    JsonCheck check(std::move(label));
+    return readBriefings(check, check.readFile(file));
+}
+
 std::shared_ptr<const AllWeaponsData> shopWeapons(const templates::WeaponList& list) {
     auto all = std::make_shared<AllWeaponsData>();
     for (std::size_t w = 0; w < list.weapons.size(); ++w) {
@@ -116,8 +121,7 @@ Result<std::shared_ptr<const MenuContent>> loadMenuContent(const std::filesystem
     auto promotions = loadCustomAdData(dir / "promotions.json", label("promotions.json"));
     if (!promotions) return Failure{promotions.error()};
     c->promotions = std::move(*promotions);
-    JsonCheck check(label("briefings.json"));
-    auto briefings = readBriefings(check, check.readFile(dir / "briefings.json"));
+    auto briefings = loadBriefings(dir / "briefings.json", label("briefings.json"));
     if (!briefings) return Failure{briefings.error()};
     c->briefings = std::move(*briefings);
     return std::shared_ptr<const MenuContent>(std::move(c));

@@ -51,6 +51,7 @@ Result<std::shared_ptr<const MenuContent>> loadMenuContent(const std::filesystem
                                                            const ContentLabel& label);
 
 Result<Briefings> parseBriefings(std::string_view text, std::string label);
+Result<Briefings> loadBriefings(const std::filesystem::path& file, std::string label);
 
 // The shop's entries for the weapon list, in the same order: name, description, unlock kind,
 // price, ad count, tip, the stats, the rifle silhouette as the button picture and the model.

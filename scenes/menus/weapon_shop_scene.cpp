@@ -177,22 +177,23 @@ void buildWeaponShop(World& world, const MenuContent& content) {
     };
     Button& coins = menuButton(
         v, "UnlockWithCoinsBtn", kBottom, action, actionSize,
-        ButtonLook{art::kButtonOrange, "", 34, art::kCoin, std::string(sound::Btn1Sound)},
-        unlock(0));
+        ButtonLook{art::kButtonOrange, "", 34, "", std::string(sound::Btn1Sound)}, unlock(0));
+    picture(coins.transform(), "Icon", kLeft, {52.f, 3.f}, {58.f, 58.f}, art::kCoin);
     shop._coinsPriceText = &label(coins.transform(), "Price", {30.f, 3.f}, {240.f, 60.f}, "", 40,
                                   Color::white(), true);
     shop._unlockWithCoinsBtn = &coins.gameObject();
     Button& gems = menuButton(
         v, "UnlockWithGemsBtn", kBottom, action, actionSize,
-        ButtonLook{art::kButtonBlue, "", 34, art::kGem, std::string(sound::Btn1Sound)}, unlock(2));
+        ButtonLook{art::kButtonBlue, "", 34, "", std::string(sound::Btn1Sound)}, unlock(2));
+    picture(gems.transform(), "Icon", kLeft, {52.f, 3.f}, {58.f, 58.f}, art::kGem);
     shop._gemsPriceText =
         &label(gems.transform(), "Price", {30.f, 3.f}, {240.f, 60.f}, "", 40, Color::white(), true);
     shop._unlockWithGemsBtn = &gems.gameObject();
     // A watched ad counts towards the shown weapon (reward 6 of the ad offers).
-    Button& ads =
-        menuButton(v, "UnlockWithAdsBtn", kBottom, action, actionSize,
-                   ButtonLook{art::kButtonBlue, "", 34, art::kFilm, std::string(sound::Btn1Sound)},
-                   offers.offer(6));
+    Button& ads = menuButton(
+        v, "UnlockWithAdsBtn", kBottom, action, actionSize,
+        ButtonLook{art::kButtonBlue, "", 34, "", std::string(sound::Btn1Sound)}, offers.offer(6));
+    picture(ads.transform(), "Icon", kLeft, {52.f, 3.f}, {58.f, 58.f}, art::kFilm);
     label(ads.transform(), "Caption", {30.f, 14.f}, {240.f, 34.f}, "WATCH AD", 28, Color::white(),
           true);
     shop._adsCountText =

@@ -29,6 +29,7 @@ struct Screen {
 class MenuLayoutTest : public MenuScenesTest {
   public:
     void tapFor(std::string_view name) { tap(name); }
+    void waitFor(float s) { seconds(s); }
 };
 
 TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothShapes) {
@@ -49,6 +50,7 @@ TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothSh
          [](MenuScenesTest& t) {
              static_cast<MenuLayoutTest&>(t).tapFor("MapNextBtn");
              static_cast<MenuLayoutTest&>(t).tapFor("Chapter0");
+             static_cast<MenuLayoutTest&>(t).waitFor(0.3f);  // the briefing fills in
          }},
         {"shop on the way to a mission", true, scene::kWeaponShop, nullptr},
         {"shop: a locked rifle", true, scene::kWeaponShop,

@@ -1,0 +1,208 @@
+// The menus in the window as a player meets them: taps only, put on the window's event queue,
+// from the splash through the main menu, the level selection and the weapon shop into the
+// mission scene, at the narrowest and the widest phone shape. Every screen is written as a
+// picture (build/.../screens) and probed: nothing past an edge, nothing overlapping.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/common/scene_table.h"
+#include "app/longwatch/demo_scene.h"
+#include "core/app_controller.h"
+#include "core/currency_manager.h"
+#include "core/pref_keys.h"
+#include "menus/main_manager.h"
+#include "menus/scene_numbers.h"
+#include "platform/device/device.h"
+#include "platform/engine/game_object.h"
+#include "platform/sdk/analytics.h"
+#include "platform/storage/pref_store.h"
+#include "platform/ui/ui_system.h"
+#include "platform/window/event_pump.h"
+#include "tests/menu_scenes/layout_probe.h"
+#include "tests/render/gl_fixture.h"
+#include "tests/support/window_events.h"
+
+namespace lw {
+namespace {
+
+std::filesystem::path sourceContent() {
+    const char* root = std::getenv("LW_SOURCE_DIR");
+    return std::filesystem::path(root ? root : ".") / "content";
+}
+
+class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<glm::ivec2> {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        CurrencyManager::coinsChangedEvent.clear();
+        CurrencyManager::gemsChangedEvent.clear();
+        AppController::selectedweapon = AppController::SelectedMode = 0;
+        AppController::SelectedLevelId = AppController::SelectedChapter = 0;
+        MainManager::_fromMainMenu = false;
+        test::flushEvents();
+        size = GetParam();
+        window->setSize(size.x, size.y);
+        events = std::make_unique<EventPump>(*world, *window);
+        world->system<Device>().setInternetReachability(NetworkReachability::NotReachable);
+        auto settings = loadGameSettings(sourceContent() / "settings.json");
+        ASSERT_TRUE(settings) << settings.error();
+        auto content = scenes::loadMenuContent(sourceContent(), *settings,
+                                               [](std::string_view f) { return std::string(f); });
+        ASSERT_TRUE(content) << content.error();
+        app::registerGameScenes(*world, *content);
+        app::registerDemoScene(*world, scene::kMission, {.characters = 4});
+        shots = std::filesystem::path(LW_SCREENS_DIR) /
+                (std::to_string(size.x) + "x" + std::to_string(size.y));
+        std::filesystem::create_directories(shots);
+        pump(1);
+        ASSERT_EQ(world->system<Device>().screenSize(), Vec2(size));
+    }
+    void TearDown() override {
+        events.reset();
+        world.reset();
+        CurrencyManager::coinsChangedEvent.clear();
+        CurrencyManager::gemsChangedEvent.clear();
+    }
+
+    void pump(int n) {
+        for (int i = 0; i < n; ++i) {
+            events->pump();
+            frames(1);
+        }
+    }
+    // Frames (of 1/60 s) until `scene` is the active one.
+    bool waitFor(int scene, int limit = 400) {
+        for (int i = 0; i < limit && world->activeSceneIndex() != scene; ++i) pump(1);
+        pump(3);
+        return world->activeSceneIndex() == scene;
+    }
+    // The middle of the reachable button `name`, in window points; fails when there is none.
+    void tap(const std::string& name) {
+        UiSystem& ui = world->system<UiSystem>();
+        Vec2 at{-1.f};
+        ui.visit([&](const DrawItem& d) {
+            for (const Transform* up = &d.object->transform(); up; up = up->parent()) {
+                const Button* b = up->gameObject().getComponent<Button>();
+                if (!b) continue;
+                if (up->gameObject().name() == name && b->tintedGraphic() == d.graphic &&
+                    b->isInteractable()) {
+                    const GameObject* hit = ui.raycast(d.screenRect.center());
+                    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+                        if (t == up) at = d.screenRect.center();
+                }
+                break;
+            }
+        });
+        ASSERT_GE(at.x, 0.f) << "no reachable button " << name << ": "
+                             << ::testing::PrintToString(test::reachableButtons(*world));
+        // Interface pixels (y up) to window points (y down); the test window has no DPI scale.
+        const int x = static_cast<int>(at.x);
+        const int y = size.y - 1 - static_cast<int>(at.y);
+        test::mouseButton(true, x, y);
+        pump(2);
+        test::mouseButton(false, x, y);
+        pump(2);
+    }
+    // The picture of this screen, written out and probed.
+    void screen(const std::string& name, bool modal = false) {
+        SCOPED_TRACE(name);
+        renderer->captureNextFrame();
+        pump(1);
+        const Picture& p = renderer->capturedFrame();
+        ASSERT_EQ(p.width, size.x);
+        ASSERT_EQ(p.height, size.y);
+        EXPECT_EQ(writePng(shots / (name + ".png"), p), "");
+        EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
+        EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+        // The backdrop is drawn: the top of the picture is not left black (unless a panel dims
+        // the screen).
+        const glm::u8vec4 top = p.at(size.x / 2, 4);
+        if (!modal) {
+            EXPECT_GT(int(top.r) + int(top.g) + int(top.b), 60) << "nothing drawn behind";
+        }
+    }
+
+    glm::ivec2 size{0};
+    std::unique_ptr<EventPump> events;
+    std::filesystem::path shots;
+    std::unique_ptr<PrefStore> store = PrefStore::openInMemory();
+    ScopedPrefs installed{*store};
+    AnalyticsService analyticsRecorder;
+    ScopedAnalytics installedAnalytics{analyticsRecorder};
+};
+
+TEST_P(MenuFlowTest, TapsLeadFromTheSplashThroughTheMenusIntoTheMission) {
+    ASSERT_TRUE(world->loadScene(scene::kSplash));
+    pump(2);
+    screen("0-splash");
+    ASSERT_TRUE(waitFor(scene::kMainMenu)) << "the splash hands over to the menu";
+    screen("1-first-run-name", true);
+    tap("SaveNameBtn");
+    screen("1-first-run-daily", true);
+    tap("CloseBtn");
+    tap("CloseBtn");
+    screen("1-first-run-menu");
+    EXPECT_EQ(test::reachableButtons(*world), std::vector<std::string>{"PlayBtn"})
+        << "the first run leads to play alone";
+    tap("PlayBtn");
+    ASSERT_TRUE(waitFor(scene::kLevelSelection));
+    screen("3-modes");
+    tap("MapNextBtn");
+    screen("3-chapters");
+    tap("Chapter0");
+    pump(12);  // the level buttons' delayed refresh
+    screen("3-levels");
+    tap("Level0");
+    tap("StartBtn");
+    ASSERT_TRUE(waitFor(scene::kWeaponShop));
+    screen("2-shop");
+    tap("NextBtn");
+    ASSERT_TRUE(waitFor(scene::kMission)) << "the shop's next button starts the mission";
+    EXPECT_EQ(AppController::SelectedMode, 0);
+    EXPECT_EQ(AppController::SelectedLevelId, 0);
+}
+
+// A returning player: the menu with everything open, the settings, the shop opened from the menu
+// (home, no next) with a locked rifle shown, and home again.
+TEST_P(MenuFlowTest, AReturningPlayerBrowsesTheSettingsAndTheArmory) {
+    pref::TutorialDone().set(1);
+    pref::firstTime().set(2);
+    pref::PlayerName().set("Hawkeye");
+    pref::lastReward().set(0);
+    pref::lastRewardTime().set(world->system<Device>().now().format());
+    pref::uLevels(0).set(12);
+    ASSERT_TRUE(world->loadScene(scene::kMainMenu));
+    pump(3);
+    screen("1-main-menu");
+    tap("SettingsBtn");
+    screen("1-settings", true);
+    tap("CloseBtn");
+    tap("SpinWheelBtn");
+    screen("1-wheel", true);
+    tap("CloseBtn");
+    tap("WeaponShopBtn");
+    ASSERT_TRUE(waitFor(scene::kWeaponShop));
+    EXPECT_FALSE(world->findByName("NextBtn")) << "browsing from the menu never leads on";
+    tap("WeaponBtn");  // the last in view: a locked rifle
+    screen("2-shop-locked");
+    tap("HomeBtn");
+    ASSERT_TRUE(waitFor(scene::kMainMenu));
+    tap("PlayBtn");
+    ASSERT_TRUE(waitFor(scene::kLevelSelection));
+    tap("MapNextBtn");
+    tap("Chapter1");
+    pump(12);
+    screen("3-levels-chapter-2");
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, MenuFlowTest,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2340, 1080)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& i) {
+                             return std::to_string(i.param.x) + "x" + std::to_string(i.param.y);
+                         });
+
+}  // namespace
+}  // namespace lw
