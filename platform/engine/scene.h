@@ -4,6 +4,7 @@
 // built on the main thread.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,7 @@ class SceneLoad {
   private:
     friend class World;
     int m_buildIndex;
+    std::uint64_t m_askedInFrame = 0;
     std::atomic<float> m_prepared{0.f};
     std::atomic<bool> m_ready{false};
     bool m_done = false;

@@ -487,7 +487,7 @@ void World::step(float unscaledDelta) {
         std::shared_ptr<void> payload;
         if (def && def->prepare) payload = def->prepare([](float) {});
         switchScene(index, payload);
-    } else if (m_asyncLoad && m_asyncLoad->m_ready.load()) {
+    } else if (m_asyncLoad && asyncLoadDue(*m_asyncLoad)) {
         finishAsyncLoad();
     }
     if (!m_cancelledLoads.empty()) reapCancelledLoads(false);
@@ -562,6 +562,7 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
     }
     m_pendingScene = -1;  // an older request, queued for the end of this frame
     auto load = std::make_shared<SceneLoad>(buildIndex);
+    load->m_askedInFrame = m_frame;
     if (def->prepare) {
         SceneLoad* raw = load.get();
         auto prepare = def->prepare;
@@ -576,6 +577,12 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
     }
     m_asyncLoad = load;
     return load;
+}
+
+bool World::asyncLoadDue(const SceneLoad& load) const {
+    // Waiting means joining the worker in finishAsyncLoad.
+    if (m_config.loadsWaitForWorker) return m_frame > load.m_askedInFrame;
+    return load.m_ready.load();
 }
 
 void World::finishAsyncLoad() {

@@ -61,6 +61,10 @@ struct WorldConfig {
     std::uint64_t seed = 0x5eed;
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.f / 3.f;
+    // An asynchronous load switches at the end of the frame after the one it was asked in, the
+    // main thread waiting for its worker if need be, so that a run gives the same frames however
+    // fast the worker is (recorded runs replay frame by frame).
+    bool loadsWaitForWorker = false;
 };
 
 class World {
@@ -203,6 +207,7 @@ class World {
     void tearDown(Component& component);
     void processDestroyQueue();
     void switchScene(int buildIndex, std::shared_ptr<void> payload);
+    bool asyncLoadDue(const SceneLoad& load) const;
     void finishAsyncLoad();
     void cancelAsyncLoad(int supersededBy);
     void reapCancelledLoads(bool wait);

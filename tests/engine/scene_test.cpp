@@ -241,6 +241,63 @@ TEST_F(SceneRequestTest, AnAsynchronousRequestReplacesALoadQueuedEarlierInTheFra
     EXPECT_NE(world->findByName("menu-thing"), nullptr);
 }
 
+// Runs that replay frame by frame need the switch at a frame the worker's speed cannot move: a
+// quick worker must not switch early, a slow one is waited for.
+TEST_F(SceneTest, WithLoadsWaitingForTheWorkerTheSwitchFollowsTheFrameOfTheRequest) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds work;
+        bool askInsideAFrame;
+    };
+    const Case cases[] = {
+        {"quick worker, asked between frames", std::chrono::milliseconds(0), false},
+        {"slow worker, asked between frames", std::chrono::milliseconds(60), false},
+        {"quick worker, asked inside a frame", std::chrono::milliseconds(0), true},
+        {"slow worker, asked inside a frame", std::chrono::milliseconds(60), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world = std::make_unique<World>(WorldConfig{.seed = 1, .loadsWaitForWorker = true});
+        world->scenes().add(0, {"menu", nullptr, [](World& w, const std::shared_ptr<void>&) {
+                                    w.createObject("menu-thing");
+                                }});
+        const auto work = c.work;
+        world->scenes().add(
+            2, {"heavy",
+                [work](const ProgressFn&) -> std::shared_ptr<void> {
+                    std::this_thread::sleep_for(work);
+                    return nullptr;
+                },
+                [](World& w, const std::shared_ptr<void>&) { w.createObject("heavy-thing"); }});
+        world->loadScene(0);
+        std::shared_ptr<SceneLoad> load;
+        if (c.askInsideAFrame) {
+            struct Asker : Component {
+                std::shared_ptr<SceneLoad>* load = nullptr;
+                void update() override {
+                    if (!*load) *load = World::current().loadSceneAsync(2);
+                }
+            };
+            world->createObject("asker").addComponent<Asker>().load = &load;
+            // A quick worker is done long before the end of this frame: no switch yet.
+            frames(1);
+            ASSERT_NE(load, nullptr);
+            EXPECT_FALSE(load->isDone());
+            EXPECT_NE(world->findByName("menu-thing"), nullptr);
+        } else {
+            load = world->loadSceneAsync(2);
+            if (c.work.count() == 0) {
+                while (load->progress() < 0.9f) std::this_thread::yield();
+            }
+        }
+        frames(1);
+        EXPECT_TRUE(load->isDone());
+        EXPECT_NE(world->findByName("heavy-thing"), nullptr);
+        EXPECT_EQ(world->findByName("menu-thing"), nullptr);
+    }
+}
+
 TEST_F(SceneTest, TimeScaleSurvivesSceneLoadsAndSceneEventsFire) {
     int loaded = -1, unloading = 0;
     world->sceneLoaded().subscribe([&](int index) { loaded = index; });
