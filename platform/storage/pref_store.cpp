@@ -1,5 +1,6 @@
 #include "platform/storage/pref_store.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -93,6 +94,15 @@ std::string PrefStore::getString(std::string_view key, std::string_view defaultV
 
 bool PrefStore::hasKey(std::string_view key) const {
     return find(key) != nullptr;
+}
+
+std::vector<PrefRow> PrefStore::entries() const {
+    std::vector<PrefRow> rows;
+    rows.reserve(m_values.size());
+    for (const auto& [key, entry] : m_values) rows.push_back({key, entry.value});
+    std::sort(rows.begin(), rows.end(),
+              [](const PrefRow& a, const PrefRow& b) { return a.key < b.key; });
+    return rows;
 }
 
 void PrefStore::setInt(std::string_view key, std::int32_t value) {

@@ -56,6 +56,8 @@ class PrefStore {
     void setString(std::string_view key, std::string_view value);
 
     bool hasKey(std::string_view key) const;
+    // Every key with its value, in key order (a whole saved state to compare or copy).
+    std::vector<PrefRow> entries() const;
 
     // Commits every key changed since the last successful flush in one transaction, durable when
     // this returns. On failure the keys stay pending for the next flush and it returns false;

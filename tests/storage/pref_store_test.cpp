@@ -288,6 +288,35 @@ TEST(PrefStoreFlush, FlushOfNothingNeedsNoLockAndAFailedFlushKeepsChangesPending
     EXPECT_EQ(reopened->getInt("Xp"), 6);
 }
 
+TEST(PrefStoreValues, EntriesListEveryKeyOnceInKeyOrderWithItsLastValue) {
+    TempDir dir;
+    {
+        auto store = openStore(dir.path());
+        ASSERT_TRUE(store);
+        store->setInt("uLevels0", 3);
+        store->setString("PlayerName", "Guest");
+        store->setFloat("Senstivity", 2.5f);
+        ASSERT_TRUE(store->flush());
+        store->setInt("PlayerName", 7);  // retyped, not yet flushed
+        store->setInt("coins", 40);
+        const std::vector<PrefRow> rows = store->entries();
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[0].key, "PlayerName");
+        EXPECT_EQ(rows[0].value, PrefValue(std::int32_t{7}));
+        EXPECT_EQ(rows[1].key, "Senstivity");
+        EXPECT_EQ(rows[1].value, PrefValue(2.5f));
+        EXPECT_EQ(rows[2].key, "coins");
+        EXPECT_EQ(rows[3].key, "uLevels0");
+        ASSERT_TRUE(store->flush());
+    }
+    auto reopened = openStore(dir.path());
+    ASSERT_TRUE(reopened);
+    const std::vector<PrefRow> rows = reopened->entries();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].value, PrefValue(std::int32_t{7}));
+    EXPECT_EQ(rows[3].value, PrefValue(std::int32_t{3}));
+}
+
 TEST(PrefStoreInMemory, KeepsValuesWithoutAFile) {
     auto store = PrefStore::openInMemory();
     EXPECT_TRUE(store->file().empty());
