@@ -1,0 +1,509 @@
+#include "app/bot/mission_bot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "actors/enemy.h"
+#include "actors/hostage_girl_and_civilian.h"
+#include "actors/state_machine.h"
+#include "core/app_controller.h"
+#include "mission/game_manager.h"
+#include "mission/ui_manager.h"
+#include "platform/ballistics/bullet_time.h"
+#include "platform/ballistics/dynamic_scope.h"
+#include "platform/cameras/camera.h"
+#include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/ui_system.h"
+#include "player/player_camera_controller.h"
+#include "player/player_weapon_controller.h"
+#include "scenes/templates/humanoid.h"
+
+namespace lw::bot {
+
+namespace {
+
+constexpr double kVelocityWindow = 0.3;     // s of positions a target's speed is measured over
+constexpr double kBystanderRescan = 0.5;    // s of game time between looks for new bystanders
+constexpr double kRetapPause = 0.6;         // s of real time before a tap is tried again
+constexpr double kSettleAfterImpact = 0.1;  // s of game time to see what the last shot did
+constexpr double kMovingSpeed = 0.4;        // m/s: a target faster than this may get away
+
+glm::dvec3 d(Vec3 v) {
+    return glm::dvec3(v);
+}
+
+bool visible(const Ref<GameObject>& object) {
+    const GameObject* g = object.get();
+    return g && g->activeInHierarchy();
+}
+
+bool isWithin(const GameObject* object, const GameObject& root) {
+    for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
+        if (&t->gameObject() == &root) return true;
+    }
+    return false;
+}
+
+// The rig of the play selection, without the controller's complaint when there is none.
+GameObject* selectedRig(const GameManager& gm) {
+    const int index = AppController::selectedweapon;
+    if (index < 0 || index >= static_cast<int>(gm.Characters.size())) return nullptr;
+    GameObject* rig = gm.Characters[static_cast<std::size_t>(index)].get();
+    return rig && rig->activeInHierarchy() ? rig : nullptr;
+}
+
+Transform* sightOf(GameObject& rig) {
+    if (BulletTimeSystem* service = BulletTimeSystem::current()) {
+        if (Transform* aim = service->fireTransform()) return aim;
+    }
+    Camera* camera = rig.getComponentInChildren<Camera>();
+    return camera ? &camera->transform() : nullptr;
+}
+
+// Where to put the bullet on a target, best first.
+struct AimPoint {
+    Bone bone;
+    bool head;
+};
+constexpr std::array<AimPoint, 3> kAimPoints{{
+    {Bone::Head, true},
+    {Bone::Chest, false},
+    {Bone::Pelvis, false},
+}};
+
+std::optional<glm::dvec3> partCentre(GameObject& character, Bone bone) {
+    Transform* part = templates::bodyPart(character, bone);
+    if (!part) return std::nullopt;
+    const Collider* collider = part->gameObject().getComponent<Collider>();
+    if (!collider || !collider->isActiveAndEnabled()) return std::nullopt;
+    return d(part->transformPoint(collider->center()));
+}
+
+// A press at the middle of `object` would reach it (nothing covers it).
+std::optional<Vec2> tappable(World& world, GameObject& object) {
+    const RectTransform* rect = object.getComponent<RectTransform>();
+    if (!rect) return std::nullopt;
+    const Vec2 middle = rect->screenRect().center();
+    if (!isWithin(world.system<UiSystem>().raycast(middle), object)) return std::nullopt;
+    return middle;
+}
+
+// The flight of the service's bullets, as it steps them.
+FlightSettings flightSettings(const World& world, const BulletTimeSystem& service) {
+    FlightSettings flight;
+    flight.physicsStep = world.fixedDeltaTime();
+    flight.sightHeight = service.environment().sightHeight;
+    flight.maxRange = service.maxRange;
+    flight.lifetime = service.lifetime;
+    return flight;
+}
+
+double distanceToSegment(const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b) {
+    const glm::dvec3 ab = b - a;
+    const double len2 = glm::dot(ab, ab);
+    const double t = len2 > 0.0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+    return glm::length(a + ab * t - p);
+}
+
+}  // namespace
+
+MissionBot::MissionBot(World& world, Finger& finger, MissionBotSettings settings)
+    : m_world(world), m_finger(finger), m_settings(settings) {}
+
+bool MissionBot::handleBriefing() {
+    const UIManager* hud = UIManager::Instance.get();
+    GameObject* panel = hud ? hud->ObjectivePanel.get() : nullptr;
+    if (!panel || !panel->activeInHierarchy()) {
+        m_briefingSeen = -1.0;
+        return false;
+    }
+    const double now = m_world.realtimeSinceStartup();
+    if (m_briefingSeen < 0.0) m_briefingSeen = now;
+    // The start button appears once the briefing has been typed out.
+    Button* start = nullptr;
+    for (Button* b : panel->getComponentsInChildren<Button>()) {
+        if (b->isActiveAndEnabled() && b->isInteractable()) {
+            start = b;
+            break;
+        }
+    }
+    if (!start || now - m_briefingSeen < m_settings.briefingReading) return true;
+    if (m_briefingTapped >= 0.0 && now - m_briefingTapped < kRetapPause) return true;
+    if (std::optional<Vec2> at = tappable(m_world, start->gameObject())) {
+        m_finger.tapScreen(*at);
+        m_briefingTapped = now;
+        ++m_stats.briefingTaps;
+    }
+    return true;
+}
+
+bool MissionBot::inPlay() const {
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || gm->IsGameCompleted) return false;
+    if (const UIManager* hud = UIManager::Instance.get()) {
+        if (hud->UI && !visible(hud->UI)) return false;
+        if (visible(hud->LevelFailedPanel) || visible(hud->LevelCompletePanel)) return false;
+        if (visible(hud->_pausePanel)) return false;
+    }
+    return m_world.timeScale() > 0.f && selectedRig(*gm) != nullptr;
+}
+
+void MissionBot::updateTracks(double now) {
+    for (auto it = m_tracks.begin(); it != m_tracks.end();) {
+        GameObject* g = it->second.root.get();
+        const Enemy* e = g ? g->getComponent<Enemy>() : nullptr;
+        if (!g || !g->activeInHierarchy() || !e || e->m_isDead) {
+            it = m_tracks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (GameObject* g : m_world.findAllWithTag("Enemy")) {
+        if (!g->activeInHierarchy()) continue;
+        const Enemy* e = g->getComponent<Enemy>();
+        if (!e || e->m_isDead) continue;
+        Track& track = m_tracks[g];
+        if (!track.root) {
+            track.root = g;
+            track.seen = now;
+        }
+        track.history.emplace_back(now, d(g->transform().position()));
+        while (track.history.size() > 2 && now - track.history[1].first >= kVelocityWindow) {
+            track.history.erase(track.history.begin());
+        }
+        const auto& [t0, p0] = track.history.front();
+        const auto& [t1, p1] = track.history.back();
+        track.velocity = t1 - t0 > 0.05 ? (p1 - p0) / (t1 - t0) : glm::dvec3(0.0);
+    }
+}
+
+void MissionBot::updateBystanders(double now) {
+    if (m_bystandersScanned < 0.0 || now - m_bystandersScanned >= kBystanderRescan) {
+        m_bystandersScanned = now;
+        std::vector<Bystander> found;
+        for (GameObject* root : m_world.roots()) {
+            for (HostageGirlAndCivilian* person :
+                 root->getComponentsInChildren<HostageGirlAndCivilian>()) {
+                if (person->g_isDead) continue;
+                Bystander b;
+                b.root = &person->gameObject();
+                for (Collider* c : person->gameObject().getComponentsInChildren<Collider>()) {
+                    if (!c->isTrigger()) b.parts.emplace_back(c);
+                }
+                // Keep the speed measured so far.
+                for (const Bystander& old : m_bystanders) {
+                    if (old.root.get() == b.root.get()) {
+                        b.previous = old.previous;
+                        b.velocity = old.velocity;
+                        b.at = old.at;
+                    }
+                }
+                found.push_back(std::move(b));
+            }
+        }
+        m_bystanders = std::move(found);
+    }
+    for (Bystander& b : m_bystanders) {
+        GameObject* g = b.root.get();
+        if (!g) continue;
+        const glm::dvec3 p = d(g->transform().position());
+        if (b.at >= 0.0 && now - b.at > 0.0) b.velocity = (p - b.previous) / (now - b.at);
+        b.previous = p;
+        b.at = now;
+    }
+}
+
+void MissionBot::handleReload(PlayerWeaponController& weapon, bool lull) {
+    if (weapon.isReloading() || weapon.availableMagazines() < 1) return;
+    const double now = m_world.realtimeSinceStartup();
+    if (m_lastReloadTap >= 0.0 && now - m_lastReloadTap < kRetapPause) return;
+    // Empty: the mission is lost if the gun stays empty; one left: top up while nothing is near.
+    const int left = weapon.m_availableAmmoNow;
+    if (left == 0 || (left == 1 && lull && weapon.m_ammoInMagazine > 1)) {
+        m_finger.tap(Input::kReload);
+        m_lastReloadTap = now;
+        ++m_stats.reloads;
+    }
+}
+
+void MissionBot::handleZoom(PlayerWeaponController& weapon, double range) {
+    const double now = m_world.realtimeSinceStartup();
+    const UIManager* hud = UIManager::Instance.get();
+    if (!weapon.isAiming()) {
+        // The zoom button is one of the on-screen controls: only there to press when shown.
+        if (hud && hud->ZoomBtn && !visible(hud->ZoomBtn)) return;
+        if (m_lastZoomTap >= 0.0 && now - m_lastZoomTap < kRetapPause) return;
+        m_finger.tap(Input::kZoom);
+        m_lastZoomTap = now;
+        ++m_stats.zoomTaps;
+        return;
+    }
+    DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get();
+    Slider* slider = scope ? scope->_zoomBar.get() : nullptr;
+    if (!scope || !scope->isScopeShown() || !slider || !slider->isActiveAndEnabled() ||
+        !slider->isInteractable()) {
+        return;
+    }
+    if (m_lastSliderDrag >= 0.0 && now - m_lastSliderDrag < 2.0 * kRetapPause) return;
+    // More magnification the further the target; never all the way out.
+    const float wanted = std::clamp(static_cast<float>(range / 700.0), 0.25f, 1.f);
+    const bool hinted = hud && visible(hud->SliderFinger);
+    if (!hinted && std::abs(slider->normalizedValue() - wanted) < 0.2f) return;
+
+    const GameObject* track = &slider->gameObject();
+    if (RectTransform* h = slider->handleRect.get(); h && h->transform().parent()) {
+        track = &h->transform().parent()->gameObject();
+    } else if (RectTransform* f = slider->fillRect.get(); f && f->transform().parent()) {
+        track = &f->transform().parent()->gameObject();
+    }
+    const RectTransform* rect = track->getComponent<RectTransform>();
+    if (!rect) return;
+    const auto c = rect->screenCorners();  // bottom-left, top-left, top-right, bottom-right
+    Vec2 from, to;
+    switch (slider->direction) {
+        case Slider::Direction::LeftToRight:
+            from = (c[0] + c[1]) * 0.5f, to = (c[3] + c[2]) * 0.5f;
+            break;
+        case Slider::Direction::RightToLeft:
+            from = (c[3] + c[2]) * 0.5f, to = (c[0] + c[1]) * 0.5f;
+            break;
+        case Slider::Direction::BottomToTop:
+            from = (c[0] + c[3]) * 0.5f, to = (c[1] + c[2]) * 0.5f;
+            break;
+        case Slider::Direction::TopToBottom:
+            from = (c[1] + c[2]) * 0.5f, to = (c[0] + c[3]) * 0.5f;
+            break;
+    }
+    const Vec2 start = from + (to - from) * slider->normalizedValue();
+    const Vec2 end = from + (to - from) * wanted;
+    if (!isWithin(m_world.system<UiSystem>().raycast(start), slider->gameObject())) return;
+    m_finger.dragScreen(start, end, 4);
+    m_lastSliderDrag = now;
+    ++m_stats.sliderDrags;
+}
+
+GameObject* MissionBot::chooseTarget(const glm::dvec3& eye, const glm::dvec3& forward, double now) {
+    struct Candidate {
+        GameObject* g;
+        int tier;
+        double key;
+    };
+    std::optional<Candidate> best;
+    std::optional<Candidate> current;
+    for (auto& [key, track] : m_tracks) {
+        GameObject* g = track.root.get();
+        if (!g || now < track.blockedUntil) continue;
+        const Enemy* e = g->getComponent<Enemy>();
+        const StateMachine* machine = e ? e->StateMachine() : nullptr;
+        const glm::dvec3 p = d(g->transform().position());
+        Candidate c{g, 3, 0.0};
+        if (e && e->_isChasingEnemy) {
+            // The nearest to its goal first: that is the one that costs the mission.
+            c.tier = 0;
+            const GameObject* goal = e->Target.get();
+            c.key = goal ? glm::length(d(goal->transform().position()) - p) : glm::length(p - eye);
+        } else {
+            if (glm::length(track.velocity) > kMovingSpeed) {
+                c.tier = 1;
+            } else if (machine && machine->CurrentState == EnemyState::attackstate) {
+                c.tier = 2;
+            }
+            // Least turning first.
+            const glm::dvec3 to = p - eye;
+            const double len = glm::length(to);
+            c.key = len > 0.0 ? std::acos(std::clamp(glm::dot(to / len, forward), -1.0, 1.0)) : 0.0;
+        }
+        if (g == m_target.get()) current = c;
+        if (!best || c.tier < best->tier || (c.tier == best->tier && c.key < best->key)) best = c;
+    }
+    // Stay on the target engaged unless a more urgent kind has appeared.
+    if (current && best && current->tier <= best->tier) return current->g;
+    return best ? best->g : nullptr;
+}
+
+MissionBot::PathCheck MissionBot::checkPath(const ShotPath& path, const Crossing& crossing,
+                                            GameObject& target, double lead) const {
+    PhysicsWorld& physics = m_world.system<PhysicsWorld>();
+    const std::size_t last = std::min(crossing.segment + 1, path.points.size() - 1);
+    for (std::size_t i = 0; i < last; ++i) {
+        const glm::dvec3 a = path.points[i];
+        const glm::dvec3 b = i + 1 == last
+                                 ? crossing.position + glm::normalize(path.points[i + 1] - a) * 0.5
+                                 : path.points[i + 1];
+        const glm::dvec3 segment = b - a;
+        const double length = glm::length(segment);
+        if (!(length > 0.0)) continue;
+        RaycastHit hit;
+        if (!physics.raycast(Vec3(a), Vec3(segment), hit, static_cast<float>(length))) continue;
+        const Collider* collider = hit.collider.get();
+        const GameObject* struck = collider ? &collider->gameObject() : nullptr;
+        // The target's own body (a part, not a carrier around it) is what the bullet is for.
+        if (isWithin(struck, target) && struck != &target) break;
+        if (struck) {
+            if (const auto* person =
+                    const_cast<GameObject*>(struck)->getComponentInParent<HostageGirlAndCivilian>();
+                person && !person->g_isDead) {
+                return PathCheck::Bystander;
+            }
+        }
+        return PathCheck::Blocked;
+    }
+    // Clear air around every hostage and civilian, up to a little past the target.
+    const double downrange = glm::length(crossing.position - path.points.front());
+    for (const Bystander& b : m_bystanders) {
+        const GameObject* root = b.root.get();
+        if (!root || !root->activeInHierarchy()) continue;
+        if (const auto* person = root->getComponent<HostageGirlAndCivilian>();
+            person && person->g_isDead)
+            continue;
+        for (const Ref<Collider>& ref : b.parts) {
+            const Collider* part = ref.get();
+            if (!part || !part->isActiveAndEnabled()) continue;
+            const Bounds box = part->bounds();
+            const double radius = 0.5 * glm::length(d(box.size())) + m_settings.bystanderMargin;
+            for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+                const double along = glm::length(path.points[i] - path.points.front());
+                if (along > downrange + m_settings.clearPastTarget) break;
+                const glm::dvec3 centre = d(box.center()) + b.velocity * (lead + path.times[i]);
+                if (distanceToSegment(centre, path.points[i], path.points[i + 1]) < radius) {
+                    return PathCheck::Bystander;
+                }
+            }
+        }
+    }
+    return PathCheck::Clear;
+}
+
+std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const Track& track,
+                                                     const glm::dvec3& eye, double lead) {
+    BulletTimeSystem* service = BulletTimeSystem::current();
+    const GameManager* gm = GameManager::Instance.get();
+    GameObject* rig = gm ? selectedRig(*gm) : nullptr;
+    PlayerWeaponController* weapon =
+        rig ? rig->getComponentInChildren<PlayerWeaponController>() : nullptr;
+    if (!service || !weapon) return std::nullopt;
+    auto bullet = service->preparedBullet(weapon->m_bulletProperties);
+    if (!bullet || !bullet->valid()) return std::nullopt;
+    const FlightSettings flight = flightSettings(m_world, *service);
+    bool bystanderInTheWay = false;
+    for (const AimPoint& point : kAimPoints) {
+        const std::optional<glm::dvec3> centre = partCentre(target, point.bone);
+        if (!centre) continue;
+        const glm::dvec3 at = *centre;
+        const glm::dvec3 v = track.velocity;
+        const TargetMotion motion = [at, v, lead](double t) { return at + v * (lead + t); };
+        std::optional<AimSolution> s = solveAim(*bullet, eye, motion, flight);
+        if (!s || s->miss > 0.01) continue;
+        const PathCheck check = checkPath(s->path, s->crossing, target, lead);
+        if (check == PathCheck::Clear) {
+            return Shot{*s, at, point.head ? m_settings.headTolerance : m_settings.bodyTolerance};
+        }
+        if (check == PathCheck::Bystander) bystanderInTheWay = true;
+    }
+    if (bystanderInTheWay) ++m_stats.holdsForBystanders;
+    return std::nullopt;
+}
+
+void MissionBot::steer(const PlayerCameraController& look, const Transform& sight,
+                       const glm::dvec3& desired) {
+    const Vec2 want = yawPitchOf(desired);
+    const Vec2 have = yawPitchOf(d(sight.forward()));
+    // Where the smoothed view must go for the camera (sway and recoil on top) to point there.
+    const float yawTarget = look.yaw() + angleDifference(want.x, have.x);
+    const float pitchTarget = look.pitch() + (want.y - have.y);
+    const Vec2 perInput = look.degreesPerInput();
+    if (!(perInput.x > 0.f) || !(perInput.y > 0.f)) return;
+    const Vec2 axes{(yawTarget - look.targetYaw()) / perInput.x,
+                    -(pitchTarget - look.targetPitch()) / perInput.y};
+    const float scale = m_world.system<Input>().lookScale();
+    if (!(scale > 0.f)) return;
+    m_finger.look(axes / scale);
+}
+
+void MissionBot::beforeFrame() {
+    if (handleBriefing()) return;
+    if (!inPlay()) return;
+    const double now = m_world.time();
+    GameManager& gm = *GameManager::Instance.get();
+    GameObject& rig = *selectedRig(gm);
+    PlayerWeaponController* weapon = rig.getComponentInChildren<PlayerWeaponController>();
+    PlayerCameraController* look = rig.getComponentInChildren<PlayerCameraController>();
+    Transform* sight = sightOf(rig);
+    BulletTimeSystem* service = BulletTimeSystem::current();
+    if (!weapon || !look || !sight || !service) return;
+    // The view is the bullet's while a shot is shown: look input is ignored then.
+    if (service->isBulletTimeRunning()) return;
+
+    updateTracks(now);
+    updateBystanders(now);
+    handleReload(*weapon, m_tracks.empty());
+
+    const glm::dvec3 eye = d(sight->position());
+    const glm::dvec3 forward = d(sight->forward());
+    GameObject* target = chooseTarget(eye, forward, now);
+    m_target = target;
+    if (!target) return;
+    Track& track = m_tracks[target];
+    handleZoom(*weapon, glm::length(d(target->transform().position()) - eye));
+
+    // The shot leaves in the next frame; the bullet's physics clock runs behind the game's by
+    // what the world has not yet stepped.
+    const double nextFrame = static_cast<double>(m_world.deltaTime());
+    const double lead = nextFrame - (m_world.time() - m_world.fixedTime());
+    std::optional<Shot> plan = planShot(*target, track, eye, lead);
+    if (!plan) {
+        track.blockedUntil = now + m_settings.blockedPause;
+        return;
+    }
+    steer(*look, *sight, plan->solution.sight.forward);
+
+    // ---- the shot ----
+    if (m_awaitingImpact) {
+        if (service->shotsFired() == m_shotsBefore) {
+            // The press was refused (the frame it was for has run without a shot).
+            if (m_world.frameCount() >= m_fireFrame) m_awaitingImpact = false;
+            return;
+        }
+        if (service->bulletsInFlight() > 0) return;
+        m_awaitingImpact = false;
+        m_settleUntil = now + kSettleAfterImpact;
+        return;
+    }
+    if (now < m_settleUntil) return;
+    if (weapon->isReloading() || weapon->m_availableAmmoNow < 1) return;
+    if (now + nextFrame <= static_cast<double>(weapon->lastFired() + weapon->m_fireRate)) return;
+    if (const UIManager* hud = UIManager::Instance.get(); hud && !hud->FireBtn.empty()) {
+        const bool shown = std::any_of(hud->FireBtn.begin(), hud->FireBtn.end(),
+                                       [](const Ref<GameObject>& b) { return visible(b); });
+        if (!shown) return;
+    }
+    if (DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get();
+        scope && !scope->isScopeShown())
+        return;
+
+    // Where the bullet goes from the line of sight the camera holds now.
+    auto bullet = service->preparedBullet(weapon->m_bulletProperties);
+    if (!bullet || !bullet->valid()) return;
+    const FlightSettings flight = flightSettings(m_world, *service);
+    const SightLine held{eye, forward, d(sight->up())};
+    const glm::dvec3 aimedAt = plan->point;
+    const glm::dvec3 v = track.velocity;
+    const TargetMotion motion = [aimedAt, v, lead](double t) { return aimedAt + v * (lead + t); };
+    std::optional<AimSolution> shot = followShot(*bullet, held, motion, flight);
+    if (!shot || shot->miss > plan->tolerance) return;
+    if (checkPath(shot->path, shot->crossing, *target, lead) != PathCheck::Clear) return;
+    m_finger.tap(Input::kFire);
+    m_fireFrame = m_world.frameCount() + 1;
+    m_shotsBefore = service->shotsFired();
+    m_awaitingImpact = true;
+    ++m_stats.shots;
+}
+
+}  // namespace lw::bot

@@ -1,0 +1,132 @@
+#pragma once
+// A careful player for one mission, playing through a Finger only.
+//
+// Between two frames it reads the scene the way the player sees it (the briefing, the HUD, the
+// view through the selected rifle's camera, the people out there) and feeds the touches of the
+// next frame:
+// - the briefing's start button is tapped once it can be, after a moment's reading;
+// - the scope goes up with the Zoom button, and the zoom slider is dragged to suit the range;
+// - the view is steered with look drags, closing the loop on where the camera really points each
+//   frame (the smoothing, the breath sway and the recoil are the game's, not the bot's);
+// - the aim comes from the game's own solver for the selected rifle's bullet in the scene's air
+//   (drop, drift in the wind, flight time), leading a moving target by its measured speed;
+// - Fire is tapped only when the shot from the present line of sight passes within a hair of the
+//   aim point, nothing but the target stands on the path, and no hostage or civilian is near it;
+// - the head is preferred, the chest and pelvis are tried when the head cannot be hit cleanly;
+// - it reloads as soon as the magazine is empty, and with one round left when there is a lull.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "app/bot/ballistic_aim.h"
+#include "app/bot/finger.h"
+#include "platform/engine/handle.h"
+
+namespace lw {
+class World;
+class GameObject;
+class Transform;
+class Collider;
+class PlayerWeaponController;
+class PlayerCameraController;
+class BulletTimeSystem;
+}  // namespace lw
+
+namespace lw::bot {
+
+struct MissionBotSettings {
+    // How close to the aim point the present line of sight must put the bullet (m).
+    float headTolerance = 0.04f;
+    float bodyTolerance = 0.07f;
+    // Clear air kept between the bullet's path and any hostage's or civilian's body part (m).
+    float bystanderMargin = 0.3f;
+    // And how far past the target the path is kept clear of them (m), in case the shot misses.
+    float clearPastTarget = 25.f;
+    // Seconds of reading the briefing before tapping its start button.
+    float briefingReading = 0.4f;
+    // Seconds a target that cannot be hit cleanly is left alone before it is tried again.
+    float blockedPause = 0.75f;
+};
+
+struct MissionBotStats {
+    int shots = 0;
+    int reloads = 0;
+    int zoomTaps = 0;
+    int sliderDrags = 0;
+    int briefingTaps = 0;
+    int holdsForBystanders = 0;  // frames a lined-up shot was held because of a bystander
+};
+
+class MissionBot {
+  public:
+    MissionBot(World& world, Finger& finger, MissionBotSettings settings = {});
+
+    // Reads the scene after a frame and feeds the touches of the next one.
+    void beforeFrame();
+
+    const MissionBotStats& stats() const { return m_stats; }
+    // The target engaged now, for tests; null when none.
+    GameObject* target() const { return m_target.get(); }
+
+  private:
+    struct Track {
+        Ref<GameObject> root;
+        std::vector<std::pair<double, glm::dvec3>> history;  // (game time, root position)
+        glm::dvec3 velocity{0.0};
+        double blockedUntil = -1.0;
+        double seen = 0.0;
+    };
+    struct Bystander {
+        Ref<GameObject> root;
+        std::vector<Ref<Collider>> parts;
+        glm::dvec3 previous{0.0};
+        glm::dvec3 velocity{0.0};
+        double at = -1.0;
+    };
+    struct Shot {
+        AimSolution solution;
+        glm::dvec3 point{0.0};  // the part aimed at, where it is now
+        float tolerance = 0.f;
+    };
+    enum class PathCheck { Clear, Blocked, Bystander };
+
+    bool handleBriefing();
+    bool inPlay() const;
+    void updateTracks(double now);
+    void updateBystanders(double now);
+    void handleReload(PlayerWeaponController& weapon, bool lull);
+    void handleZoom(PlayerWeaponController& weapon, double range);
+    GameObject* chooseTarget(const glm::dvec3& eye, const glm::dvec3& forward, double now);
+    // The best aim at the target's parts from `eye`, head first; the first that is clean.
+    std::optional<Shot> planShot(GameObject& target, const Track& track, const glm::dvec3& eye,
+                                 double lead);
+    PathCheck checkPath(const ShotPath& path, const Crossing& crossing, GameObject& target,
+                        double lead) const;
+    void steer(const PlayerCameraController& look, const Transform& sight,
+               const glm::dvec3& desired);
+
+    World& m_world;
+    Finger& m_finger;
+    MissionBotSettings m_settings;
+    MissionBotStats m_stats;
+
+    std::map<const GameObject*, Track> m_tracks;
+    std::vector<Bystander> m_bystanders;
+    double m_bystandersScanned = -1.0;
+    Ref<GameObject> m_target;
+    double m_briefingSeen = -1.0;
+    double m_briefingTapped = -1.0;
+    double m_lastSliderDrag = -1.0;
+    double m_lastZoomTap = -1.0;
+    double m_lastReloadTap = -1.0;
+    int m_shotsBefore = -1;  // bullets the service had fired before our last press
+    std::uint64_t m_fireFrame = 0;
+    bool m_awaitingImpact = false;
+    double m_settleUntil = -1.0;  // after an impact: see whether the target went down
+};
+
+}  // namespace lw::bot

@@ -1,0 +1,93 @@
+#pragma once
+// A standard mission on open ground for the bot: the ballistics service with the game's hooks, a
+// HUD laid out on a 1280 x 720 screen (the in-play controls with the fire and zoom buttons, the
+// scope overlay with its zoom slider, the tutorial hints, the briefing panel with its start
+// button), the standard mode with its level objects, one weapon rig per shipped rifle, a 4 km
+// floor tagged "Ground", the enemy settings and the target indicators. The player stands at the
+// origin facing +Z. Tests place enemies and bystanders from the templates and let a MissionBot
+// play the mission through a Finger.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "actors/enemy.h"
+#include "actors/enemy_instantiate_point.h"
+#include "actors/hostage_girl_and_civilian.h"
+#include "app/bot/finger.h"
+#include "app/bot/mission_bot.h"
+#include "mission/game_manager.h"
+#include "mission/ui_manager.h"
+#include "platform/ballistics/bullet_time.h"
+#include "platform/ballistics/dynamic_scope.h"
+#include "platform/paths/waypoint_path.h"
+#include "platform/sdk/analytics.h"
+#include "platform/storage/pref_store.h"
+#include "platform/ui/slider.h"
+#include "scenes/templates/enemies.h"
+#include "scenes/templates/humanoid.h"
+#include "scenes/templates/weapon_list.h"
+#include "tests/support/world_fixture.h"
+
+namespace lw::test {
+
+struct RangeSelection {
+    int weapon = 0;
+    int enemiesToKill = 1;
+    bool tutorialDone = true;  // false: the first mission's hints reveal the buttons
+    bool briefing = false;     // the briefing panel opens first, the game paused behind it
+    Vec3 wind{0.f};            // m/s
+};
+
+enum class RangeOutcome { Won, Lost, Unfinished };
+
+class BotRangeTest : public WorldTest {
+  protected:
+    BotRangeTest();
+    ~BotRangeTest() override;
+
+    // Starts over in a new world (for a table of missions in one test).
+    void freshWorld();
+    // Loads the scene with the selection and runs its first frame.
+    void startMission(RangeSelection selection = {});
+
+    GameObject& enemy(templates::EnemyKind kind, Vec3 at, EnemyState state,
+                      float yawDegrees = 180.f, WaypointPath* path = nullptr);
+    GameObject& bystander(templates::BystanderKind kind, Vec3 at, float yawDegrees = 180.f);
+    WaypointPath& path(std::vector<Vec3> points);
+
+    // Frames with the bot feeding the input before each, until the mission is decided or the time
+    // runs out.
+    RangeOutcome play(float seconds);
+
+    int hitsOn(Bone part) const;
+    int deadEnemies() const;
+    int shotsFired() const { return bulletTime->shotsFired(); }
+
+    const templates::WeaponList& weapons() const;
+
+    GameManager* gameManager = nullptr;
+    UIManager* hud = nullptr;
+    BulletTimeSystem* bulletTime = nullptr;
+    DynamicScopeSystem* scope = nullptr;
+    Slider* zoomSlider = nullptr;
+    GameObject* startButton = nullptr;
+    int startPresses = 0;
+    std::vector<HitRecord> hits;
+    std::vector<bot::Touch> touches;
+    std::unique_ptr<bot::Finger> finger;
+    std::unique_ptr<bot::MissionBot> bot;
+
+  private:
+    void build(World& world, const RangeSelection& selection);
+
+    std::unique_ptr<PrefStore> m_store;
+    std::unique_ptr<ScopedPrefs> m_prefs;
+    AnalyticsService m_analytics;
+    ScopedAnalytics m_scopedAnalytics{m_analytics};
+    int m_hitSubscription = 0;
+    std::vector<Ref<GameObject>> m_enemies;
+};
+
+}  // namespace lw::test

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/bot/ballistic_aim.h"
+#include "core/pref_keys.h"
+#include "player/player_weapon_controller.h"
+#include "tests/bot/bot_range.h"
+
+namespace lw::test {
+namespace {
+
+using templates::BystanderKind;
+using templates::EnemyKind;
+
+class MissionBotTest : public BotRangeTest {
+  protected:
+    PlayerWeaponController& weapon() const {
+        return *gameManager->activeCharacter()->getComponent<PlayerWeaponController>();
+    }
+    // A wall standing square to the line of fire.
+    GameObject& wall(Vec3 centre, Vec3 size) {
+        GameObject& g = world->createObject("Wall");
+        g.transform().setPosition(centre);
+        g.addComponent<BoxCollider>(size);
+        return g;
+    }
+    int screenTaps() const {
+        int n = 0;
+        for (const bot::Touch& t : touches) n += t.kind == bot::Touch::Kind::ScreenTap ? 1 : 0;
+        return n;
+    }
+};
+
+// A bot that aimed straight at the head would drop a metre and more at the longer ranges and
+// drift by as much in the wind: one shot, one head, is the solver's drop, drift and flight time.
+TEST_F(MissionBotTest, OneShotInTheHeadWhateverTheRangeRifleAndWind) {
+    struct Case {
+        const char* name;
+        int weapon;
+        Vec3 target;
+        Vec3 wind;
+    };
+    const Case cases[] = {
+        {"close, still air", 0, {2.f, 0.f, 80.f}, {0.f, 0.f, 0.f}},
+        {"300 m, crosswind", 0, {-20.f, 0.f, 300.f}, {6.f, 0.f, 0.f}},
+        {"600 m, quartering wind, light bullet", 1, {40.f, 0.f, 600.f}, {-5.f, 0.f, 4.f}},
+        {"900 m, strong crosswind, magnum", 7, {-60.f, 0.f, 900.f}, {9.f, 0.f, -2.f}},
+        {"behind the shooter", 2, {30.f, 0.f, -250.f}, {3.f, 0.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshWorld();
+        startMission({.weapon = c.weapon, .enemiesToKill = 1, .wind = c.wind});
+        enemy(EnemyKind::StandingShooter, c.target, EnemyState::idle);
+        EXPECT_EQ(play(30.f), RangeOutcome::Won);
+        EXPECT_EQ(shotsFired(), 1);
+        EXPECT_EQ(hitsOn(Bone::Head), 1);
+    }
+}
+
+TEST_F(MissionBotTest, LeadsAWalkerCrossingTheField) {
+    startMission({.weapon = 0, .enemiesToKill = 1, .wind = {2.f, 0.f, 0.f}});
+    WaypointPath& route = path({{-60.f, 0.f, 350.f}, {60.f, 0.f, 350.f}, {60.f, 0.f, 352.f}});
+    GameObject& walker =
+        enemy(EnemyKind::Walker, {-60.f, 0.f, 350.f}, EnemyState::wander, 90.f, &route);
+    const Vec3 from = walker.transform().position();
+    frames(60);
+    ASSERT_GT(glm::length(walker.transform().position() - from), 1.f) << "the walker walks";
+    EXPECT_EQ(play(30.f), RangeOutcome::Won);
+    EXPECT_LE(shotsFired(), 2);
+    EXPECT_EQ(hitsOn(Bone::Head), 1);
+}
+
+TEST_F(MissionBotTest, HoldsFireWhileACivilianStandsOnTheLineAndShootsOnceClear) {
+    startMission({.weapon = 0, .enemiesToKill = 1});
+    enemy(EnemyKind::StandingShooter, {0.f, 0.f, 300.f}, EnemyState::idle);
+    GameObject& civilian = bystander(BystanderKind::Civilian, {0.f, 0.f, 150.f});
+    EXPECT_EQ(play(8.f), RangeOutcome::Unfinished);
+    EXPECT_EQ(shotsFired(), 0);
+    EXPECT_GT(bot->stats().holdsForBystanders, 0);
+
+    // Out of the way, but only just: the bot still keeps its margin to the body.
+    civilian.transform().setPosition({2.f, 0.f, 150.f});
+    EXPECT_EQ(play(20.f), RangeOutcome::Won);
+    EXPECT_FALSE(civilian.getComponent<HostageGirlAndCivilian>()->g_isDead);
+    EXPECT_EQ(hitsOn(Bone::Head), 1);
+}
+
+TEST_F(MissionBotTest, TakesTheHostageTakerWithoutTouchingTheHostageBesideHim) {
+    startMission({.weapon = 2, .enemiesToKill = 1, .wind = {4.f, 0.f, 0.f}});
+    enemy(EnemyKind::HostageTaker, {0.f, 0.f, 220.f}, EnemyState::idle);
+    GameObject& hostage = bystander(BystanderKind::Hostage, {0.9f, 0.f, 220.3f});
+    EXPECT_EQ(play(20.f), RangeOutcome::Won);
+    EXPECT_FALSE(hostage.getComponent<HostageGirlAndCivilian>()->g_isDead);
+    EXPECT_EQ(shotsFired(), 1);
+}
+
+TEST_F(MissionBotTest, GoesForTheHeadOverAWallAndWastesNoShotOnOneBehindIt) {
+    startMission({.weapon = 0, .enemiesToKill = 2});
+    // Covers the first enemy up to the neck and the second one whole.
+    wall({0.f, 0.75f, 195.f}, {4.f, 1.5f, 0.4f});
+    enemy(EnemyKind::StandingShooter, {0.f, 0.f, 200.f}, EnemyState::idle);
+    wall({40.f, 2.f, 245.f}, {4.f, 4.f, 0.4f});
+    enemy(EnemyKind::StandingShooter, {40.f, 0.f, 250.f}, EnemyState::idle);
+    EXPECT_EQ(play(10.f), RangeOutcome::Unfinished);
+    EXPECT_EQ(deadEnemies(), 1);
+    EXPECT_EQ(shotsFired(), 1) << "no bullet into the wall";
+    EXPECT_EQ(hitsOn(Bone::Head), 1);
+}
+
+TEST_F(MissionBotTest, ReloadsInTimeWhenTheMagazineRunsOut) {
+    startMission({.weapon = 1, .enemiesToKill = 4});
+    weapon().m_ammoInMagazine = 2;
+    weapon().m_availableAmmoNow = 2;
+    for (int i = 0; i < 4; ++i) {
+        enemy(EnemyKind::StandingShooter, {-30.f + 20.f * static_cast<float>(i), 0.f, 250.f},
+              EnemyState::idle);
+    }
+    EXPECT_EQ(play(40.f), RangeOutcome::Won);
+    EXPECT_GE(bot->stats().reloads, 1);
+    EXPECT_EQ(deadEnemies(), 4);
+}
+
+// The first mission shows the zoom button only once the player has looked around, and the fire
+// button only once the zoom slider has been moved: the bot has to do both, as a finger would.
+TEST_F(MissionBotTest, PlaysTheFirstMissionThroughItsHints) {
+    startMission({.weapon = 0, .enemiesToKill = 1, .tutorialDone = false});
+    enemy(EnemyKind::StandingShooter, {-15.f, 0.f, 180.f}, EnemyState::idle);
+    ASSERT_FALSE(hud->ZoomBtn->activeInHierarchy());
+    ASSERT_FALSE(hud->FireBtn[0]->activeInHierarchy());
+    EXPECT_EQ(play(30.f), RangeOutcome::Won);
+    EXPECT_GE(bot->stats().sliderDrags, 1);
+    EXPECT_EQ(shotsFired(), 1);
+    EXPECT_GT(zoomSlider->value(), 0.f);
+}
+
+TEST_F(MissionBotTest, TapsTheBriefingsStartButtonOnceItIsThere) {
+    startMission({.weapon = 0, .enemiesToKill = 1, .briefing = true});
+    enemy(EnemyKind::StandingShooter, {0.f, 0.f, 150.f}, EnemyState::idle);
+    EXPECT_EQ(play(2.f), RangeOutcome::Unfinished);
+    EXPECT_EQ(screenTaps(), 0) << "the briefing is still being typed";
+    EXPECT_EQ(shotsFired(), 0);
+    startButton->setActive(true);
+    EXPECT_EQ(play(20.f), RangeOutcome::Won);
+    EXPECT_EQ(startPresses, 1);
+    EXPECT_EQ(screenTaps(), 1);
+}
+
+// The bot's flight of a shot is the service's: a bullet fired along a line of sight lands where
+// the bot said it would.
+TEST_F(MissionBotTest, PredictedImpactIsWhereTheServicesBulletLands) {
+    startMission({.weapon = 5, .enemiesToKill = 1, .wind = {-7.f, 0.f, 3.f}});
+    GameObject& target = wall({30.f, 5.f, 700.f}, {100.f, 60.f, 1.f});
+    frames(1);
+    GameObject& muzzle = world->createObject("Muzzle");
+    muzzle.transform().setPosition({0.f, 1.6f, 0.f});
+    muzzle.transform().lookAt({20.f, 4.f, 700.f});
+    bulletTime->setFireTransform(&muzzle.transform());
+    const auto& properties = weapon().m_bulletProperties;
+    auto prepared = bulletTime->preparedBullet(properties);
+    bot::FlightSettings flight;
+    flight.physicsStep = world->fixedDeltaTime();
+    flight.sightHeight = bulletTime->environment().sightHeight;
+    const Transform& from = muzzle.transform();
+    const bot::SightLine sight{glm::dvec3(from.position()), glm::dvec3(from.forward()),
+                               glm::dvec3(from.up())};
+    const bot::ShotPath path = bot::fly(*prepared, sight, flight);
+    const auto crossing = bot::crossingAt(path, sight.eye, glm::dvec3(20.0, 4.0, 699.5));
+    ASSERT_TRUE(crossing);
+    ASSERT_TRUE(bulletTime->fire(properties, muzzle.transform(), nullptr));
+    for (int i = 0; i < 120 && hits.empty(); ++i) frames(1);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].hitTransform, &target.transform());
+    EXPECT_NEAR(hits[0].point.x, crossing->position.x, 0.01);
+    EXPECT_NEAR(hits[0].point.y, crossing->position.y, 0.01);
+    // The service gives the time at the end of the physics step that struck.
+    EXPECT_GE(hits[0].flightTime, crossing->time);
+    EXPECT_LT(hits[0].flightTime, crossing->time + world->fixedDeltaTime());
+    // And it is not simply straight: drop and drift are metres at this range.
+    EXPECT_LT(crossing->position.y, 4.0 - 1.0);
+    EXPECT_GT(std::abs(crossing->position.x - 20.0), 1.0);
+}
+
+}  // namespace
+}  // namespace lw::test
