@@ -5,7 +5,13 @@
 #include "core/app_controller.h"
 #include "core/pref_keys.h"
 #include "mission/level_manager.h"
+#include "mission/level_objectives.h"
+#include "mission/mission_links.h"
 #include "mission/mission_modes.h"
+#include "mission/type_writer_effect.h"
+#include "platform/cameras/camera.h"
+#include "platform/cameras/camera_brain.h"
+#include "platform/cameras/virtual_camera.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -71,6 +77,19 @@ class BriefingStart : public Component {
 }  // namespace
 
 BotRangeTest::BotRangeTest() {
+    // The links the mission scene's builder makes, to the parts above the mission flow.
+    m_links = missionLinks();
+    MissionLinks& links = missionLinks();
+    links.loadMagazine = [](GameObject& rig, int rounds) {
+        rig.getComponentInChildren<PlayerWeaponController>(true)->m_ammoInMagazine = rounds;
+    };
+    links.aimInput = [](bool aimIn) {
+        if (PlayerWeaponController* weapon = PlayerWeaponController::Instance.get())
+            weapon->AimInput(aimIn);
+    };
+    links.setWayPointRef = [] {};
+    links.loadScene = [](const Ref<Loading>&, int) {};
+    TypeWriterEffect::stoptime = false;
     m_store = PrefStore::openInMemory();
     m_prefs = std::make_unique<ScopedPrefs>(*m_store);
     PlayerWeaponController::m_hasfired = false;
@@ -83,6 +102,7 @@ BotRangeTest::~BotRangeTest() {
     bot.reset();
     finger.reset();
     world.reset();
+    missionLinks() = m_links;
 }
 
 void BotRangeTest::freshWorld() {
@@ -121,6 +141,7 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
         &element("PausePanel", root, {0.5f, 0.5f}, {}, {400.f, 300.f}, false).gameObject();
     RectTransform& controls = createUiObject("Controls", &root);
     controls.stretchToParent();
+    controls.gameObject().setActive(false);  // until the hand-over
     hud->UI = &controls.gameObject();
     Transform& play = controls.transform();
     RectTransform& fire =
@@ -158,7 +179,8 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
     hud->BloodImage =
         &element("BloodImage", root, {0.5f, 0.5f}, {}, {10.f, 10.f}, false).gameObject();
 
-    // The briefing, over everything; its button appears once the text is read out.
+    // The briefing, over everything: the typewriter shows its start button once it has typed the
+    // level's briefing out, and the button hands over to the player.
     RectTransform& objective = createUiObject("ObjectivePanel", &root);
     objective.stretchToParent();
     face(objective);
@@ -167,11 +189,17 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
     RectTransform& start =
         element("StartBtn", objective.transform(), {0.5f, 0.2f}, {}, {240.f, 80.f}, false);
     face(start);
-    BriefingStart& starter = start.gameObject().addComponent<BriefingStart>();
-    starter.presses = &startPresses;
-    start.gameObject().addComponent<Button>().onClick.subscribe(&starter,
-                                                                [&starter] { starter.press(); });
+    Button& startTap = start.gameObject().addComponent<Button>();
+    UIManager* manager = hud;
+    startTap.onClick.subscribe(manager, [this, manager] {
+        ++startPresses;
+        manager->ObjectivePanel->setActive(false);
+        manager->changepriorityofcamera();
+    });
     startButton = &start.gameObject();
+    TypeWriterEffect& typewriter = objective.gameObject().addComponent<TypeWriterEffect>();
+    typewriter._startbtn = startButton;
+    typewriter._delay = 0.02f;
     objective.gameObject().setActive(false);
 
     // ---- the scope ----
@@ -232,10 +260,24 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
     modeObject.setActive(false);
     CarrierMode& mode = modeObject.addComponent<CarrierMode>();
     mode._sBs = bulletTime;
+    auto objectives = std::make_shared<LevelObjectives>();
+    GameObject& introCamera = w.createObject("IntroCamera");
+    introCamera.addComponent<Camera>();
+    introCamera.addComponent<CameraBrain>();
     for (int i = 0; i < levelCountOfMode(kStandardMode); ++i) {
+        objectives->LevelsObjects.push_back({"Take the shooter down.", "One target"});
         GameObject& level = w.createObject("Level " + std::to_string(i));
         level.setActive(false);
-        level.addComponent<LevelManager>().EnemyToKill = selection.enemiesToKill;
+        LevelManager& controller = level.addComponent<LevelManager>();
+        controller.EnemyToKill = selection.enemiesToKill;
+        controller._levelObjective = objectives;
+        for (int c = 0; c < 2; ++c) {
+            GameObject& shot = w.createObject("Shot " + std::to_string(c), &level.transform());
+            shot.transform().setLocalPosition({static_cast<float>(c) * 10.f, 15.f, -30.f});
+            controller._cameras.push_back(&shot.addComponent<VirtualCamera>());
+        }
+        GameObject& firing = w.createObject("FiringPosition", &level.transform());
+        controller._spawnPoint = &firing;
         mode.Levels.push_back(&level);
     }
 
@@ -263,7 +305,9 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
     for (GameObject* rig : rigs) gameManager->Characters.push_back(rig);
     GameObject& player = w.createObject("Player");
     player.setTag("Player");
+    player.setActive(false);
     gameManager->Player = &player;
+    gameManager->MainCamera = &introCamera;
     pointer._Player = &player;
 }
 
@@ -279,10 +323,6 @@ void BotRangeTest::startMission(RangeSelection selection) {
                         }});
     world->loadScene(kMissionScene);
     frames(1);
-    if (selection.briefing) {
-        hud->ObjectivePanel->setActive(true);
-        world->setTimeScale(0.f);
-    }
     finger = std::make_unique<bot::Finger>(*world, &touches);
     bot = std::make_unique<bot::MissionBot>(*world, *finger);
 }
@@ -323,6 +363,14 @@ RangeOutcome BotRangeTest::play(float seconds) {
     }
     if (gameManager->IsGameCompleted) return RangeOutcome::Won;
     return RangeOutcome::Unfinished;
+}
+
+void BotRangeTest::playToTheHandOver() {
+    for (int i = 0; i < 60 * 30 && !hud->UI->activeInHierarchy(); ++i) {
+        bot->beforeFrame();
+        world->step(kFrame);
+    }
+    ASSERT_TRUE(hud->UI->activeInHierarchy()) << "no hand-over to the player";
 }
 
 int BotRangeTest::hitsOn(Bone part) const {

@@ -1,11 +1,12 @@
 #pragma once
 // A standard mission on open ground for the bot: the ballistics service with the game's hooks, a
 // HUD laid out on a 1280 x 720 screen (the in-play controls with the fire and zoom buttons, the
-// scope overlay with its zoom slider, the tutorial hints, the briefing panel with its start
-// button), the standard mode with its level objects, one weapon rig per shipped rifle, a 4 km
-// floor tagged "Ground", the enemy settings and the target indicators. The player stands at the
-// origin facing +Z. Tests place enemies and bystanders from the templates and let a MissionBot
-// play the mission through a Finger.
+// scope overlay with its zoom slider, the tutorial hints, the briefing panel with its typewriter
+// and start button), the standard mode with its level objects and their intros, one weapon rig
+// per shipped rifle, a 4 km floor tagged "Ground", the enemy settings and the target indicators.
+// A mission opens as a real one does: two camera shots, the paused briefing, the start button,
+// the hand-over; the player stands at the origin facing +Z. Tests place enemies and bystanders from
+// the templates and let a MissionBot play the mission through a Finger.
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/bot/finger.h"
 #include "app/bot/mission_bot.h"
 #include "mission/game_manager.h"
+#include "mission/mission_links.h"
 #include "mission/ui_manager.h"
 #include "platform/ballistics/bullet_time.h"
 #include "platform/ballistics/dynamic_scope.h"
@@ -36,7 +38,6 @@ struct RangeSelection {
     int weapon = 0;
     int enemiesToKill = 1;
     bool tutorialDone = true;  // false: the first mission's hints reveal the buttons
-    bool briefing = false;     // the briefing panel opens first, the game paused behind it
     Vec3 wind{0.f};            // m/s
 };
 
@@ -60,6 +61,8 @@ class BotRangeTest : public WorldTest {
     // Frames with the bot feeding the input before each, until the mission is decided or the time
     // runs out.
     RangeOutcome play(float seconds);
+    // Plays through the intro and the briefing until the in-play controls are shown.
+    void playToTheHandOver();
 
     int hitsOn(Bone part) const;
     int deadEnemies() const;
@@ -82,6 +85,7 @@ class BotRangeTest : public WorldTest {
   private:
     void build(World& world, const RangeSelection& selection);
 
+    MissionLinks m_links;  // as they were before the test
     std::unique_ptr<PrefStore> m_store;
     std::unique_ptr<ScopedPrefs> m_prefs;
     AnalyticsService m_analytics;

@@ -76,6 +76,7 @@ TEST_F(MissionBotTest, HoldsFireWhileACivilianStandsOnTheLineAndShootsOnceClear)
     startMission({.weapon = 0, .enemiesToKill = 1});
     enemy(EnemyKind::StandingShooter, {0.f, 0.f, 300.f}, EnemyState::idle);
     GameObject& civilian = bystander(BystanderKind::Civilian, {0.f, 0.f, 150.f});
+    playToTheHandOver();
     EXPECT_EQ(play(8.f), RangeOutcome::Unfinished);
     EXPECT_EQ(shotsFired(), 0);
     EXPECT_GT(bot->stats().holdsForBystanders, 0);
@@ -103,6 +104,7 @@ TEST_F(MissionBotTest, GoesForTheHeadOverAWallAndWastesNoShotOnOneBehindIt) {
     enemy(EnemyKind::StandingShooter, {0.f, 0.f, 200.f}, EnemyState::idle);
     wall({40.f, 2.f, 245.f}, {4.f, 4.f, 0.4f});
     enemy(EnemyKind::StandingShooter, {40.f, 0.f, 250.f}, EnemyState::idle);
+    playToTheHandOver();
     EXPECT_EQ(play(10.f), RangeOutcome::Unfinished);
     EXPECT_EQ(deadEnemies(), 1);
     EXPECT_EQ(shotsFired(), 1) << "no bullet into the wall";
@@ -135,13 +137,23 @@ TEST_F(MissionBotTest, PlaysTheFirstMissionThroughItsHints) {
     EXPECT_GT(zoomSlider->value(), 0.f);
 }
 
+// The intro runs, the briefing opens with the game paused behind it and is typed out in real
+// time; only then is there a start button to tap, and the bot taps it once.
 TEST_F(MissionBotTest, TapsTheBriefingsStartButtonOnceItIsThere) {
-    startMission({.weapon = 0, .enemiesToKill = 1, .briefing = true});
+    startMission({.weapon = 0, .enemiesToKill = 1});
     enemy(EnemyKind::StandingShooter, {0.f, 0.f, 150.f}, EnemyState::idle);
-    EXPECT_EQ(play(2.f), RangeOutcome::Unfinished);
-    EXPECT_EQ(screenTaps(), 0) << "the briefing is still being typed";
-    EXPECT_EQ(shotsFired(), 0);
-    startButton->setActive(true);
+    int framesWithButton = 0;
+    for (int i = 0; i < 60 * 20 && startPresses == 0; ++i) {
+        if (startButton->activeInHierarchy()) ++framesWithButton;
+        EXPECT_EQ(screenTaps(), framesWithButton > 0 ? screenTaps() : 0) << "tapped at nothing";
+        bot->beforeFrame();
+        world->step(kFrame);
+    }
+    ASSERT_EQ(startPresses, 1);
+    EXPECT_GT(framesWithButton, 0);
+    EXPECT_LT(framesWithButton, 60) << "a moment's reading, not more";
+    EXPECT_EQ(screenTaps(), 1);
+    EXPECT_EQ(shotsFired(), 0) << "nothing fired from behind the briefing";
     EXPECT_EQ(play(20.f), RangeOutcome::Won);
     EXPECT_EQ(startPresses, 1);
     EXPECT_EQ(screenTaps(), 1);
