@@ -144,14 +144,20 @@ std::vector<std::string> offScreen(const World& world) {
     return problems;
 }
 
-std::vector<std::string> reachableButtons(const World& world) {
-    std::vector<std::string> names;
+std::vector<const GameObject*> reachableButtonObjects(const World& world) {
+    std::vector<const GameObject*> out;
     const UiSystem* ui = world.findSystem<UiSystem>();
-    if (!ui) return names;
+    if (!ui) return out;
     std::vector<Seen> all = seen(world);
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (it->isButton && reachable(*ui, *it)) names.push_back(it->object->name());
+        if (it->isButton && reachable(*ui, *it)) out.push_back(it->object);
     }
+    return out;
+}
+
+std::vector<std::string> reachableButtons(const World& world) {
+    std::vector<std::string> names;
+    for (const GameObject* o : reachableButtonObjects(world)) names.push_back(o->name());
     return names;
 }
 

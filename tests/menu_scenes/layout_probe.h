@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace lw {
+class GameObject;
 class World;
-}
+}  // namespace lw
 
 namespace lw::test {
 
@@ -17,5 +18,6 @@ std::vector<std::string> offScreen(const World& world);
 std::vector<std::string> overlapping(const World& world);
 // The names of the buttons a tap can reach now, topmost first.
 std::vector<std::string> reachableButtons(const World& world);
+std::vector<const GameObject*> reachableButtonObjects(const World& world);
 
 }  // namespace lw::test

@@ -55,6 +55,11 @@ TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothSh
         {"shop on the way to a mission", true, scene::kWeaponShop, nullptr},
         {"shop: a locked rifle", true, scene::kWeaponShop,
          [](MenuScenesTest& t) { static_cast<MenuLayoutTest&>(t).tapFor("WeaponBtn"); }},
+        {"shop: short of coins", true, scene::kWeaponShop,
+         [](MenuScenesTest& t) {
+             static_cast<MenuLayoutTest&>(t).tapFor("WeaponBtn");
+             static_cast<MenuLayoutTest&>(t).tapFor("UnlockWithCoinsBtn");
+         }},
     };
     for (glm::ivec2 size :
          {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(1920, 1080)}) {
@@ -72,6 +77,10 @@ TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothSh
             frames(2);
             EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
             EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+            // Every button a finger can reach answers it: it sinks while pressed.
+            for (const GameObject* b : test::reachableButtonObjects(*world)) {
+                EXPECT_TRUE(b->getComponent<ButtonFeel>()) << b->name() << " has no pressed state";
+            }
             if (s.scene != scene::kSplash) {
                 EXPECT_FALSE(test::reachableButtons(*world).empty()) << "nothing to tap";
             }
