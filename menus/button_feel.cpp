@@ -10,7 +10,11 @@ void ButtonFeel::awake() {
     m_button = Ref<Button>(gameObject().getComponent<Button>());
     m_baseScale = transform().localScale();
     // An owned subscription: a destroyed feel is never called.
-    if (Button* b = m_button.get()) b->onClick.subscribe(this, &ButtonFeel::clicked);
+    if (Button* b = m_button.get()) {
+        b->onClick.subscribe(this, &ButtonFeel::clicked);
+        // Out of reach it darkens but stays solid: a locked card must not show the scene through.
+        b->colors.disabled = kOffTint;
+    }
 }
 
 void ButtonFeel::onDestroy() {

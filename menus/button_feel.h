@@ -1,7 +1,7 @@
 #pragma once
 // How a menu button answers a finger: it sinks a little while pressed and plays its click sound
-// when it fires. Buttons whose operation plays a sound of its own leave `clickSound` empty, so a
-// press never sounds twice.
+// when it fires; while it cannot be pressed it is dimmed. Buttons whose operation plays a sound
+// of its own leave `clickSound` empty, so a press never sounds twice.
 
 #include <string>
 
@@ -14,6 +14,7 @@ namespace lw {
 class ButtonFeel : public Component {
   public:
     static constexpr float kPressedScale = 0.92f;
+    static constexpr Color kOffTint{0.55f, 0.55f, 0.55f, 1.f};
 
     std::string clickSound;
 

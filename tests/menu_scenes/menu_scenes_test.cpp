@@ -178,6 +178,15 @@ TEST_F(MenuScenesTest, ButtonsSinkWhilePressedAndSoundOnceWhenTheyFire) {
     }
 }
 
+// Held back by the first run, a button darkens but stays solid: nothing shows through it.
+TEST_F(MenuScenesTest, AButtonOutOfReachIsDimmedNotSeeThrough) {
+    open(scene::kMainMenu);
+    Button* shop = find("WeaponShopBtn")->getComponent<Button>();
+    ASSERT_FALSE(shop->isInteractable());
+    EXPECT_EQ(shop->stateColor().a, 1.f);
+    EXPECT_LT(shop->stateColor().r, 0.7f);
+}
+
 // The shop's stand: the shown rifle is the selected weapon's model on the turntable, which turns;
 // choosing another weapon replaces the model.
 TEST_F(MenuScenesTest, TheShownRifleTurnsOnItsStandAndFollowsTheChoice) {
