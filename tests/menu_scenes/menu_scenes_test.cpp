@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -176,6 +177,74 @@ TEST_F(MenuScenesTest, ButtonsSinkWhilePressedAndSoundOnceWhenTheyFire) {
         // Close what the button opened.
         for (const char* panel : {"SpinWheelPanel", "SettingsPanel"}) find(panel)->setActive(false);
     }
+}
+
+// The shop's list is the weapon list: the same order, each entry's unlock kind, price, ad count,
+// tip, stats and model, and weapon 0 free.
+TEST(ShopWeaponsTest, EveryWeaponOfTheListIsInTheShopAsItIsInTheList) {
+    const auto content = test::shippedMenuContent();
+    ASSERT_TRUE(content);
+    const auto& specs = content->weaponList.weapons;
+    const auto& shop = content->weapons->_weapons;
+    ASSERT_EQ(shop.size(), specs.size());
+    for (std::size_t w = 0; w < specs.size(); ++w) {
+        SCOPED_TRACE(specs[w].name);
+        EXPECT_EQ(shop[w]._weaponId, static_cast<int>(w));
+        EXPECT_EQ(shop[w].itemName, specs[w].name);
+        EXPECT_EQ(static_cast<int>(shop[w]._unlockType), static_cast<int>(specs[w].shop.unlock));
+        EXPECT_EQ(shop[w].itemPrice, specs[w].shop.price);
+        EXPECT_EQ(shop[w].videoAdcount, specs[w].shop.videoAds);
+        EXPECT_EQ(shop[w]._stats._range, specs[w].shop.stats._range);
+        EXPECT_EQ(shop[w]._stats._Stability, specs[w].shop.stats._Stability);
+        EXPECT_EQ(shop[w]._model.name, specs[w].name);
+    }
+    EXPECT_EQ(shop[0].itemPrice, 0);
+    // Every way of unlocking is on the list, so the shop shows each kind of control.
+    for (UnlockType kind :
+         {UnlockType::coins, UnlockType::gems, UnlockType::reward, UnlockType::videoAd}) {
+        EXPECT_TRUE(std::any_of(shop.begin(), shop.end(), [kind](const WeaponData& d) {
+            return d._unlockType == kind;
+        })) << static_cast<int>(kind);
+    }
+}
+
+// A briefings file is refused whole, with the field at fault; the shipped one has an entry for
+// every standard and gunship level.
+TEST(BriefingsTest, ABadFileIsRefusedNamingTheField) {
+    const auto entries = [](int n, const char* entry) {
+        std::string list = "[";
+        for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + entry;
+        return list + "]";
+    };
+    const std::string good = R"({"head": "Pier", "text": "One target."})";
+    const std::string gunship = entries(10, good.c_str());
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"standard": )" + entries(39, good.c_str()) + R"(, "gunship": )" + gunship + "}",
+         "b.json: standard: expected an array of 40 briefings, one per level"},
+        {R"({"standard": )" + entries(40, R"({"head": "Pier"})") + R"(, "gunship": )" + gunship +
+             "}",
+         "b.json: standard[0].text: missing"},
+        {R"({"standard": )" + entries(40, R"({"head": "", "text": "x"})") + R"(, "gunship": )" +
+             gunship + "}",
+         "b.json: standard[0].head: "},
+        {R"({"standard": )" + entries(40, good.c_str()) + R"(, "gunship": )" + gunship +
+             R"(, "zombie": []})",
+         "b.json: "},
+        {"{", "b.json: "},
+    };
+    for (const Case& c : cases) {
+        const auto r = scenes::parseBriefings(c.text, "b.json");
+        ASSERT_FALSE(r) << c.error;
+        EXPECT_EQ(r.error().rfind(c.error, 0), 0u) << r.error();
+    }
+    const auto content = test::shippedMenuContent();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->briefings.standard->LevelsObjects.size(), 40u);
+    EXPECT_EQ(content->briefings.gunship->LevelsObjects.size(), 10u);
 }
 
 // Held back by the first run, a button darkens but stays solid: nothing shows through it.
