@@ -85,10 +85,17 @@ void skyline(World& w, float litShare, std::uint64_t seed) {
             x += width + rnd.range(4.f, 14.f);
         }
     }
-    // The ground far below, and hills on the horizon.
-    shape(w, c, "Ground", MeshKind::Plane, {0.f, -30.f, 300.f}, {2000.f, 1.f, 1200.f},
-          hex(0x1c1c24))
-        .castsShadow = false;
+    // The ground far below, in tiles: the renderer fogs by vertex, and one huge slab would take
+    // the horizon's colour from its far corners all over.
+    for (int gx = -6; gx < 6; ++gx) {
+        for (int gz = -1; gz < 9; ++gz) {
+            shape(w, c, "Ground", MeshKind::Box,
+                  {100.f * static_cast<float>(gx) + 50.f, -30.5f,
+                   100.f * static_cast<float>(gz) + 50.f},
+                  {100.f, 1.f, 100.f}, hex(0x1c1c24))
+                .castsShadow = false;
+        }
+    }
     for (int i = 0; i < 7; ++i) {
         const float x = -700.f + static_cast<float>(i) * 230.f;
         shape(w, c, "Hill", MeshKind::Sphere, {x, -70.f, 820.f},
