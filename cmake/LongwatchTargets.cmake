@@ -4,6 +4,13 @@ target_compile_features(lw_options INTERFACE cxx_std_20)
 target_include_directories(lw_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(lw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                             -Wno-sign-conversion -Wnon-virtual-dtor)
+# GCC 12's optimiser reports overlapping copies and uninitialised members inside libstdc++'s own
+# std::string once it inlines "text" + std::string (GCC bugs 105329 and 105651): false alarms that
+# only appear at -O2 and above, so only those builds of that compiler leave the two checks out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(lw_options INTERFACE
+                         $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized>)
+endif()
 if(LW_WERROR)
   target_compile_options(lw_options INTERFACE -Werror)
 endif()
