@@ -35,6 +35,7 @@ MapSelectBtn& modeCard(Transform& panel, LevelSelectionManager& screen, int mode
     const Vec2 size{270.f, 390.f};
     Image& face = card(panel, "Mode" + std::to_string(mode), kCentre, {x, -10.f}, size,
                        rgb(0x16223a, 0.93f), rgb(0xf5c542));
+    face.raycastTarget = true;  // the card is the button: a tap anywhere on it picks the mode
     GameObject& o = face.gameObject();
     Outline& highlight = *o.getComponent<Outline>();
     highlight.effectDistance = {6.f, -6.f};

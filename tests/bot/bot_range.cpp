@@ -19,6 +19,7 @@
 #include "platform/ui/ui_system.h"
 #include "player/ballistics_hooks.h"
 #include "player/player_weapon_controller.h"
+#include "scenes/panels/currency.h"
 #include "scenes/templates/humanoid.h"
 #include "scenes/templates/weapon_rig.h"
 #include "tests/support/temp_dir.h"
@@ -76,9 +77,8 @@ class BriefingStart : public Component {
 
 }  // namespace
 
-BotRangeTest::BotRangeTest() {
-    // The links the mission scene's builder makes, to the parts above the mission flow.
-    m_links = missionLinks();
+RangeLinks::RangeLinks() {
+    m_saved = missionLinks();
     MissionLinks& links = missionLinks();
     links.loadMagazine = [](GameObject& rig, int rounds) {
         rig.getComponentInChildren<PlayerWeaponController>(true)->m_ammoInMagazine = rounds;
@@ -88,7 +88,29 @@ BotRangeTest::BotRangeTest() {
             weapon->AimInput(aimIn);
     };
     links.setWayPointRef = [] {};
-    links.loadScene = [](const Ref<Loading>&, int) {};
+    links.loadScene = [](const Ref<Loading>&, int scene) {
+        World::current().loadSceneAsync(scene);
+    };
+}
+
+RangeLinks::~RangeLinks() {
+    missionLinks() = m_saved;
+}
+
+EnemyInstantiatePoint1& placeEnemy(World& world, templates::EnemyKind kind, Vec3 at,
+                                   EnemyState state, float yawDegrees, WaypointPath* route) {
+    GameObject& g = world.createObject("SpawnPoint");
+    g.setActive(false);
+    g.transform().setPositionAndRotation(at, fromEuler(Vec3(0.f, yawDegrees, 0.f)));
+    EnemyInstantiatePoint1& point = g.addComponent<EnemyInstantiatePoint1>();
+    point.StateName = state;
+    point.EnemyTemplate = templates::enemy(kind);
+    point.EnemyPath = route;
+    g.setActive(true);
+    return point;
+}
+
+BotRangeTest::BotRangeTest() {
     TypeWriterEffect::stoptime = false;
     m_store = PrefStore::openInMemory();
     m_prefs = std::make_unique<ScopedPrefs>(*m_store);
@@ -102,7 +124,6 @@ BotRangeTest::~BotRangeTest() {
     bot.reset();
     finger.reset();
     world.reset();
-    missionLinks() = m_links;
 }
 
 void BotRangeTest::freshWorld() {
@@ -113,14 +134,14 @@ void BotRangeTest::freshWorld() {
     hits.clear();
     touches.clear();
     m_enemies.clear();
-    startPresses = 0;
 }
 
 const templates::WeaponList& BotRangeTest::weapons() const {
     return shippedWeapons();
 }
 
-void BotRangeTest::build(World& w, const RangeSelection& selection) {
+void RangeMission::build(World& w, const RangeSelection& selection) {
+    startPresses = 0;
     GameObject& ballistics = w.createObject("Ballistics");
     bulletTime = &ballistics.addComponent<BulletTimeSystem>();
     ballistics.addComponent<BallisticsHooks>();
@@ -128,6 +149,7 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
     air.air.wind = selection.wind;
     bulletTime->setEnvironment(air);
 
+    scenes::addCurrencyStore(w);
     GameObject& floor = w.createObject("Floor");
     floor.setTag("Ground");
     floor.addComponent<BoxCollider>(Vec3(4000.f, 1.f, 4000.f), Vec3(0.f, -0.5f, 0.f));
@@ -161,6 +183,17 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
         &element("LevelFailedPanel", root, {0.5f, 0.5f}, {}, {600.f, 400.f}, false).gameObject();
     hud->LevelCompletePanel = complete;
     hud->LevelFailedPanel = failed;
+    auto panelButton = [&](GameObject& panel, const char* name, float x,
+                           void (UIManager::*press)()) {
+        RectTransform& r = element(name, panel.transform(), {0.5f, 0.f}, {x, 60.f}, {160.f, 70.f});
+        face(r);
+        UIManager* h = hud;
+        r.gameObject().addComponent<Button>().onClick.subscribe(h, [h, press] { (h->*press)(); });
+    };
+    panelButton(*complete, "HomeBtn", -120.f, &UIManager::HomeBtn);
+    panelButton(*complete, "NextBtn", 120.f, &UIManager::NextBtn);
+    panelButton(*failed, "FailHomeBtn", -120.f, &UIManager::HomeBtn);
+    panelButton(*failed, "FailRestartBtn", 120.f, &UIManager::RestartBtn);
     hud->TotalToKill = &text("TotalToKill", root);
     hud->EnemyCounter = &text("EnemyCounter", root);
     hud->HeadshotText = &text("HeadshotText", complete->transform());
@@ -191,8 +224,9 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
     face(start);
     Button& startTap = start.gameObject().addComponent<Button>();
     UIManager* manager = hud;
-    startTap.onClick.subscribe(manager, [this, manager] {
-        ++startPresses;
+    int* presses = &startPresses;
+    startTap.onClick.subscribe(manager, [presses, manager] {
+        ++*presses;
         manager->ObjectivePanel->setActive(false);
         manager->changepriorityofcamera();
     });
@@ -309,6 +343,7 @@ void BotRangeTest::build(World& w, const RangeSelection& selection) {
     gameManager->Player = &player;
     gameManager->MainCamera = &introCamera;
     pointer._Player = &player;
+    if (selection.dress) selection.dress(w);
 }
 
 void BotRangeTest::startMission(RangeSelection selection) {
@@ -319,9 +354,15 @@ void BotRangeTest::startMission(RangeSelection selection) {
     world->scenes().add(
         kMissionScene,
         SceneDefinition{"Game", nullptr, [this, selection](World& w, const std::shared_ptr<void>&) {
-                            build(w, selection);
+                            range.build(w, selection);
                         }});
     world->loadScene(kMissionScene);
+    gameManager = range.gameManager;
+    hud = range.hud;
+    bulletTime = range.bulletTime;
+    scope = range.scope;
+    zoomSlider = range.zoomSlider;
+    startButton = range.startButton;
     frames(1);
     finger = std::make_unique<bot::Finger>(*world, &touches);
     bot = std::make_unique<bot::MissionBot>(*world, *finger);
@@ -329,14 +370,7 @@ void BotRangeTest::startMission(RangeSelection selection) {
 
 GameObject& BotRangeTest::enemy(templates::EnemyKind kind, Vec3 at, EnemyState state,
                                 float yawDegrees, WaypointPath* route) {
-    GameObject& g = world->createObject("SpawnPoint");
-    g.setActive(false);
-    g.transform().setPositionAndRotation(at, fromEuler(Vec3(0.f, yawDegrees, 0.f)));
-    EnemyInstantiatePoint1& point = g.addComponent<EnemyInstantiatePoint1>();
-    point.StateName = state;
-    point.EnemyTemplate = templates::enemy(kind);
-    point.EnemyPath = route;
-    g.setActive(true);
+    EnemyInstantiatePoint1& point = placeEnemy(*world, kind, at, state, yawDegrees, route);
     frames(1);
     m_enemies.push_back(point.g);
     return *point.g;

@@ -8,6 +8,7 @@
 // the hand-over; the player stands at the origin facing +Z. Tests place enemies and bystanders from
 // the templates and let a MissionBot play the mission through a Finger.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,9 +40,41 @@ struct RangeSelection {
     int enemiesToKill = 1;
     bool tutorialDone = true;  // false: the first mission's hints reveal the buttons
     Vec3 wind{0.f};            // m/s
+    // Runs once the scene is built, for the level of the play selection (its targets).
+    std::function<void(World&)> dress = nullptr;
 };
 
 enum class RangeOutcome { Won, Lost, Unfinished };
+
+// The scene itself, for suites that register it as the mission scene of their own scene table.
+// The mission buttons of the result panels (next, home, restart) load scenes for real.
+struct RangeMission {
+    GameManager* gameManager = nullptr;
+    UIManager* hud = nullptr;
+    BulletTimeSystem* bulletTime = nullptr;
+    DynamicScopeSystem* scope = nullptr;
+    Slider* zoomSlider = nullptr;
+    GameObject* startButton = nullptr;
+    int startPresses = 0;
+
+    void build(World& world, const RangeSelection& selection);
+};
+
+// The links from the mission flow to the parts above it, as the mission scene's builder makes
+// them; the previous ones come back when it goes.
+class RangeLinks {
+  public:
+    RangeLinks();
+    ~RangeLinks();
+
+  private:
+    MissionLinks m_saved;
+};
+
+// A spawn point that creates `kind` at `at`, facing `yawDegrees`.
+EnemyInstantiatePoint1& placeEnemy(World& world, templates::EnemyKind kind, Vec3 at,
+                                   EnemyState state, float yawDegrees = 180.f,
+                                   WaypointPath* path = nullptr);
 
 class BotRangeTest : public WorldTest {
   protected:
@@ -70,22 +103,21 @@ class BotRangeTest : public WorldTest {
 
     const templates::WeaponList& weapons() const;
 
+    RangeMission range;
     GameManager* gameManager = nullptr;
     UIManager* hud = nullptr;
     BulletTimeSystem* bulletTime = nullptr;
     DynamicScopeSystem* scope = nullptr;
     Slider* zoomSlider = nullptr;
     GameObject* startButton = nullptr;
-    int startPresses = 0;
+    const int& startPresses = range.startPresses;
     std::vector<HitRecord> hits;
     std::vector<bot::Touch> touches;
     std::unique_ptr<bot::Finger> finger;
     std::unique_ptr<bot::MissionBot> bot;
 
   private:
-    void build(World& world, const RangeSelection& selection);
-
-    MissionLinks m_links;  // as they were before the test
+    RangeLinks m_links;
     std::unique_ptr<PrefStore> m_store;
     std::unique_ptr<ScopedPrefs> m_prefs;
     AnalyticsService m_analytics;

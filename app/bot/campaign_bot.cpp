@@ -1,0 +1,353 @@
+#include "app/bot/campaign_bot.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/bot/screen.h"
+#include "core/app_controller.h"
+#include "core/currency_manager.h"
+#include "core/pref_keys.h"
+#include "menus/character_selection_manager.h"
+#include "menus/scene_numbers.h"
+#include "menus/weapon_data.h"
+#include "mission/game_manager.h"
+#include "mission/ui_manager.h"
+#include "platform/ballistics/bullet_time.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/ui/rect_transform.h"
+#include "rewards/spin_wheel.h"
+
+namespace lw::bot {
+
+namespace {
+
+bool shown(const GameObject* object) {
+    return object && object->activeInHierarchy();
+}
+
+int coins() {
+    const CurrencyManager* store = CurrencyManager::instance.get();
+    return store ? store->GetCoins() : 0;
+}
+
+int gems() {
+    const CurrencyManager* store = CurrencyManager::instance.get();
+    return store ? store->GetGems() : 0;
+}
+
+bool owned(int weapon) {
+    return weapon == 0 || pref::uWeapon(weapon).get();
+}
+
+}  // namespace
+
+CampaignBot::CampaignBot(World& world, Finger& finger, CampaignSettings settings)
+    : m_world(world), m_finger(finger), m_settings(settings) {
+    m_sceneLoadedSubscription = world.sceneLoaded().subscribe([this](int) { ++m_loads; });
+}
+
+CampaignBot::~CampaignBot() {
+    m_world.sceneLoaded().unsubscribe(m_sceneLoadedSubscription);
+}
+
+bool CampaignBot::allWon() const {
+    for (int m = 0; m < kModeCount; ++m) {
+        if (pref::uLevels(m).get() < levelCountOfMode(m)) return false;
+    }
+    return true;
+}
+
+std::optional<CampaignBot::Target> CampaignBot::nextTarget() const {
+    for (int m = 0; m < kModeCount; ++m) {
+        if (std::find(m_givenUpModes.begin(), m_givenUpModes.end(), m) != m_givenUpModes.end())
+            continue;
+        const int won = pref::uLevels(m).get();
+        if (won < levelCountOfMode(m)) return Target{m, std::max(won, 0)};
+    }
+    return std::nullopt;
+}
+
+bool CampaignBot::tap(std::string_view name, const GameObject* within) {
+    std::optional<OnScreenButton> b = reachable(m_world, name, within);
+    if (!b) return false;
+    log::info("bot: tap ", name, " on scene ", m_world.activeSceneIndex());
+    m_finger.tapScreen(b->centre);
+    m_lastTap = m_world.realtimeSinceStartup();
+    m_lastProgress = m_lastTap;
+    return true;
+}
+
+void CampaignBot::finish(std::string reason) {
+    m_finished = true;
+    m_stopReason = std::move(reason);
+}
+
+std::optional<int> CampaignBot::weaponToBuy() const {
+    const AllWeaponsData* prices = m_prices.get();
+    if (!prices) return std::nullopt;
+    const int best = bestOwnedWeapon();
+    const int bestPrice = prices->find(best) ? prices->find(best)->itemPrice : 0;
+    std::optional<int> pick;
+    for (const WeaponData& w : prices->_weapons) {
+        if (owned(w._weaponId)) continue;
+        // Gems are worth more than coins: compare rifles by what they cost in coins.
+        int affordable = 0;
+        if (w._unlockType == UnlockType::coins) affordable = coins() >= w.itemPrice;
+        if (w._unlockType == UnlockType::gems) affordable = gems() >= w.itemPrice;
+        if (!affordable) continue;
+        if (w._weaponId <= best && w.itemPrice <= bestPrice) continue;
+        if (!pick || w._weaponId > *pick) pick = w._weaponId;
+    }
+    return pick;
+}
+
+int CampaignBot::bestOwnedWeapon() const {
+    int best = 0;
+    const AllWeaponsData* prices = m_prices.get();
+    const int count = prices ? static_cast<int>(prices->_weapons.size()) : 1;
+    for (int w = 0; w < count; ++w) {
+        if (owned(w)) best = w;
+    }
+    return best;
+}
+
+void CampaignBot::mainMenu() {
+    if (tap("SaveNameBtn")) return;
+    GameObject* daily = findObject(m_world, "DailyRewardPanel");
+    if (tap("ClaimBtn", daily)) {
+        ++m_dailyClaims;
+        return;
+    }
+    if (tap("OkBtn", findObject(m_world, "RewardBox"))) return;
+    GameObject* wheel = findObject(m_world, "SpinWheelPanel");
+    if (tap("FreeSpinBtn", wheel)) {
+        ++m_freeSpins;
+        return;
+    }
+    if (tap("CollectBtn", findObject(m_world, "RewardPanel"))) return;
+    // A spinning wheel is left to stop.
+    if (const SpinWheel* w = wheel ? wheel->getComponentInChildren<SpinWheel>() : nullptr;
+        w && w->spinning) {
+        return;
+    }
+    if (shown(daily) && tap("CloseBtn", daily)) return;
+    if (shown(wheel) && tap("CloseBtn", wheel)) return;
+    if (tap("CloseBtn")) return;  // whatever else opened
+    if (!m_dailyChecked) {
+        m_dailyChecked = true;
+        if (shown(findObject(m_world, "Badge")) && tap("DailyRewardBtn")) return;
+    }
+    if (!m_wheelChecked) {
+        m_wheelChecked = true;
+        if (tap("SpinWheelBtn")) return;
+    }
+    if (!nextTarget()) {
+        finish(allWon() ? "" : "no level left that can be played");
+        return;
+    }
+    tap("PlayBtn");
+}
+
+void CampaignBot::levelSelection() {
+    const std::optional<Target> target = nextTarget();
+    if (!target) {
+        finish(allWon() ? "" : "no level left that can be played");
+        return;
+    }
+    GameObject* modes = findObject(m_world, "ModePanel");
+    GameObject* chapters = findObject(m_world, "ChapterPanel");
+    GameObject* levels = findObject(m_world, "LevelsPanel");
+    const std::string modeCard = "Mode" + std::to_string(target->mode);
+    if (shown(modes)) {
+        if (!m_modeTapped || AppController::SelectedMode != target->mode) {
+            if (!tap(modeCard, modes)) {
+                log::warn("bot: mode ", target->mode, " cannot be chosen; giving it up");
+                m_givenUpModes.push_back(target->mode);
+                return;
+            }
+            m_modeTapped = true;
+            return;
+        }
+        tap("MapNextBtn", modes);
+        return;
+    }
+    if (shown(chapters)) {
+        if (!tap("Chapter" + std::to_string(target->level / 10), chapters)) {
+            log::warn("bot: the chapter of level ", target->level + 1,
+                      " is locked; giving up mode ", target->mode);
+            m_givenUpModes.push_back(target->mode);
+            tap("ChapterBackBtn", chapters);
+        }
+        return;
+    }
+    if (shown(levels)) {
+        if (AppController::SelectedMode != target->mode) {
+            tap("LevelsBackBtn", levels);
+            m_modeTapped = false;
+            return;
+        }
+        if (AppController::SelectedLevelId != target->level) {
+            tap("Level" + std::to_string(target->level), levels);
+            return;
+        }
+        m_playing = *target;
+        tap("StartBtn", levels);
+    }
+}
+
+void CampaignBot::weaponShop() {
+    if (tap("ClaimBtn", findObject(m_world, "UnlockedPanel"))) return;
+    if (tap("OkBtn", findObject(m_world, "NoCoinsPanel"))) return;
+    if (tap("OkBtn", findObject(m_world, "NoGemsPanel"))) return;
+    CharacterSelectionManager* shop = m_world.findObjectOfType<CharacterSelectionManager>();
+    if (!shop) return;
+    if (shop->_weaponsdata) m_prices = shop->_weaponsdata;
+
+    auto show = [&](int weapon) {
+        for (const Ref<WeaponBtn>& ref : shop->_weaponBtns) {
+            WeaponBtn* b = ref.get();
+            if (!b || b->_id != weapon) continue;
+            if (std::optional<OnScreenButton> on =
+                    reachable(m_world, b->gameObject().name(), &b->gameObject())) {
+                m_finger.tapScreen(on->centre);
+                m_lastTap = m_lastProgress = m_world.realtimeSinceStartup();
+                return;
+            }
+            // Out of view: slide the strip towards it.
+            GameObject* strip = findObject(m_world, "WeaponStrip");
+            const RectTransform* stripRect = strip ? strip->getComponent<RectTransform>() : nullptr;
+            const RectTransform* cell = b->gameObject().getComponent<RectTransform>();
+            if (!stripRect || !cell) return;
+            const Rect area = stripRect->screenRect();
+            const float dx = cell->screenRect().center().x < area.center().x ? 0.4f : -0.4f;
+            const Vec2 from = area.center();
+            m_finger.dragScreen(from, from + Vec2(dx * area.width(), 0.f), 6);
+            m_lastTap = m_lastProgress = m_world.realtimeSinceStartup();
+            return;
+        }
+    };
+
+    if (std::optional<int> buy = weaponToBuy()) {
+        if (shop->_selectedid != *buy) {
+            show(*buy);
+            return;
+        }
+        if (tap("UnlockWithCoinsBtn") || tap("UnlockWithGemsBtn")) {
+            ++m_purchases;
+            return;
+        }
+    }
+    const int best = bestOwnedWeapon();
+    if (pref::SelectedWeapon().get() != best || AppController::selectedweapon != best) {
+        if (shop->_selectedid != best) {
+            show(best);
+            return;
+        }
+        if (tap("SelectBtn")) return;
+    }
+    if (tap("NextBtn")) return;
+    tap("HomeBtn");
+}
+
+void CampaignBot::mission() {
+    GameManager* gm = GameManager::Instance.get();
+    UIManager* hud = UIManager::Instance.get();
+    if (!gm || !hud) return;
+    if (!m_missionBot) {
+        m_missionBot = std::make_unique<MissionBot>(m_world, m_finger, m_settings.mission);
+        m_missionStart = m_world.time();
+        m_missionRecorded = false;
+        m_playing = {AppController::SelectedMode, AppController::SelectedLevelId};
+    }
+    const bool won = gm->IsGameCompleted;
+    const bool lost = shown(hud->LevelFailedPanel.get());
+    if (!won && !lost) {
+        m_missionBot->beforeFrame();
+        m_lastProgress = m_world.realtimeSinceStartup();
+        return;
+    }
+    if (!m_missionRecorded) {
+        m_missionRecorded = true;
+        LevelRecord r;
+        r.mode = m_playing.mode;
+        r.level = m_playing.level;
+        r.won = won;
+        r.result = won ? "won" : "lost";
+        r.seconds = m_world.time() - m_missionStart;
+        const BulletTimeSystem* ballistics = BulletTimeSystem::current();
+        r.shots = ballistics ? ballistics->shotsFired() : 0;
+        r.headShots = gm->HeadCount;
+        m_records.push_back(r);
+        m_attempts = won ? 0 : m_attempts + 1;
+    }
+    // The coins are paid while the panel opens; the row shows them once it is up.
+    m_records.back().coinsAfter = coins();
+    if (won) {
+        GameObject* panel = hud->LevelCompletePanel.get();
+        if (!shown(panel)) return;
+        const std::optional<Target> next = nextTarget();
+        const bool onward = next && next->mode == m_playing.mode && !wantsShopping();
+        if (onward && tap("NextBtn", panel)) return;
+        if (!onward || !reachable(m_world, "NextBtn", panel)) tap("HomeBtn", panel);
+        return;
+    }
+    GameObject* panel = hud->LevelFailedPanel.get();
+    if (m_attempts < m_settings.attemptsPerLevel) {
+        if (tap("FailRestartBtn", panel) || tap("RestartBtn", panel)) return;
+    } else if (std::find(m_givenUpModes.begin(), m_givenUpModes.end(), m_playing.mode) ==
+               m_givenUpModes.end()) {
+        log::warn("bot: level ", m_playing.level + 1, " of mode ", m_playing.mode, " lost ",
+                  m_attempts, " times; giving the mode up");
+        m_givenUpModes.push_back(m_playing.mode);
+    }
+    if (!tap("FailHomeBtn", panel)) tap("HomeBtn", panel);
+}
+
+void CampaignBot::beforeFrame() {
+    if (m_finished) return;
+    const double now = m_world.realtimeSinceStartup();
+    if (m_handledLoad != m_loads) {
+        // A new screen: its own state starts afresh.
+        m_handledLoad = m_loads;
+        m_wheelChecked = m_dailyChecked = m_modeTapped = false;
+        m_missionBot.reset();
+        m_lastProgress = now;
+        m_lastTap = now;  // let the screen settle first
+    }
+    const int scene = m_world.activeSceneIndex();
+    if (scene == scene::kMission) {
+        mission();
+    } else if (now - m_lastTap >= m_settings.tapPause) {
+        switch (scene) {
+            case scene::kMainMenu:
+                mainMenu();
+                break;
+            case scene::kLevelSelection:
+                levelSelection();
+                break;
+            case scene::kWeaponShop:
+                weaponShop();
+                break;
+            default:
+                m_lastProgress = now;
+                break;  // the splash
+        }
+    }
+    if (!m_finished && now - m_lastProgress > m_settings.stuckAfter) {
+        finish("stuck on scene " + std::to_string(scene) + " with nothing to tap");
+    }
+}
+
+std::string CampaignBot::table() const {
+    std::string out = "mode  level  result  time (s)  shots  head shots  coins after\n";
+    char line[128];
+    for (const LevelRecord& r : m_records) {
+        std::snprintf(line, sizeof line, "%4d  %5d  %-6s  %8.1f  %5d  %10d  %11d\n", r.mode,
+                      r.level + 1, r.result.c_str(), r.seconds, r.shots, r.headShots, r.coinsAfter);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace lw::bot
