@@ -52,6 +52,10 @@ class GameManager : public Component {
     static int starsFor(int shotsFired, int hits);
     int kills() const { return m_kills; }
 
+    enum class Outcome { Open, Won, Lost };
+    // Open until the first won or lost report settles the mission.
+    Outcome outcome() const { return m_outcome; }
+
   protected:
     void start() override;
 
@@ -59,7 +63,6 @@ class GameManager : public Component {
     bool decided() const { return m_outcome != Outcome::Open; }
 
   private:
-    enum class Outcome { Open, Won, Lost };
     struct CompleteVariant;
 
     // Settles the mission on the first report; false (with a log line) when it is settled already.

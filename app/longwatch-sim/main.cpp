@@ -12,6 +12,7 @@
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
 #include "app/longwatch-sim/content_check_run.h"
+#include "app/longwatch-sim/mission_run.h"
 #include "app/longwatch-sim/sim_options.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -54,7 +55,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "longwatch-sim: %s\n", opened.error().c_str());
         return 2;
     }
-    lw::app::registerGameScenes(world, content);
+    lw::app::registerGameScenes(world, content, session);
+    const bool mission = opt.mode >= 0;
+    if (mission) {
+        if (auto ready = lw::sim::prepareMissionRun(world, session, opt); !ready) {
+            std::fprintf(stderr, "longwatch-sim: %s\n", ready.error().c_str());
+            return 2;
+        }
+    }
+    lw::sim::MissionWatch watch(world);
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
     session.attach(world);
@@ -71,11 +80,13 @@ int main(int argc, char** argv) {
     while (ran < opt.frames && !world.quitRequested() && lw::app::stopSignal() == 0) {
         world.step(opt.frameTime);
         ++ran;
+        if (mission && watch.step()) break;
     }
     const auto end = std::chrono::steady_clock::now();
     if (const int signal = lw::app::stopSignal()) {
         lw::log::info("stopping on ", lw::app::signalName(signal), " after ", ran, " frames");
     }
+    const std::string result = mission ? watch.resultLine() : std::string();
     world.notifyQuitting();
 
     const double wallMs = std::chrono::duration<double, std::milli>(end - begin).count();
@@ -85,6 +96,7 @@ int main(int argc, char** argv) {
                 world.quitRequested() ? "; the scene asked to quit" : "");
     std::printf("%zu objects, %zu live components, %zu routines waiting\n", world.objectCount(),
                 stats.liveComponents, stats.waitingRoutines);
+    if (mission) std::printf("%s\n", result.c_str());
     if (const int signal = lw::app::stopSignal()) return lw::app::stopExitCode(signal);
     return 0;
 }

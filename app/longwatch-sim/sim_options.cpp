@@ -1,6 +1,7 @@
 #include "app/longwatch-sim/sim_options.h"
 
 #include "app/common/arg_reader.h"
+#include "core/app_controller.h"
 
 #include <cmath>
 
@@ -17,6 +18,13 @@ const char* usage() {
            "  --offline        run as if the network were unreachable\n"
            "  --check-content  check every content file and level instead of running: each\n"
            "                   problem on one line; exit 0 when all is sound, 1 otherwise\n"
+           "  --mode M --level L [--weapon W]\n"
+           "                   play a mission (scene 4): mode 0 standard, 1 zombie, 2 prison,\n"
+           "                   3 gunship; level 1-40 (standard) or 1-10; weapon index (default\n"
+           "                   0). Runs until the mission ends or --frames run out and prints\n"
+           "                   'result: won|lost <reason>|unfinished' with the mission time,\n"
+           "                   shots, head shots and prize\n"
+           "  --input FILE     play a timed input script (see app/common/input_file.h)\n"
            "  --help           this text\n";
 }
 
@@ -44,6 +52,15 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         } else if (in.is("--offline")) {
             good = in.noValue();
             o.offline = true;
+        } else if (in.is("--mode")) {
+            good = in.number(o.mode, "a mode number 0 to 3",
+                             [](int v) { return v >= 0 && v < kModeCount; });
+        } else if (in.is("--level")) {
+            good = in.number(o.level, "a level number from 1", [](int v) { return v >= 1; });
+        } else if (in.is("--weapon")) {
+            good = in.number(o.weapon, "a weapon index from 0", [](int v) { return v >= 0; });
+        } else if (in.is("--input")) {
+            good = in.value(o.input, "needs a file");
         } else if (in.is("--check-content")) {
             good = in.noValue();
             o.checkContent = true;
@@ -52,6 +69,19 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         }
         if (!good) return Failure{in.error()};
     }
+    if ((o.mode >= 0) != (o.level >= 0)) {
+        return Failure{o.mode >= 0 ? "--mode: needs --level too" : "--level: needs --mode too"};
+    }
+    if (o.mode >= 0 && o.level > levelCountOfMode(o.mode)) {
+        return Failure{"--level: mode " + std::to_string(o.mode) + " has levels 1 to " +
+                       std::to_string(levelCountOfMode(o.mode)) + ", got " +
+                       std::to_string(o.level)};
+    }
+    if (o.mode < 0 && (o.weapon >= 0 || !o.input.empty())) {
+        return Failure{o.weapon >= 0 ? "--weapon: needs --mode and --level"
+                                     : "--input: needs --mode and --level"};
+    }
+    if (o.mode >= 0) o.scene = 4;
     return o;
 }
 

@@ -16,6 +16,12 @@ struct Options {
     std::string contentDir;  // empty: the content the program was built with
     bool offline = false;
     bool checkContent = false;  // check the content folder instead of running
+    // A mission straight away (scene 4): mode 0..3, level number 1.. as players count it, weapon
+    // index; -1 when not given.
+    int mode = -1;
+    int level = -1;
+    int weapon = -1;
+    std::string input;  // a timed input script to play from the start
     bool help = false;
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+// Timed input scripts in a file, for --input: one step per line, times in seconds of real time
+// from the start of the run; '#' starts a comment.
+//
+//   2.5  tap Fire              the button is down for one frame ("Fire", "Reload", "Zoom", ...)
+//   3    press Zoom            held until released
+//   4    release Zoom
+//   1    look 120 -15          adds to "Mouse X" and "Mouse Y" once
+//   1    turn 2.5 3 0          adds to them every frame from 1 s until 2.5 s
+//   6.2  click StartBtn        clicks the active interface button of that object name
+//
+// A step that cannot be read refuses the whole file, naming the file, the line and what was
+// expected.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/result.h"
+#include "platform/input/input_script.h"
+
+namespace lw {
+
+Result<InputScript> parseInputScript(std::string_view text, const std::string& label);
+Result<InputScript> loadInputScript(const std::filesystem::path& file, const std::string& label);
+
+}  // namespace lw

@@ -1,0 +1,36 @@
+#pragma once
+// A mission played headless from the command line: the play selection, the mission scene, the
+// input script, and the one result line.
+
+#include <string>
+
+#include "app/longwatch-sim/sim_options.h"
+
+namespace lw {
+class Session;
+class World;
+}  // namespace lw
+
+namespace lw::sim {
+
+// Sets the play selection and registers the mission scene; an error line when the weapon is out
+// of range or the level cannot be prepared (the program exits 2).
+Result<void> prepareMissionRun(World& world, Session& session, const Options& options);
+
+// Watches the mission while it runs: once a result panel is up the run is over.
+class MissionWatch {
+  public:
+    explicit MissionWatch(World& world) : m_world(world) {}
+    // Called after every frame; true once the mission has ended (its result panel is shown).
+    bool step();
+    // "result: won time 14.2 shots 3 headshots 1 prize 812 coins 63 gems"
+    std::string resultLine() const;
+
+  private:
+    World& m_world;
+    bool m_decided = false;
+    double m_decidedAt = 0.0;
+    double m_startedAt = -1.0;
+};
+
+}  // namespace lw::sim

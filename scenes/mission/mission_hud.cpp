@@ -1,0 +1,404 @@
+#include "scenes/mission/mission_hud.h"
+
+#include <string>
+
+#include "menus/loading.h"
+#include "mission/type_writer_effect.h"
+#include "mission/ui_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/outline.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "rewards/completed_panel_co.h"
+
+namespace lw {
+
+namespace {
+
+const Color kGlass{0.05f, 0.07f, 0.09f, 0.62f};
+const Color kPanel{0.08f, 0.1f, 0.13f, 0.92f};
+const Color kGold{1.f, 0.82f, 0.32f, 1.f};
+const Color kWhite = Color::white();
+
+RectTransform& rect(const char* name, Transform& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
+                    Vec2 size, bool active = true) {
+    RectTransform& r = createUiObject(name, &parent);
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    r.gameObject().setActive(active);
+    return r;
+}
+
+RectTransform& fill(const char* name, Transform& parent, bool active = true) {
+    RectTransform& r = createUiObject(name, &parent);
+    r.stretchToParent();
+    r.gameObject().setActive(active);
+    return r;
+}
+
+Image& paint(RectTransform& r, Color color, ImageShape shape = ImageShape::RoundedRectangle,
+             float corner = 14.f) {
+    Image& img = r.gameObject().addComponent<Image>();
+    img.color = color;
+    img.shape = shape;
+    img.cornerRadius = corner;
+    return img;
+}
+
+Text& label(RectTransform& parent, const char* name, std::string text, int size,
+            TextAnchor align = TextAnchor::MiddleCenter, bool bold = true, Color color = kWhite) {
+    RectTransform& r = fill(name, parent.transform());
+    Text& t = r.gameObject().addComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.alignment = align;
+    t.bold = bold;
+    t.color = color;
+    t.raycastTarget = false;
+    return t;
+}
+
+struct Builder {
+    World& world;
+    MissionHud& out;
+
+    Button& button(RectTransform& r, Color face, const char* caption, int fontSize,
+                   ImageShape shape = ImageShape::RoundedRectangle) {
+        Image& img = paint(r, face, shape, r.sizeDelta.y * 0.5f);
+        Outline& ring = r.gameObject().addComponent<Outline>();
+        ring.effectColor = {0.f, 0.f, 0.f, 0.55f};
+        ring.effectDistance = {2.f, -2.f};
+        Button& b = r.gameObject().addComponent<Button>();
+        b.targetGraphic = &img;
+        label(r, "Caption", caption, fontSize);
+        out.buttons.push_back(&b);
+        return b;
+    }
+    Button& pill(Transform& parent, const char* name, const char* caption, Vec2 anchor,
+                 Vec2 position, Vec2 size, Color face, bool active = true) {
+        RectTransform& r = rect(name, parent, anchor, Vec2(0.5f), position, size, active);
+        return button(r, face, caption, static_cast<int>(size.y * 0.42f));
+    }
+    void tapOnClick(Button& b, std::string_view input) {
+        World* w = &world;
+        const std::string name(input);
+        b.onClick.subscribe([w, name] { w->system<Input>().tapButton(name); });
+    }
+};
+
+}  // namespace
+
+MissionHud buildMissionHud(World& world, const HudOptions& options) {
+    MissionHud out;
+    Builder b{world, out};
+
+    RectTransform& root = createUiObject("HUD");
+    Canvas& canvas = root.gameObject().addComponent<Canvas>();
+    canvas.referenceResolution = {1280.f, 720.f};
+    canvas.matchWidthOrHeight = 1.f;  // follows the height: wider phones get more room sideways
+    canvas.sortOrder = 1;
+    Transform& top = root.transform();
+    UIManager& hud = root.gameObject().addComponent<UIManager>();
+    out.hud = &hud;
+
+    // ---- full-screen effects under everything else ----
+    RectTransform& blood = fill("BloodImage", top, false);
+    paint(blood, {0.62f, 0.02f, 0.02f, 0.38f}, ImageShape::Rectangle).raycastTarget = false;
+    hud.BloodImage = &blood.gameObject();
+
+    // ---- the scope overlay (the renderer draws the scope view; this carries its zoom bar) ----
+    RectTransform& scope = fill("Scope", top);
+    hud.Scope = &scope.gameObject();
+    RectTransform& overlay = fill("ScopeOverlay", scope.transform(), false);
+    out.scopeOverlay = &overlay.gameObject();
+    RectTransform& zoomPanel =
+        rect("ZoomSlider", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f}, {-40.f, 30.f},
+             {44.f, 320.f});
+    paint(zoomPanel, kGlass, ImageShape::RoundedRectangle, 22.f);
+    RectTransform& area = fill("FillArea", zoomPanel.transform());
+    area.sizeDelta = {-14.f, -14.f};
+    RectTransform& zoomFill = fill("Fill", area.transform());
+    paint(zoomFill, {0.95f, 0.75f, 0.3f, 0.9f}, ImageShape::RoundedRectangle, 14.f)
+        .raycastTarget = false;
+    RectTransform& handle = createUiObject("Handle", &area.transform());
+    handle.sizeDelta = {34.f, 34.f};
+    paint(handle, kWhite, ImageShape::Ellipse).raycastTarget = false;
+    Slider& zoom = zoomPanel.gameObject().addComponent<Slider>();
+    zoom.direction = Slider::Direction::BottomToTop;
+    zoom.fillRect = &zoomFill;
+    zoom.handleRect = &handle;
+    out.zoomBar = &zoom;
+    RectTransform& zoomText = rect("ZoomLabel", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f},
+                                   {-24.f, -160.f}, {90.f, 36.f});
+    out.zoomLabel = &label(zoomText, "Text", "", 24, TextAnchor::MiddleCenter, true, kGold);
+
+    // ---- in-play controls ----
+    RectTransform& controls = fill("Controls", top, false);
+    hud.UI = &controls.gameObject();
+    Transform& play = controls.transform();
+    Button& fireRight = b.pill(play, "FireRight", "FIRE", {1.f, 0.f}, {-120.f, 120.f},
+                               {170.f, 170.f}, {0.8f, 0.16f, 0.12f, 0.88f}, false);
+    Button& fireLeft = b.pill(play, "FireLeft", "FIRE", {0.f, 0.f}, {120.f, 200.f},
+                              {130.f, 130.f}, {0.8f, 0.16f, 0.12f, 0.8f}, false);
+    Button& zoomBtn = b.pill(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-300.f, 90.f}, {110.f, 110.f},
+                             {0.2f, 0.34f, 0.52f, 0.88f}, false);
+    Button& reload = b.pill(play, "ReloadBtn", "R", {1.f, 0.f}, {-120.f, 290.f}, {90.f, 90.f},
+                            {0.32f, 0.32f, 0.32f, 0.88f});
+    b.tapOnClick(fireRight, Input::kFire);
+    b.tapOnClick(fireLeft, Input::kFire);
+    b.tapOnClick(zoomBtn, Input::kZoom);
+    b.tapOnClick(reload, Input::kReload);
+    hud.FireBtn = {&fireLeft.gameObject(), &fireRight.gameObject()};
+    hud.ZoomBtn = &zoomBtn.gameObject();
+    RectTransform& ammoBox =
+        rect("Ammo", play, {0.f, 0.f}, {0.f, 0.f}, {28.f, 24.f}, {230.f, 60.f});
+    paint(ammoBox, kGlass);
+    out.ammo = &label(ammoBox, "AmmoText", "", 34);
+    out.playLayout = {fireRight.gameObject().getComponent<RectTransform>(),
+                      fireLeft.gameObject().getComponent<RectTransform>(),
+                      zoomBtn.gameObject().getComponent<RectTransform>(),
+                      reload.gameObject().getComponent<RectTransform>(), &ammoBox,
+                      &zoomPanel};
+
+    // ---- the status panel and pause button, always on ----
+    RectTransform& status = rect("Status", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -20.f},
+                                 {320.f, 92.f});
+    paint(status, kGlass);
+    RectTransform& levelBox = rect("LevelBox", status.transform(), {0.f, 1.f}, {0.f, 1.f},
+                                   {16.f, -8.f}, {110.f, 40.f});
+    label(levelBox, "Caption", "LEVEL", 18, TextAnchor::MiddleLeft, false,
+          {1.f, 1.f, 1.f, 0.7f});
+    RectTransform& levelNumber = rect("LevelNumberBox", status.transform(), {0.f, 1.f},
+                                      {0.f, 1.f}, {90.f, -8.f}, {80.f, 40.f});
+    hud.LevelNumber = &label(levelNumber, "LevelNumber", "", 28, TextAnchor::MiddleLeft);
+    RectTransform& kills = rect("Kills", status.transform(), {0.f, 0.f}, {0.f, 0.f},
+                                {16.f, 8.f}, {290.f, 38.f});
+    label(kills, "Caption", "TARGETS", 18, TextAnchor::MiddleLeft, false,
+          {1.f, 1.f, 1.f, 0.7f});
+    RectTransform& killCount = rect("EnemyCounterBox", kills.transform(), {0.f, 0.5f},
+                                    {0.f, 0.5f}, {110.f, 0.f}, {60.f, 38.f});
+    hud.EnemyCounter = &label(killCount, "EnemyCounter", "0", 28, TextAnchor::MiddleRight, true,
+                              kGold);
+    RectTransform& slash = rect("Slash", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
+                                {172.f, 0.f}, {20.f, 38.f});
+    label(slash, "Text", "/", 26);
+    RectTransform& totalBox = rect("TotalToKillBox", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
+                                   {194.f, 0.f}, {60.f, 38.f});
+    hud.TotalToKill = &label(totalBox, "TotalToKill", "", 28, TextAnchor::MiddleLeft);
+    Button& pause = b.pill(top, "PauseBtn", "II", {1.f, 1.f}, {-58.f, -58.f}, {76.f, 76.f},
+                           kGlass);
+    UIManager* h = &hud;
+    pause.onClick.subscribe([h] { h->Pausebtn(); });
+    out.playLayout.push_back(&status);
+    out.playLayout.push_back(pause.gameObject().getComponent<RectTransform>());
+
+    if (options.gateBar) {
+        RectTransform& gate = rect("GateHealth", top, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -26.f},
+                                   {360.f, 30.f});
+        paint(gate, kGlass, ImageShape::RoundedRectangle, 15.f);
+        RectTransform& gateFill = fill("Fill", gate.transform());
+        gateFill.sizeDelta = {-8.f, -8.f};
+        paint(gateFill, {0.3f, 0.8f, 0.35f, 0.95f}, ImageShape::RoundedRectangle, 11.f)
+            .raycastTarget = false;
+        Slider& bar = gate.gameObject().addComponent<Slider>();
+        bar.fillRect = &gateFill;
+        bar.interactable = false;
+        label(gate, "Caption", "GATE", 18);
+        out.gateBar = &bar;
+        out.playLayout.push_back(&gate);
+    }
+
+    // ---- the tutorial's hints ----
+    RectTransform& tutorial = fill("Tutorial", top, false);
+    tutorial.gameObject().addComponent<CanvasGroup>().blocksRaycasts = false;
+    hud.TutorialGameObject = &tutorial.gameObject();
+    auto hint = [&](const char* name, Vec2 anchor, Vec2 position, const char* text) {
+        RectTransform& r = rect(name, tutorial.transform(), anchor, Vec2(0.5f), position,
+                                {300.f, 48.f}, false);
+        paint(r, {0.98f, 0.86f, 0.3f, 0.92f}, ImageShape::RoundedRectangle, 24.f);
+        label(r, "Text", text, 22, TextAnchor::MiddleCenter, true, {0.1f, 0.1f, 0.1f, 1.f});
+        return &r.gameObject();
+    };
+    hud.FireBtnsFinger = {hint("FireFingerLeft", {0.f, 0.f}, {260.f, 300.f}, "Tap to fire"),
+                          hint("FireFingerRight", {1.f, 0.f}, {-260.f, 240.f}, "Tap to fire")};
+    hud.ScopeFinger = hint("ScopeFinger", {1.f, 0.f}, {-300.f, 190.f}, "Tap to zoom");
+    hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-230.f, 30.f}, "Slide to zoom");
+    hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around");
+
+    // ---- the briefing ----
+    RectTransform& objective = rect("ObjectivePanel", top, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                    {0.f, 0.f}, {760.f, 360.f}, false);
+    paint(objective, kPanel, ImageShape::RoundedRectangle, 24.f);
+    objective.gameObject().addComponent<Outline>().effectColor = {1.f, 0.82f, 0.32f, 0.5f};
+    hud.ObjectivePanel = &objective.gameObject();
+    RectTransform& objectiveTitle = rect("Title", objective.transform(), {0.5f, 1.f},
+                                         {0.5f, 1.f}, {0.f, -18.f}, {700.f, 50.f});
+    label(objectiveTitle, "Text", "MISSION BRIEFING", 32, TextAnchor::MiddleCenter, true, kGold);
+    RectTransform& objectiveBody = rect("Body", objective.transform(), {0.5f, 0.5f},
+                                        {0.5f, 0.5f}, {0.f, 10.f}, {680.f, 180.f});
+    hud.ObjectiveText = &label(objectiveBody, "ObjectiveText", "", 26, TextAnchor::UpperLeft,
+                               false);
+    Button& start = b.pill(objective.transform(), "StartBtn", "START", {0.5f, 0.f}, {0.f, 56.f},
+                           {240.f, 68.f}, {0.2f, 0.58f, 0.3f, 1.f}, false);
+    start.onClick.subscribe([h] {
+        h->changepriorityofcamera();
+        // No code hides the briefing: its start button does.
+        h->ObjectivePanel->setActive(false);
+    });
+    TypeWriterEffect& typewriter = objective.gameObject().addComponent<TypeWriterEffect>();
+    typewriter._startbtn = &start.gameObject();
+    out.typewriter = &typewriter;
+
+    // ---- pause ----
+    RectTransform& pausePanel = fill("PausePanel", top, false);
+    paint(pausePanel, {0.f, 0.f, 0.f, 0.62f}, ImageShape::Rectangle);
+    hud._pausePanel = &pausePanel.gameObject();
+    RectTransform& pauseTitle = rect("Title", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                     {0.f, 140.f}, {420.f, 80.f});
+    label(pauseTitle, "Text", "PAUSED", 58);
+    Button& resume = b.pill(pausePanel.transform(), "ResumeBtn", "RESUME", {0.5f, 0.5f},
+                            {0.f, 20.f}, {300.f, 72.f}, {0.2f, 0.58f, 0.3f, 1.f});
+    resume.onClick.subscribe([h] { h->resume(); });
+    Button& restart = b.pill(pausePanel.transform(), "RestartBtn", "RESTART", {0.5f, 0.5f},
+                             {-170.f, -80.f}, {300.f, 72.f}, {0.25f, 0.4f, 0.62f, 1.f});
+    restart.onClick.subscribe([h] { h->RestartBtn(); });
+    Button& home = b.pill(pausePanel.transform(), "HomeBtn", "HOME", {0.5f, 0.5f},
+                          {170.f, -80.f}, {300.f, 72.f}, {0.45f, 0.3f, 0.2f, 1.f});
+    home.onClick.subscribe([h] { h->HomeBtn(); });
+
+    // ---- result panels ----
+    auto resultPanel = [&](const char* name, const char* title, Color titleColour) {
+        RectTransform& panel = fill(name, top, false);
+        paint(panel, {0.f, 0.f, 0.f, 0.55f}, ImageShape::Rectangle);
+        RectTransform& card = rect("Card", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {0.f, 0.f}, {720.f, 560.f});
+        paint(card, kPanel, ImageShape::RoundedRectangle, 26.f);
+        RectTransform& head = rect("Title", card.transform(), {0.5f, 1.f}, {0.5f, 1.f},
+                                   {0.f, -20.f}, {680.f, 64.f});
+        label(head, "Text", title, 44, TextAnchor::MiddleCenter, true, titleColour);
+        return std::pair<RectTransform*, RectTransform*>{&panel, &card};
+    };
+    auto prizeRow = [&](RectTransform& card, const char* name, float y, const char* caption,
+                        Color colour) {
+        RectTransform& row = rect(name, card.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, y},
+                                  {420.f, 44.f});
+        label(row, "Caption", caption, 26, TextAnchor::MiddleLeft, false);
+        RectTransform& value = rect("Value", row.transform(), {1.f, 0.5f}, {1.f, 0.5f},
+                                    {0.f, 0.f}, {200.f, 44.f});
+        return &label(value, "Text", "0", 30, TextAnchor::MiddleRight, true, colour);
+    };
+
+    auto [complete, completeCard] = resultPanel("LevelCompletePanel", "MISSION COMPLETE", kGold);
+    hud.LevelCompletePanel = &complete->gameObject();
+    CompletedPanelCo& reveal = complete->gameObject().addComponent<CompletedPanelCo>();
+    out.reveal = &reveal;
+    // The frame the reveal punches: it swells for a moment on each "Punch".
+    auto panelAnimation = std::make_shared<AnimatorController>("CompletePanel");
+    panelAnimation->addState("Idle", PoseClip{});
+    const int punchState = panelAnimation->addState("Punch", PoseClip{});
+    panelAnimation->addAnyStateTransition(punchState).onTrigger("Punch").blend(0.f).toSelf();
+    reveal._innerAnim = &completeCard->gameObject().addComponent<Animator>(panelAnimation);
+    for (int i = 0; i < 5; ++i) {
+        const float x = (static_cast<float>(i) - 2.f) * 92.f;
+        const float y = i == 2 ? 12.f : (i == 1 || i == 3 ? 4.f : -6.f);
+        RectTransform& star = rect("Star", completeCard->transform(), {0.5f, 1.f}, {0.5f, 1.f},
+                                   {x, -100.f + y}, {72.f, 72.f}, false);
+        paint(star, kGold, ImageShape::Ellipse);
+        label(star, "Text", "\xE2\x98\x85", 46, TextAnchor::MiddleCenter, true,
+              {0.55f, 0.35f, 0.05f, 1.f});
+        reveal._stars.push_back(&star.gameObject());
+    }
+    hud.TotalPrizeText = prizeRow(*completeCard, "Coins", 40.f, "Coins", kGold);
+    hud.TotalGemsText = prizeRow(*completeCard, "Gems", -6.f, "Gems", {0.55f, 0.85f, 1.f, 1.f});
+    hud.HeadshotText = prizeRow(*completeCard, "Headshots", -52.f, "Head shots", kWhite);
+    hud.TotalKillText = prizeRow(*completeCard, "Kills", -98.f, "Kills", kWhite);
+    RectTransform& stamp = rect("MissionStamp", completeCard->transform(), {1.f, 1.f},
+                                {0.5f, 0.5f}, {-90.f, -70.f}, {180.f, 70.f}, false);
+    stamp.gameObject().transform().setLocalEulerAngles({0.f, 0.f, -14.f});
+    paint(stamp, {0.75f, 0.12f, 0.1f, 0.9f}, ImageShape::RoundedRectangle, 10.f);
+    label(stamp, "Text", "ACCOMPLISHED", 20);
+    reveal._missionStamp = &stamp.gameObject();
+    const char* offers[] = {"WATCH AD: 2x PRIZE", "WATCH AD: 3x PRIZE"};
+    for (int i = 0; i < options.rewardOffers && i < 2; ++i) {
+        Button& offer = b.pill(completeCard->transform(), i == 0 ? "Offer2xBtn" : "Offer3xBtn",
+                               offers[i], {0.5f, 0.f}, {-150.f, 60.f}, {300.f, 64.f},
+                               {0.55f, 0.35f, 0.75f, 1.f}, false);
+        reveal._rewardsBtn.push_back(&offer.gameObject());
+    }
+    Button& next = b.pill(completeCard->transform(), "NextBtn", "CONTINUE", {0.5f, 0.f},
+                          {170.f, 60.f}, {300.f, 64.f}, {0.2f, 0.58f, 0.3f, 1.f}, false);
+    next.onClick.subscribe([h] { h->NextBtn(); });
+    reveal._continue = &next.gameObject();
+
+    auto [failed, failedCard] =
+        resultPanel("LevelFailedPanel", "MISSION FAILED", {0.95f, 0.35f, 0.3f, 1.f});
+    hud.LevelFailedPanel = &failed->gameObject();
+    RectTransform& quote = rect("Quote", failedCard->transform(), {0.5f, 1.f}, {0.5f, 1.f},
+                                {0.f, -110.f}, {640.f, 90.f});
+    hud.LevelFailQuote = &label(quote, "LevelFailQuote", "", 26, TextAnchor::MiddleCenter, false);
+    hud.FailTotalPrizeTxt = prizeRow(*failedCard, "Coins", -10.f, "Coins", kGold);
+    hud.FailTotalGemText = prizeRow(*failedCard, "Gems", -56.f, "Gems", {0.55f, 0.85f, 1.f, 1.f});
+    Button& failRestart = b.pill(failedCard->transform(), "FailRestartBtn", "RETRY",
+                                 {0.5f, 0.f}, {-170.f, 60.f}, {300.f, 64.f},
+                                 {0.25f, 0.4f, 0.62f, 1.f});
+    failRestart.onClick.subscribe([h] { h->RestartBtn(); });
+    Button& failHome = b.pill(failedCard->transform(), "FailHomeBtn", "HOME", {0.5f, 0.f},
+                              {170.f, 60.f}, {300.f, 64.f}, {0.45f, 0.3f, 0.2f, 1.f});
+    failHome.onClick.subscribe([h] { h->HomeBtn(); });
+
+    // ---- the black-out and the loading overlay, over everything ----
+    RectTransform& fade = fill("FadingImage", top, false);
+    Image& black = paint(fade, Color::black().withAlpha(0.f), ImageShape::Rectangle);
+    black.raycastTarget = false;
+    hud.FadingImage = &black;
+
+    Loading& loading = root.gameObject().addComponent<Loading>();
+    RectTransform& loadingPanel = fill("LoadingPanel", top, false);
+    paint(loadingPanel, {0.04f, 0.05f, 0.06f, 1.f}, ImageShape::Rectangle);
+    RectTransform& barBack = rect("Bar", loadingPanel.transform(), {0.5f, 0.f}, {0.5f, 0.f},
+                                  {0.f, 90.f}, {760.f, 26.f});
+    paint(barBack, {1.f, 1.f, 1.f, 0.15f}, ImageShape::RoundedRectangle, 13.f);
+    RectTransform& barFill = fill("Fill", barBack.transform());
+    Image& bar = paint(barFill, kGold, ImageShape::RoundedRectangle, 13.f);
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.setFillAmount(0.f);
+    RectTransform& percent = rect("Percent", loadingPanel.transform(), {0.5f, 0.f},
+                                  {0.5f, 0.f}, {0.f, 126.f}, {200.f, 40.f});
+    RectTransform& tip = rect("Tip", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                              {0.f, 0.f}, {900.f, 120.f});
+    loading.loadingPanel = &loadingPanel.gameObject();
+    loading.sliderBar = &bar;
+    loading.loadingText = &label(percent, "Text", "0%", 28);
+    loading._tipsText = &label(tip, "Text", "", 30, TextAnchor::MiddleCenter, false);
+    loading._tips = options.tips;
+    hud._loading = &loading;
+    out.loading = &loading;
+
+    // ---- target indicators: their own canvas, under the HUD ----
+    RectTransform& indicators = createUiObject("IndicatorCanvas");
+    Canvas& indicatorCanvas = indicators.gameObject().addComponent<Canvas>();
+    indicatorCanvas.referenceResolution = {1280.f, 720.f};
+    indicatorCanvas.matchWidthOrHeight = 1.f;
+    indicatorCanvas.sortOrder = 0;
+    out.indicatorCanvas = &indicators;
+    return out;
+}
+
+Button* findButton(World& world, std::string_view name) {
+    for (GameObject* root : world.roots()) {
+        for (Button* button : root->getComponentsInChildren<Button>()) {
+            if (button->gameObject().name() == name) return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace lw
