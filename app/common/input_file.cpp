@@ -46,7 +46,8 @@ void clickButton(const std::string& name) {
 
 }  // namespace
 
-Result<InputScript> parseInputScript(std::string_view text, const std::string& label) {
+Result<InputScript> parseInputScript(std::string_view text, const std::string& label,
+                                     const AimAt& aim) {
     InputScript script;
     std::istringstream lines{std::string(text)};
     std::string line;
@@ -81,22 +82,36 @@ Result<InputScript> parseInputScript(std::string_view text, const std::string& l
             }
             script.holdAxis(t, until, std::string(Input::kMouseX), dx);
             script.holdAxis(t, until, std::string(Input::kMouseY), dy);
+        } else if (step == "aim") {
+            std::optional<Vec3> point;
+            if (args(1) && w[2] == "enemy") {
+                point.reset();
+            } else {
+                Vec3 p(0.f);
+                if (!args(3) || !amount(w[2], p.x) || !amount(w[3], p.y) || !amount(w[4], p.z)) {
+                    return Failure{at + "aim: expected a point x y z in metres, or 'enemy'"};
+                }
+                point = p;
+            }
+            if (!aim) return Failure{at + "aim: this program cannot aim"};
+            script.at(t, [aim, point](Input& input) { aim(input, point); });
         } else if (step == "click") {
             if (!args(1)) return Failure{at + "click: expected one button object name"};
             const std::string name = w[2];
             script.at(t, [name](Input&) { clickButton(name); });
         } else {
             return Failure{at + "unknown step '" + step +
-                           "' (tap, press, release, look, turn, click)"};
+                           "' (tap, press, release, look, turn, click, aim)"};
         }
     }
     return script;
 }
 
-Result<InputScript> loadInputScript(const std::filesystem::path& file, const std::string& label) {
+Result<InputScript> loadInputScript(const std::filesystem::path& file, const std::string& label,
+                                    const AimAt& aim) {
     Result<std::string> bytes = content::readContentFile(file, kMaxScriptBytes);
     if (!bytes) return Failure{label + ": " + bytes.error()};
-    return parseInputScript(*bytes, label);
+    return parseInputScript(*bytes, label, aim);
 }
 
 }  // namespace lw

@@ -8,20 +8,33 @@
 //   1    look 120 -15          adds to "Mouse X" and "Mouse Y" once
 //   1    turn 2.5 3 0          adds to them every frame from 1 s until 2.5 s
 //   6.2  click StartBtn        clicks the active interface button of that object name
+//   7    aim 2.5 2.2 60        turns the view onto the world point (x, y, z) in metres: the
+//                              look input it takes is worked out from the view at that moment
+//   9    aim enemy             turns the view onto the nearest enemy still standing
 //
 // A step that cannot be read refuses the whole file, naming the file, the line and what was
 // expected.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/math.h"
 #include "platform/engine/result.h"
 #include "platform/input/input_script.h"
 
 namespace lw {
 
-Result<InputScript> parseInputScript(std::string_view text, const std::string& label);
-Result<InputScript> loadInputScript(const std::filesystem::path& file, const std::string& label);
+// What "aim" does: feeds the look input that turns the view onto a world point. A program that
+// has no aim leaves it empty, and a script that aims is refused.
+// With no point: the nearest enemy still standing.
+using AimAt = std::function<void(Input& input, std::optional<Vec3> point)>;
+
+Result<InputScript> parseInputScript(std::string_view text, const std::string& label,
+                                     const AimAt& aim = {});
+Result<InputScript> loadInputScript(const std::filesystem::path& file, const std::string& label,
+                                    const AimAt& aim = {});
 
 }  // namespace lw

@@ -23,7 +23,7 @@ class MissionWatch {
     explicit MissionWatch(World& world) : m_world(world) {}
     // Called after every frame; true once the mission has ended (its result panel is shown).
     bool step();
-    // "result: won time 14.2 shots 3 headshots 1 prize 812 coins 63 gems"
+    // "result: won time 14.2 shots 3 kills 3 headshots 1 prize 812 coins 63 gems"
     std::string resultLine() const;
 
   private:

@@ -619,7 +619,11 @@ void buildMission(World& world, const PreparedMission& mission) {
         if (Camera* lens = rig.getComponentInChildren<Camera>(true)) {
             lens->setClipPlanes(0.05f, 3000.f);
         }
-        rig.getComponent<PlayerWeaponController>()->m_ammoText = hud.ammo;
+        PlayerWeaponController& controller = *rig.getComponent<PlayerWeaponController>();
+        controller.m_ammoText = hud.ammo;
+        // Sized as the level controller sizes it, before the rig first wakes: the zombie and
+        // prison levels wake it (with the player) before they set the magazine.
+        controller.m_ammoInMagazine = level.targets + 2;
         rigs.push_back(&rig);
     }
     DynamicScopeSystem& scope = hud.hud->Scope->addComponent<DynamicScopeSystem>();
