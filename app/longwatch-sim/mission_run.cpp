@@ -181,9 +181,12 @@ bool MissionWatch::step() {
         m_decidedAt = m_world.time();
     }
     UIManager* hud = UIManager::Instance.get();
-    return m_decided && hud &&
-           ((hud->LevelCompletePanel && hud->LevelCompletePanel->activeSelf()) ||
-            (hud->LevelFailedPanel && hud->LevelFailedPanel->activeSelf()));
+    const bool shown = m_decided && hud &&
+                       ((hud->LevelCompletePanel && hud->LevelCompletePanel->activeSelf()) ||
+                        (hud->LevelFailedPanel && hud->LevelFailedPanel->activeSelf()));
+    if (shown && m_shownAt < 0.0) m_shownAt = m_world.time();
+    // A moment more, so that the panel's own opening has run (the reveal marks the tutorial done).
+    return shown && m_world.time() - m_shownAt >= 0.25;
 }
 
 std::string MissionWatch::resultLine() const {

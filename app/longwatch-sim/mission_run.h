@@ -21,7 +21,8 @@ Result<void> prepareMissionRun(World& world, Session& session, const Options& op
 class MissionWatch {
   public:
     explicit MissionWatch(World& world) : m_world(world) {}
-    // Called after every frame; true once the mission has ended (its result panel is shown).
+    // Called after every frame; true once the mission has ended (its result panel has been shown
+    // for a quarter of a second).
     bool step();
     // "result: won time 14.2 shots 3 kills 3 headshots 1 prize 812 coins 63 gems"
     std::string resultLine() const;
@@ -31,6 +32,7 @@ class MissionWatch {
     bool m_decided = false;
     double m_decidedAt = 0.0;
     double m_startedAt = -1.0;
+    double m_shownAt = -1.0;
 };
 
 }  // namespace lw::sim
