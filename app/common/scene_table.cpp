@@ -6,7 +6,7 @@
 namespace lw::app {
 
 bool isGameScene(int buildIndex) {
-    return buildIndex >= scene::kSplash && buildIndex <= scene::kLevelSelection;
+    return buildIndex >= scene::kSplash && buildIndex <= scene::kMission;
 }
 
 Result<std::shared_ptr<const scenes::MenuContent>> readGameContent(const Session& session) {
@@ -15,8 +15,20 @@ Result<std::shared_ptr<const scenes::MenuContent>> readGameContent(const Session
         [&session](std::string_view relative) { return session.contentLabel(relative); });
 }
 
-void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content) {
+scenes::MissionSceneConfig missionConfigFor(const Session& session) {
+    scenes::MissionSceneConfig config;
+    config.contentDir = session.contentDir();
+    config.label = [&session](std::string_view relative) {
+        return session.contentLabel(relative);
+    };
+    config.settings = session.settings();
+    return config;
+}
+
+void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content,
+                        const Session& session) {
     scenes::registerMenuScenes(world, std::move(content));
+    scenes::registerMissionScene(world, missionConfigFor(session));
 }
 
 }  // namespace lw::app

@@ -1,12 +1,13 @@
 #pragma once
 // The game's scene table as both programs run it: the menu scenes built from the content folder
-// of the session. Reading that content is the one place a bad content file stops a program.
+// of the session, and the mission scene, which reads its level from the same folder when loaded. Reading that content is the one place a bad content file stops a program.
 
 #include <memory>
 
 #include "app/common/session.h"
 #include "platform/engine/result.h"
 #include "scenes/menus/menu_content.h"
+#include "scenes/mission/mission_scene.h"
 
 namespace lw {
 class World;
@@ -21,7 +22,12 @@ bool isGameScene(int buildIndex);
 // The scenes' content from the session's folder, or one line naming the file and the field.
 Result<std::shared_ptr<const scenes::MenuContent>> readGameContent(const Session& session);
 
-// Registers every scene, built from `content`.
-void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content);
+// Registers every scene: the menus built from `content`, the mission scene from the session's
+// content folder.
+void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content,
+                        const Session& session);
+
+// How the mission scene reads the session's content folder.
+scenes::MissionSceneConfig missionConfigFor(const Session& session);
 
 }  // namespace lw::app

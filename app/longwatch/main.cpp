@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/common/process_memory.h"
+#include "app/common/input_file.h"
 #include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
@@ -28,6 +30,10 @@
 #include "platform/window/leak_check.h"
 #include "platform/window/sdl_audio_backend.h"
 #include "platform/window/window.h"
+#include "core/app_controller.h"
+#include "platform/input/input.h"
+#include "scenes/mission/mission_scene.h"
+#include "scenes/mission/script_aim.h"
 #include "scenes/templates/weapon_list.h"
 
 namespace {
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
     // Until there is a window, the session's diagnostics go to the log file only, so that a run
     // without a display answers with its one line.
     lw::log::setStderr(false);
-    if (!lw::app::isGameScene(opt.scene) && opt.scene != lw::scene::kMission) {
+    if (!lw::app::isGameScene(opt.scene)) {
         std::fprintf(stderr, "longwatch: --scene: no scene with build index %d\n", opt.scene);
         return 2;
     }
@@ -126,6 +132,28 @@ int main(int argc, char** argv) {
         // list falls back to the first.
         weapon = lw::pref::SelectedWeapon().get();
         if (weapon < 0 || weapon >= weaponCount) weapon = 0;
+    }
+
+    // A mission straight away: its level is checked here, with or without a display.
+    std::optional<lw::InputScript> script;
+    if (opt.mode >= 0) {
+        lw::AppController::SelectedMode = opt.mode;
+        lw::AppController::SelectedLevelId = opt.level - 1;
+        lw::AppController::selectedweapon = weapon;
+        if (auto prepared = lw::scenes::prepareMission(lw::app::missionConfigFor(session), opt.mode,
+                                                       opt.level - 1);
+            !prepared) {
+            std::fprintf(stderr, "longwatch: %s\n", prepared.error().c_str());
+            return 2;
+        }
+        if (!opt.input.empty()) {
+            auto loaded = lw::loadInputScript(opt.input, opt.input, &lw::scenes::aimAt);
+            if (!loaded) {
+                std::fprintf(stderr, "longwatch: --input: %s\n", loaded.error().c_str());
+                return 2;
+            }
+            script = std::move(*loaded);
+        }
     }
 
     // Checked after the options and the data folder, so that their errors show with or without
@@ -186,17 +214,12 @@ int main(int argc, char** argv) {
         }
     };
 
-    lw::app::registerGameScenes(world, content);
-    // Until the mission scene stands on the table, the demonstration of the player's rig takes
-    // its build index, so that the shop's next button leads into a scene to shoot in.
-    lw::app::registerDemoScene(
-        world, lw::scene::kMission,
-        {.weapons = std::make_shared<const lw::templates::WeaponList>(std::move(*weapons)),
-         .weapon = weapon});
+    lw::app::registerGameScenes(world, content, session);
     world.sceneLoaded().subscribe([&world](int index) {
         lw::log::info("scene ", index, " '", world.activeSceneName(), "' loaded");
     });
     world.loadScene(opt.scene);
+    if (script) world.system<lw::Input>().play(std::move(*script));
 
     const bool fixedStep = !opt.screenshot.empty();
     const int limit = opt.benchFrames > 0 ? opt.benchFrames : opt.frames;

@@ -1,6 +1,7 @@
 #include "app/longwatch/options.h"
 
 #include "app/common/arg_reader.h"
+#include "core/app_controller.h"
 
 namespace lw::app {
 const char* usage() {
@@ -18,6 +19,9 @@ const char* usage() {
            "  --frames N          frames to run before exiting (default: until closed)\n"
            "  --weapon W          hold rifle W of the weapon list (0 is the first; default: the\n"
            "                      saved selection)\n"
+           "  --mode M --level L  play a mission straight away (scene 4): mode 0 standard,\n"
+           "                      1 zombie, 2 prison, 3 gunship; level 1-40 (standard) or 1-10\n"
+           "  --input FILE        play a timed input script in the mission (see longwatch-sim)\n"
            "  --bench-frames N    run N frames as fast as possible, then print the time to the\n"
            "                      first frame, frame times and memory, and exit\n"
            "  --help              this text\n"
@@ -69,6 +73,13 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         } else if (in.is("--weapon")) {
             good =
                 in.number(o.weapon, "a weapon index of at least 0", [](int v) { return v >= 0; });
+        } else if (in.is("--mode")) {
+            good = in.number(o.mode, "a mode number 0 to 3",
+                             [](int v) { return v >= 0 && v < kModeCount; });
+        } else if (in.is("--level")) {
+            good = in.number(o.level, "a level number from 1", [](int v) { return v >= 1; });
+        } else if (in.is("--input")) {
+            good = in.value(o.input, "needs a file");
         } else if (in.is("--bench-frames")) {
             good = in.number(o.benchFrames, "a whole number of frames of at least 1", atLeastOne);
         } else {
@@ -76,6 +87,16 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         }
         if (!good) return Failure{in.error()};
     }
+    if ((o.mode >= 0) != (o.level >= 0)) {
+        return Failure{o.mode >= 0 ? "--mode: needs --level too" : "--level: needs --mode too"};
+    }
+    if (o.mode >= 0 && o.level > levelCountOfMode(o.mode)) {
+        return Failure{"--level: mode " + std::to_string(o.mode) + " has levels 1 to " +
+                       std::to_string(levelCountOfMode(o.mode)) + ", got " +
+                       std::to_string(o.level)};
+    }
+    if (o.mode < 0 && !o.input.empty()) return Failure{"--input: needs --mode and --level"};
+    if (o.mode >= 0) o.scene = 4;
     if (!o.screenshot.empty() && !framesGiven) o.frames = 1;
     if (!o.screenshot.empty() && o.benchFrames > 0) {
         return Failure{"--bench-frames: cannot be combined with --screenshot"};

@@ -18,6 +18,10 @@ struct Options {
     int benchFrames = 0;     // > 0: run this many frames without vsync and print timings
     int weapon = -1;         // the rifle to hold; -1: the saved selection
     int scene = 0;           // build index of the first scene
+    // A mission straight away (scene 4): mode 0..3 and level number 1.., -1 when not given.
+    int mode = -1;
+    int level = -1;
+    std::string input;  // a timed input script to play from the start
     bool help = false;
 };
 

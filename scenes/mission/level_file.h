@@ -133,7 +133,7 @@ struct Level {
     Volume escape;
     // gunship
     float helicopterSpeed = 8.f;
-    Vec3 seat{0.f, 0.6f, 1.2f};  // the firing position in the helicopter, from its origin
+    Vec3 seat{1.3f, 0.25f, 0.4f};  // the firing seat in the door, from the helicopter's origin
     std::vector<GunshipWave> gunshipWaves;
 };
 

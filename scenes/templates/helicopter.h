@@ -11,7 +11,7 @@
 namespace lw::templates {
 
 struct HelicopterOptions {
-    Vec3 seat{1.1f, 0.25f, 0.4f};  // the firing position, from the root
+    Vec3 seat{1.3f, 0.25f, 0.4f};  // the firing position, from the root
     float seatYaw = 90.f;          // looking out of the right-hand door
 };
 
