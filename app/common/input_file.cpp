@@ -58,7 +58,8 @@ Result<InputScript> parseInputScript(std::string_view text, const std::string& l
         if (w.empty()) continue;
         const std::string at = label + ":" + std::to_string(number) + ": ";
         float t = 0.f;
-        if (!seconds(w[0], t)) return Failure{at + "expected a time in seconds, got '" + w[0] + "'"};
+        if (!seconds(w[0], t))
+            return Failure{at + "expected a time in seconds, got '" + w[0] + "'"};
         if (w.size() < 2) return Failure{at + "expected a step after the time"};
         const std::string& step = w[1];
         auto args = [&](std::size_t n) { return w.size() == n + 2; };

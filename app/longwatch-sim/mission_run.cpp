@@ -54,9 +54,7 @@ Result<void> prepareMissionRun(World& world, Session& session, const Options& op
 
     scenes::MissionSceneConfig config;
     config.contentDir = session.contentDir();
-    config.label = [&session](std::string_view relative) {
-        return session.contentLabel(relative);
-    };
+    config.label = [&session](std::string_view relative) { return session.contentLabel(relative); };
     config.settings = session.settings();
     // Checked before the run so that a bad level is one line and exit 2, not an empty scene.
     auto prepared = scenes::prepareMission(config, options.mode, options.level - 1);

@@ -191,6 +191,8 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
     }
     v.fieldOfView = scope.fieldOfView;
     v.fade = 0.f;
+    // The scope sees past the rifle it sits on: nothing within a metre of the lens belongs in it.
+    v.nearClip = std::max(v.nearClip, 1.f);
     const int size = static_cast<int>(std::ceil(2.f * r));
     const int x = static_cast<int>(std::floor(c.x - r));
     const int y = static_cast<int>(std::floor(static_cast<float>(screen.y) - c.y - r));

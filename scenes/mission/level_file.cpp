@@ -16,7 +16,7 @@ namespace {
 using content::JsonCheck;
 using nlohmann::json;
 
-constexpr float kFar = 5000.f;     // m: no coordinate of a level lies farther out
+constexpr float kFar = 5000.f;         // m: no coordinate of a level lies farther out
 constexpr std::size_t kMaxList = 512;  // entries of any list in a level
 
 // The checks of one file; each read records the first problem and returns a neutral value.
@@ -155,28 +155,27 @@ struct ModeKeys {
 };
 
 const std::initializer_list<std::string_view> kStandardKeys = {
-    "name",  "targets",  "prize", "ground", "firing",      "props",      "buildings",
-    "trees", "paths",    "checkpoints", "cameras", "enemies", "bystanders"};
+    "name",  "targets", "prize",       "ground",  "firing",  "props",     "buildings",
+    "trees", "paths",   "checkpoints", "cameras", "enemies", "bystanders"};
 const std::initializer_list<std::string_view> kZombieKeys = {
-    "name",  "targets", "prize",       "ground",   "firing", "props", "buildings", "trees",
-    "paths", "checkpoints", "briefing", "gate",  "spawners", "waves", "speed"};
+    "name",  "targets",     "prize",    "ground", "firing",   "props", "buildings", "trees",
+    "paths", "checkpoints", "briefing", "gate",   "spawners", "waves", "speed"};
 const std::initializer_list<std::string_view> kPrisonKeys = {
-    "name",  "targets", "prize",       "ground",   "firing",   "props", "buildings", "trees",
+    "name",  "targets",     "prize",    "ground", "firing",   "props", "buildings", "trees",
     "paths", "checkpoints", "briefing", "escape", "spawners", "waves", "speed"};
 const std::initializer_list<std::string_view> kGunshipKeys = {
-    "name",  "targets", "prize", "ground",     "firing", "props", "buildings",
+    "name",  "targets", "prize",       "ground",  "firing",     "props", "buildings",
     "trees", "paths",   "checkpoints", "cameras", "helicopter", "waves"};
 
-void readActor(Reader& in, const json& value, const std::string& at, bool enemy,
-               const Level& level, Actor& actor) {
+void readActor(Reader& in, const json& value, const std::string& at, bool enemy, const Level& level,
+               Actor& actor) {
     if (!value.is_object()) {
         in.fail(at, "expected an object");
         return;
     }
     static const std::initializer_list<std::string_view> kEnemy = {"kind", "at", "yaw", "state",
-                                                                    "path"};
-    static const std::initializer_list<std::string_view> kBystander = {"kind", "at", "yaw",
-                                                                        "path"};
+                                                                   "path"};
+    static const std::initializer_list<std::string_view> kBystander = {"kind", "at", "yaw", "path"};
     for (auto it = value.begin(); it != value.end(); ++it) {
         const auto& allowed = enemy ? kEnemy : kBystander;
         bool known = false;
@@ -191,9 +190,9 @@ void readActor(Reader& in, const json& value, const std::string& at, bool enemy,
     const bool kindKnown = enemy ? templates::enemyKindFromName(actor.kind).has_value()
                                  : templates::bystanderKindFromName(actor.kind).has_value();
     if (!kindKnown) {
-        in.fail(JsonCheck::member(at, "kind"),
-                std::string("unknown ") + (enemy ? "enemy" : "bystander") + " kind \"" +
-                    actor.kind + "\"");
+        in.fail(JsonCheck::member(at, "kind"), std::string("unknown ") +
+                                                   (enemy ? "enemy" : "bystander") + " kind \"" +
+                                                   actor.kind + "\"");
         return;
     }
     actor.at = in.point(value, at, "at");
@@ -235,8 +234,8 @@ void readCommon(Reader& in, const json& root, Level& level) {
         level.coins = in.integer(*prize, "prize", "coins", 0, 100000, 0);
         level.gems = in.integer(*prize, "prize", "gems", 0, 10000, 0);
     }
-    if (const json* g = in.object(root, "", "ground",
-                                  {"size", "flat", "relief", "seed", "colour", "water"})) {
+    if (const json* g =
+            in.object(root, "", "ground", {"size", "flat", "relief", "seed", "colour", "water"})) {
         Ground& ground = level.ground;
         ground.size = in.number(*g, "ground", "size", 100.f, 4000.f, ground.size);
         ground.flat = in.number(*g, "ground", "flat", 10.f, 2000.f, ground.flat, true);
@@ -418,11 +417,16 @@ void readSpawning(Reader& in, const json& root, Level& level) {
 
 const char* modeFolder(int mode) {
     switch (mode) {
-        case kStandardMode: return "standard";
-        case kZombieMode: return "zombie";
-        case kPrisonMode: return "prison";
-        case kGunshipMode: return "gunship";
-        default: return "";
+        case kStandardMode:
+            return "standard";
+        case kZombieMode:
+            return "zombie";
+        case kPrisonMode:
+            return "prison";
+        case kGunshipMode:
+            return "gunship";
+        default:
+            return "";
     }
 }
 
@@ -438,11 +442,10 @@ Result<Level> parseLevel(std::string_view text, const std::string& label, int mo
     const std::optional<json> parsed = check.parse(text);
     if (!parsed) return Failure{check.error()};
     const json& root = *parsed;
-    const std::initializer_list<std::string_view> keys =
-        mode == kStandardMode  ? kStandardKeys
-        : mode == kZombieMode  ? kZombieKeys
-        : mode == kPrisonMode  ? kPrisonKeys
-                               : kGunshipKeys;
+    const std::initializer_list<std::string_view> keys = mode == kStandardMode ? kStandardKeys
+                                                         : mode == kZombieMode ? kZombieKeys
+                                                         : mode == kPrisonMode ? kPrisonKeys
+                                                                               : kGunshipKeys;
     if (!check.object(root, "") || !check.onlyKeys(root, "", keys)) return Failure{check.error()};
 
     Level level;
@@ -500,8 +503,8 @@ Result<Level> parseLevel(std::string_view text, const std::string& label, int mo
             level.gunshipWaves.push_back(std::move(wave));
         }
         if (!in.failed() && total != level.targets) {
-            in.fail("targets", "expected the enemies of all waves together (" +
-                                   std::to_string(total) + ")");
+            in.fail("targets",
+                    "expected the enemies of all waves together (" + std::to_string(total) + ")");
         }
     }
     if (in.failed()) return Failure{check.error()};
@@ -524,7 +527,8 @@ Result<Objectives> parseObjectives(std::string_view text, const std::string& lab
         return Failure{check.error()};
     }
     Objectives out;
-    for (auto [key, mode] : {std::pair{"standard", kStandardMode}, std::pair{"gunship", kGunshipMode}}) {
+    for (auto [key, mode] :
+         {std::pair{"standard", kStandardMode}, std::pair{"gunship", kGunshipMode}}) {
         auto asset = std::make_shared<LevelObjectives>();
         const json* list = in.array(*parsed, "", key, 1);
         if (list && list->size() > static_cast<std::size_t>(levelCountOfMode(mode))) {
@@ -535,7 +539,8 @@ Result<Objectives> parseObjectives(std::string_view text, const std::string& lab
             const std::string at = JsonCheck::index(key, i);
             const json& e = (*list)[i];
             if (!check.object(e, at) || !check.onlyKeys(e, at, {"headline", "briefing"})) break;
-            asset->LevelsObjects.push_back({in.text(e, at, "briefing"), in.text(e, at, "headline")});
+            asset->LevelsObjects.push_back(
+                {in.text(e, at, "briefing"), in.text(e, at, "headline")});
         }
         (mode == kStandardMode ? out.standard : out.gunship) = asset;
     }

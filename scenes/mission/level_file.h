@@ -28,9 +28,9 @@ const char* modeFolder(int mode);
 std::filesystem::path levelPath(int mode, int level);
 
 struct Ground {
-    float size = 800.f;    // m, square, centred on the origin
-    float flat = 150.f;    // m around the origin kept at height 0 (the play area)
-    float relief = 12.f;   // m of the hills beyond it
+    float size = 800.f;   // m, square, centred on the origin
+    float flat = 150.f;   // m around the origin kept at height 0 (the play area)
+    float relief = 12.f;  // m of the hills beyond it
     int seed = 1;
     Colour colour{0.36f, 0.45f, 0.25f, 1.f};
     std::optional<float> waterLevel;  // a sea or lake plane at this height

@@ -1,6 +1,8 @@
 #include "scenes/mission/mission_hud.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "menus/loading.h"
 #include "mission/type_writer_effect.h"
@@ -84,7 +86,11 @@ struct Builder {
     Button& pill(Transform& parent, const char* name, const char* caption, Vec2 anchor,
                  Vec2 position, Vec2 size, Color face, bool active = true) {
         RectTransform& r = rect(name, parent, anchor, Vec2(0.5f), position, size, active);
-        return button(r, face, caption, static_cast<int>(size.y * 0.42f));
+        // Short captions fill the height; long ones are held to the width.
+        const float letters =
+            static_cast<float>(std::max<std::size_t>(1, std::string_view(caption).size()));
+        const float font = std::min(size.y * 0.42f, size.x * 1.5f / letters);
+        return button(r, face, caption, static_cast<int>(font));
     }
     void tapOnClick(Button& b, std::string_view input) {
         World* w = &world;
@@ -118,15 +124,14 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.Scope = &scope.gameObject();
     RectTransform& overlay = fill("ScopeOverlay", scope.transform(), false);
     out.scopeOverlay = &overlay.gameObject();
-    RectTransform& zoomPanel =
-        rect("ZoomSlider", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f}, {-40.f, 30.f},
-             {44.f, 320.f});
+    RectTransform& zoomPanel = rect("ZoomSlider", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f},
+                                    {-40.f, 30.f}, {44.f, 320.f});
     paint(zoomPanel, kGlass, ImageShape::RoundedRectangle, 22.f);
     RectTransform& area = fill("FillArea", zoomPanel.transform());
     area.sizeDelta = {-14.f, -14.f};
     RectTransform& zoomFill = fill("Fill", area.transform());
-    paint(zoomFill, {0.95f, 0.75f, 0.3f, 0.9f}, ImageShape::RoundedRectangle, 14.f)
-        .raycastTarget = false;
+    paint(zoomFill, {0.95f, 0.75f, 0.3f, 0.9f}, ImageShape::RoundedRectangle, 14.f).raycastTarget =
+        false;
     RectTransform& handle = createUiObject("Handle", &area.transform());
     handle.sizeDelta = {34.f, 34.f};
     paint(handle, kWhite, ImageShape::Ellipse).raycastTarget = false;
@@ -145,8 +150,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     Transform& play = controls.transform();
     Button& fireRight = b.pill(play, "FireRight", "FIRE", {1.f, 0.f}, {-120.f, 120.f},
                                {170.f, 170.f}, {0.8f, 0.16f, 0.12f, 0.88f}, false);
-    Button& fireLeft = b.pill(play, "FireLeft", "FIRE", {0.f, 0.f}, {120.f, 200.f},
-                              {130.f, 130.f}, {0.8f, 0.16f, 0.12f, 0.8f}, false);
+    Button& fireLeft = b.pill(play, "FireLeft", "FIRE", {0.f, 0.f}, {120.f, 200.f}, {130.f, 130.f},
+                              {0.8f, 0.16f, 0.12f, 0.8f}, false);
     Button& zoomBtn = b.pill(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-300.f, 90.f}, {110.f, 110.f},
                              {0.2f, 0.34f, 0.52f, 0.88f}, false);
     Button& reload = b.pill(play, "ReloadBtn", "R", {1.f, 0.f}, {-120.f, 290.f}, {90.f, 90.f},
@@ -164,44 +169,42 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     out.playLayout = {fireRight.gameObject().getComponent<RectTransform>(),
                       fireLeft.gameObject().getComponent<RectTransform>(),
                       zoomBtn.gameObject().getComponent<RectTransform>(),
-                      reload.gameObject().getComponent<RectTransform>(), &ammoBox,
+                      reload.gameObject().getComponent<RectTransform>(),
+                      &ammoBox,
                       &zoomPanel};
 
     // ---- the status panel and pause button, always on ----
-    RectTransform& status = rect("Status", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -20.f},
-                                 {320.f, 92.f});
+    RectTransform& status =
+        rect("Status", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -20.f}, {320.f, 92.f});
     paint(status, kGlass);
-    RectTransform& levelBox = rect("LevelBox", status.transform(), {0.f, 1.f}, {0.f, 1.f},
-                                   {16.f, -8.f}, {110.f, 40.f});
-    label(levelBox, "Caption", "LEVEL", 18, TextAnchor::MiddleLeft, false,
-          {1.f, 1.f, 1.f, 0.7f});
-    RectTransform& levelNumber = rect("LevelNumberBox", status.transform(), {0.f, 1.f},
-                                      {0.f, 1.f}, {90.f, -8.f}, {80.f, 40.f});
+    RectTransform& levelBox =
+        rect("LevelBox", status.transform(), {0.f, 1.f}, {0.f, 1.f}, {16.f, -8.f}, {110.f, 40.f});
+    label(levelBox, "Caption", "LEVEL", 18, TextAnchor::MiddleLeft, false, {1.f, 1.f, 1.f, 0.7f});
+    RectTransform& levelNumber = rect("LevelNumberBox", status.transform(), {0.f, 1.f}, {0.f, 1.f},
+                                      {90.f, -8.f}, {80.f, 40.f});
     hud.LevelNumber = &label(levelNumber, "LevelNumber", "", 28, TextAnchor::MiddleLeft);
-    RectTransform& kills = rect("Kills", status.transform(), {0.f, 0.f}, {0.f, 0.f},
-                                {16.f, 8.f}, {290.f, 38.f});
-    label(kills, "Caption", "TARGETS", 18, TextAnchor::MiddleLeft, false,
-          {1.f, 1.f, 1.f, 0.7f});
-    RectTransform& killCount = rect("EnemyCounterBox", kills.transform(), {0.f, 0.5f},
-                                    {0.f, 0.5f}, {110.f, 0.f}, {60.f, 38.f});
-    hud.EnemyCounter = &label(killCount, "EnemyCounter", "0", 28, TextAnchor::MiddleRight, true,
-                              kGold);
-    RectTransform& slash = rect("Slash", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
-                                {172.f, 0.f}, {20.f, 38.f});
+    RectTransform& kills =
+        rect("Kills", status.transform(), {0.f, 0.f}, {0.f, 0.f}, {16.f, 8.f}, {290.f, 38.f});
+    label(kills, "Caption", "TARGETS", 18, TextAnchor::MiddleLeft, false, {1.f, 1.f, 1.f, 0.7f});
+    RectTransform& killCount = rect("EnemyCounterBox", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
+                                    {110.f, 0.f}, {60.f, 38.f});
+    hud.EnemyCounter =
+        &label(killCount, "EnemyCounter", "0", 28, TextAnchor::MiddleRight, true, kGold);
+    RectTransform& slash =
+        rect("Slash", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f}, {172.f, 0.f}, {20.f, 38.f});
     label(slash, "Text", "/", 26);
     RectTransform& totalBox = rect("TotalToKillBox", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
                                    {194.f, 0.f}, {60.f, 38.f});
     hud.TotalToKill = &label(totalBox, "TotalToKill", "", 28, TextAnchor::MiddleLeft);
-    Button& pause = b.pill(top, "PauseBtn", "II", {1.f, 1.f}, {-58.f, -58.f}, {76.f, 76.f},
-                           kGlass);
+    Button& pause = b.pill(top, "PauseBtn", "II", {1.f, 1.f}, {-58.f, -58.f}, {76.f, 76.f}, kGlass);
     UIManager* h = &hud;
     pause.onClick.subscribe([h] { h->Pausebtn(); });
     out.playLayout.push_back(&status);
     out.playLayout.push_back(pause.gameObject().getComponent<RectTransform>());
 
     if (options.gateBar) {
-        RectTransform& gate = rect("GateHealth", top, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -26.f},
-                                   {360.f, 30.f});
+        RectTransform& gate =
+            rect("GateHealth", top, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -26.f}, {360.f, 30.f});
         paint(gate, kGlass, ImageShape::RoundedRectangle, 15.f);
         RectTransform& gateFill = fill("Fill", gate.transform());
         gateFill.sizeDelta = {-8.f, -8.f};
@@ -220,8 +223,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     tutorial.gameObject().addComponent<CanvasGroup>().blocksRaycasts = false;
     hud.TutorialGameObject = &tutorial.gameObject();
     auto hint = [&](const char* name, Vec2 anchor, Vec2 position, const char* text) {
-        RectTransform& r = rect(name, tutorial.transform(), anchor, Vec2(0.5f), position,
-                                {300.f, 48.f}, false);
+        RectTransform& r =
+            rect(name, tutorial.transform(), anchor, Vec2(0.5f), position, {300.f, 48.f}, false);
         paint(r, {0.98f, 0.86f, 0.3f, 0.92f}, ImageShape::RoundedRectangle, 24.f);
         label(r, "Text", text, 22, TextAnchor::MiddleCenter, true, {0.1f, 0.1f, 0.1f, 1.f});
         return &r.gameObject();
@@ -233,18 +236,18 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around");
 
     // ---- the briefing ----
-    RectTransform& objective = rect("ObjectivePanel", top, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                    {0.f, 0.f}, {760.f, 360.f}, false);
+    RectTransform& objective =
+        rect("ObjectivePanel", top, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 360.f}, false);
     paint(objective, kPanel, ImageShape::RoundedRectangle, 24.f);
     objective.gameObject().addComponent<Outline>().effectColor = {1.f, 0.82f, 0.32f, 0.5f};
     hud.ObjectivePanel = &objective.gameObject();
-    RectTransform& objectiveTitle = rect("Title", objective.transform(), {0.5f, 1.f},
-                                         {0.5f, 1.f}, {0.f, -18.f}, {700.f, 50.f});
+    RectTransform& objectiveTitle =
+        rect("Title", objective.transform(), {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -18.f}, {700.f, 50.f});
     label(objectiveTitle, "Text", "MISSION BRIEFING", 32, TextAnchor::MiddleCenter, true, kGold);
-    RectTransform& objectiveBody = rect("Body", objective.transform(), {0.5f, 0.5f},
-                                        {0.5f, 0.5f}, {0.f, 10.f}, {680.f, 180.f});
-    hud.ObjectiveText = &label(objectiveBody, "ObjectiveText", "", 26, TextAnchor::UpperLeft,
-                               false);
+    RectTransform& objectiveBody = rect("Body", objective.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {0.f, 10.f}, {680.f, 180.f});
+    hud.ObjectiveText =
+        &label(objectiveBody, "ObjectiveText", "", 26, TextAnchor::UpperLeft, false);
     Button& start = b.pill(objective.transform(), "StartBtn", "START", {0.5f, 0.f}, {0.f, 56.f},
                            {240.f, 68.f}, {0.2f, 0.58f, 0.3f, 1.f}, false);
     start.onClick.subscribe([h] {
@@ -269,29 +272,29 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     Button& restart = b.pill(pausePanel.transform(), "RestartBtn", "RESTART", {0.5f, 0.5f},
                              {-170.f, -80.f}, {300.f, 72.f}, {0.25f, 0.4f, 0.62f, 1.f});
     restart.onClick.subscribe([h] { h->RestartBtn(); });
-    Button& home = b.pill(pausePanel.transform(), "HomeBtn", "HOME", {0.5f, 0.5f},
-                          {170.f, -80.f}, {300.f, 72.f}, {0.45f, 0.3f, 0.2f, 1.f});
+    Button& home = b.pill(pausePanel.transform(), "HomeBtn", "HOME", {0.5f, 0.5f}, {170.f, -80.f},
+                          {300.f, 72.f}, {0.45f, 0.3f, 0.2f, 1.f});
     home.onClick.subscribe([h] { h->HomeBtn(); });
 
     // ---- result panels ----
     auto resultPanel = [&](const char* name, const char* title, Color titleColour) {
         RectTransform& panel = fill(name, top, false);
         paint(panel, {0.f, 0.f, 0.f, 0.55f}, ImageShape::Rectangle);
-        RectTransform& card = rect("Card", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                   {0.f, 0.f}, {720.f, 560.f});
+        RectTransform& card =
+            rect("Card", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {720.f, 560.f});
         paint(card, kPanel, ImageShape::RoundedRectangle, 26.f);
-        RectTransform& head = rect("Title", card.transform(), {0.5f, 1.f}, {0.5f, 1.f},
-                                   {0.f, -20.f}, {680.f, 64.f});
+        RectTransform& head =
+            rect("Title", card.transform(), {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -20.f}, {680.f, 64.f});
         label(head, "Text", title, 44, TextAnchor::MiddleCenter, true, titleColour);
         return std::pair<RectTransform*, RectTransform*>{&panel, &card};
     };
     auto prizeRow = [&](RectTransform& card, const char* name, float y, const char* caption,
                         Color colour) {
-        RectTransform& row = rect(name, card.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, y},
-                                  {420.f, 44.f});
+        RectTransform& row =
+            rect(name, card.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, y}, {420.f, 44.f});
         label(row, "Caption", caption, 26, TextAnchor::MiddleLeft, false);
-        RectTransform& value = rect("Value", row.transform(), {1.f, 0.5f}, {1.f, 0.5f},
-                                    {0.f, 0.f}, {200.f, 44.f});
+        RectTransform& value =
+            rect("Value", row.transform(), {1.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.f}, {200.f, 44.f});
         return &label(value, "Text", "0", 30, TextAnchor::MiddleRight, true, colour);
     };
 
@@ -319,17 +322,17 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.TotalGemsText = prizeRow(*completeCard, "Gems", -6.f, "Gems", {0.55f, 0.85f, 1.f, 1.f});
     hud.HeadshotText = prizeRow(*completeCard, "Headshots", -52.f, "Head shots", kWhite);
     hud.TotalKillText = prizeRow(*completeCard, "Kills", -98.f, "Kills", kWhite);
-    RectTransform& stamp = rect("MissionStamp", completeCard->transform(), {1.f, 1.f},
-                                {0.5f, 0.5f}, {-90.f, -70.f}, {180.f, 70.f}, false);
+    RectTransform& stamp = rect("MissionStamp", completeCard->transform(), {1.f, 1.f}, {0.5f, 0.5f},
+                                {-90.f, -70.f}, {180.f, 70.f}, false);
     stamp.gameObject().transform().setLocalEulerAngles({0.f, 0.f, -14.f});
     paint(stamp, {0.75f, 0.12f, 0.1f, 0.9f}, ImageShape::RoundedRectangle, 10.f);
     label(stamp, "Text", "ACCOMPLISHED", 20);
     reveal._missionStamp = &stamp.gameObject();
     const char* offers[] = {"WATCH AD: 2x PRIZE", "WATCH AD: 3x PRIZE"};
     for (int i = 0; i < options.rewardOffers && i < 2; ++i) {
-        Button& offer = b.pill(completeCard->transform(), i == 0 ? "Offer2xBtn" : "Offer3xBtn",
-                               offers[i], {0.5f, 0.f}, {-150.f, 60.f}, {300.f, 64.f},
-                               {0.55f, 0.35f, 0.75f, 1.f}, false);
+        Button& offer =
+            b.pill(completeCard->transform(), i == 0 ? "Offer2xBtn" : "Offer3xBtn", offers[i],
+                   {0.5f, 0.f}, {-150.f, 60.f}, {300.f, 64.f}, {0.55f, 0.35f, 0.75f, 1.f}, false);
         reveal._rewardsBtn.push_back(&offer.gameObject());
     }
     Button& next = b.pill(completeCard->transform(), "NextBtn", "CONTINUE", {0.5f, 0.f},
@@ -345,9 +348,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.LevelFailQuote = &label(quote, "LevelFailQuote", "", 26, TextAnchor::MiddleCenter, false);
     hud.FailTotalPrizeTxt = prizeRow(*failedCard, "Coins", -10.f, "Coins", kGold);
     hud.FailTotalGemText = prizeRow(*failedCard, "Gems", -56.f, "Gems", {0.55f, 0.85f, 1.f, 1.f});
-    Button& failRestart = b.pill(failedCard->transform(), "FailRestartBtn", "RETRY",
-                                 {0.5f, 0.f}, {-170.f, 60.f}, {300.f, 64.f},
-                                 {0.25f, 0.4f, 0.62f, 1.f});
+    Button& failRestart = b.pill(failedCard->transform(), "FailRestartBtn", "RETRY", {0.5f, 0.f},
+                                 {-170.f, 60.f}, {300.f, 64.f}, {0.25f, 0.4f, 0.62f, 1.f});
     failRestart.onClick.subscribe([h] { h->RestartBtn(); });
     Button& failHome = b.pill(failedCard->transform(), "FailHomeBtn", "HOME", {0.5f, 0.f},
                               {170.f, 60.f}, {300.f, 64.f}, {0.45f, 0.3f, 0.2f, 1.f});
@@ -362,16 +364,16 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     Loading& loading = root.gameObject().addComponent<Loading>();
     RectTransform& loadingPanel = fill("LoadingPanel", top, false);
     paint(loadingPanel, {0.04f, 0.05f, 0.06f, 1.f}, ImageShape::Rectangle);
-    RectTransform& barBack = rect("Bar", loadingPanel.transform(), {0.5f, 0.f}, {0.5f, 0.f},
-                                  {0.f, 90.f}, {760.f, 26.f});
+    RectTransform& barBack =
+        rect("Bar", loadingPanel.transform(), {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 90.f}, {760.f, 26.f});
     paint(barBack, {1.f, 1.f, 1.f, 0.15f}, ImageShape::RoundedRectangle, 13.f);
     RectTransform& barFill = fill("Fill", barBack.transform());
     Image& bar = paint(barFill, kGold, ImageShape::RoundedRectangle, 13.f);
     bar.type = ImageType::Filled;
     bar.fillMethod = FillMethod::Horizontal;
     bar.setFillAmount(0.f);
-    RectTransform& percent = rect("Percent", loadingPanel.transform(), {0.5f, 0.f},
-                                  {0.5f, 0.f}, {0.f, 126.f}, {200.f, 40.f});
+    RectTransform& percent = rect("Percent", loadingPanel.transform(), {0.5f, 0.f}, {0.5f, 0.f},
+                                  {0.f, 126.f}, {200.f, 40.f});
     RectTransform& tip = rect("Tip", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                               {0.f, 0.f}, {900.f, 120.f});
     loading.loadingPanel = &loadingPanel.gameObject();

@@ -13,6 +13,7 @@
 #include "core/audio_manager.h"
 #include "core/sound_list.h"
 #include "menus/loading.h"
+#include "menus/loading_tips.h"
 #include "mission/game_manager.h"
 #include "mission/gate_health_script.h"
 #include "mission/gunship_level_manager.h"
@@ -21,7 +22,6 @@
 #include "mission/mission_modes.h"
 #include "mission/prison_level_manager.h"
 #include "mission/type_writer_effect.h"
-#include "menus/loading_tips.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
 #include "platform/ballistics/bullet_time.h"
@@ -166,10 +166,9 @@ struct LevelBuild {
     void buildings() {
         int n = 0;
         for (const levels::Building& b : level.buildings) {
-            GameObject& house = child("Building " + std::to_string(n++), Vec3(b.at.x, 0.f, b.at.y),
-                                      b.yaw);
-            shape(house, "Walls", MeshKind::Box, b.size, Vec3(0.f, b.size.y * 0.5f, 0.f),
-                  b.colour);
+            GameObject& house =
+                child("Building " + std::to_string(n++), Vec3(b.at.x, 0.f, b.at.y), b.yaw);
+            shape(house, "Walls", MeshKind::Box, b.size, Vec3(0.f, b.size.y * 0.5f, 0.f), b.colour);
             shape(house, "Roof", MeshKind::Box, {b.size.x + 0.8f, 0.5f, b.size.z + 0.8f},
                   {0.f, b.size.y + 0.25f, 0.f}, b.roof);
             shape(house, "Trim", MeshKind::Box, {b.size.x + 0.2f, 0.35f, b.size.z + 0.2f},
@@ -178,15 +177,15 @@ struct LevelBuild {
             const int columns = std::max(1, static_cast<int>(b.size.x / 3.5f));
             for (int f = 0; f < floors; ++f) {
                 for (int c = 0; c < columns; ++c) {
-                    const float x = (static_cast<float>(c) + 0.5f) * b.size.x /
-                                        static_cast<float>(columns) -
-                                    b.size.x * 0.5f;
-                    const float y = (static_cast<float>(f) + 0.55f) * b.size.y /
-                                    static_cast<float>(floors);
+                    const float x =
+                        (static_cast<float>(c) + 0.5f) * b.size.x / static_cast<float>(columns) -
+                        b.size.x * 0.5f;
+                    const float y =
+                        (static_cast<float>(f) + 0.55f) * b.size.y / static_cast<float>(floors);
                     for (float side : {-1.f, 1.f}) {
                         shape(house, "Window", MeshKind::Box, {1.2f, 1.3f, 0.12f},
-                              {x, y, side * (b.size.z * 0.5f + 0.02f)},
-                              {0.13f, 0.17f, 0.22f, 1.f}, 0.2f);
+                              {x, y, side * (b.size.z * 0.5f + 0.02f)}, {0.13f, 0.17f, 0.22f, 1.f},
+                              0.2f);
                     }
                 }
             }
@@ -293,9 +292,9 @@ struct LevelBuild {
     void bystanders() {
         for (const levels::Actor& actor : level.bystanders) {
             const auto kind = *templates::bystanderKindFromName(actor.kind);
-            GameObject& person = world.instantiate(
-                templates::bystander(kind), root.transform().transformPoint(actor.at),
-                yawRotation(actor.yaw), &root.transform());
+            GameObject& person = world.instantiate(templates::bystander(kind),
+                                                   root.transform().transformPoint(actor.at),
+                                                   yawRotation(actor.yaw), &root.transform());
             if (!actor.path.empty()) {
                 if (auto* civilian = person.getComponent<HostageGirlAndCivilian>()) {
                     PathFollower& walk = person.addComponent<PathFollower>();
@@ -338,9 +337,9 @@ struct LevelBuild {
         const Colour iron{0.3f, 0.3f, 0.32f, 1.f}, timber{0.5f, 0.36f, 0.22f, 1.f};
         const int planks = std::max(2, static_cast<int>(level.gateWidth / 1.2f));
         for (int i = 0; i < planks; ++i) {
-            const float x = (static_cast<float>(i) + 0.5f) * level.gateWidth /
-                                static_cast<float>(planks) -
-                            level.gateWidth * 0.5f;
+            const float x =
+                (static_cast<float>(i) + 0.5f) * level.gateWidth / static_cast<float>(planks) -
+                level.gateWidth * 0.5f;
             GameObject& plank = world.createObject("Plank", &gate.transform());
             plank.transform().setLocalPosition({x, 1.4f, 0.f});
             plank.addComponent<MeshRenderer>(MeshKind::Box, Vec3(1.f, 2.8f, 0.25f),
@@ -369,9 +368,8 @@ void fillBriefing(MissionHud& hud, const Level& level) {
 GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud& hud,
                        GameObject& modeObject, GameObject*& seatOut) {
     const Level& level = mission.level;
-    GameObject& root = world.createObject("Level " + std::to_string(level.index + 1) + " " +
-                                              level.name,
-                                          &modeObject.transform());
+    GameObject& root = world.createObject(
+        "Level " + std::to_string(level.index + 1) + " " + level.name, &modeObject.transform());
     root.setActive(false);
     LevelBuild b{world, mission, level, root, {}};
     b.ground();
@@ -405,9 +403,8 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
             c.GemsPrize = level.gems;
             c._spawnPoint = &firing;
             c._objective = level.briefing;
-            auto spawners = b.spawners<ZombieSpawnerController>(templates::EnemyKind::Zombie,
-                                                                EnemyState::zombiechase,
-                                                                level.speed);
+            auto spawners = b.spawners<ZombieSpawnerController>(
+                templates::EnemyKind::Zombie, EnemyState::zombiechase, level.speed);
             for (const auto& names : level.waves) {
                 WavesSystem wave;
                 for (const std::string& name : names) wave.EnemyList.push_back(spawners.at(name));
@@ -423,9 +420,8 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
             c.GemsPrize = level.gems;
             c._spawnPoint = &firing;
             c._objective = level.briefing;
-            auto spawners = b.spawners<PrisonSpawnerController>(templates::EnemyKind::Prisoner,
-                                                                EnemyState::prisonchase,
-                                                                level.speed);
+            auto spawners = b.spawners<PrisonSpawnerController>(
+                templates::EnemyKind::Prisoner, EnemyState::prisonchase, level.speed);
             for (const auto& names : level.waves) {
                 PrisonWave wave;
                 for (const std::string& name : names) wave.EnemyList.push_back(spawners.at(name));
@@ -476,7 +472,8 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return root;
 }
@@ -500,8 +497,7 @@ Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionScene
         if (progress) progress(p);
     };
     auto label = [&](std::string_view relative) {
-        return config.label ? config.label(relative)
-                            : (config.contentDir / relative).string();
+        return config.label ? config.label(relative) : (config.contentDir / relative).string();
     };
     auto mission = std::make_shared<PreparedMission>();
     mission->settings = config.settings;
@@ -584,8 +580,8 @@ void buildMission(World& world, const PreparedMission& mission) {
 
     GameObject& pointerObject = world.createObject("EnemyPointer");
     pointerObject.addComponent<EnemyPointer>().IndicatorCanvasContainer = hud.indicatorCanvas;
-    EnemyGameSetting& enemies = world.createObject("EnemyGameSetting")
-                                    .addComponent<EnemyGameSetting>();
+    EnemyGameSetting& enemies =
+        world.createObject("EnemyGameSetting").addComponent<EnemyGameSetting>();
     enemies.AttackRange = 600.f;
     enemies.ZombieChaseRange = 600.f;
     enemies.StopDistanceFromGate = 1.6f;
@@ -643,8 +639,7 @@ void buildMission(World& world, const PreparedMission& mission) {
     for (int mode = 0; mode < kModeCount; ++mode) {
         GameObject& modeObject = world.createObject(modeNames[mode]);
         modeObject.setActive(false);
-        std::vector<Ref<GameObject>> levelObjects(
-            static_cast<std::size_t>(levelCountOfMode(mode)));
+        std::vector<Ref<GameObject>> levelObjects(static_cast<std::size_t>(levelCountOfMode(mode)));
         if (mode == level.mode && level.index < static_cast<int>(levelObjects.size())) {
             GameObject* seat = nullptr;
             levelObjects[static_cast<std::size_t>(level.index)] =
@@ -655,10 +650,18 @@ void buildMission(World& world, const PreparedMission& mission) {
             m._sBs = &bulletTime;
         };
         switch (mode) {
-            case kStandardMode: fillMode(modeObject.addComponent<CarrierMode>()); break;
-            case kZombieMode: fillMode(modeObject.addComponent<ZombieMode>()); break;
-            case kPrisonMode: fillMode(modeObject.addComponent<PrisonMode>()); break;
-            default: fillMode(modeObject.addComponent<GunshipMode>()); break;
+            case kStandardMode:
+                fillMode(modeObject.addComponent<CarrierMode>());
+                break;
+            case kZombieMode:
+                fillMode(modeObject.addComponent<ZombieMode>());
+                break;
+            case kPrisonMode:
+                fillMode(modeObject.addComponent<PrisonMode>());
+                break;
+            default:
+                fillMode(modeObject.addComponent<GunshipMode>());
+                break;
         }
         manager._gameModes.push_back(&modeObject);
     }

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "platform/engine/log.h"
@@ -207,8 +207,7 @@ const LossCase kLosses[] = {
     {"Civilian", 0, "civilian",
      pierVariant(R"({"bystanders": [{"kind": "civilian", "at": [-2, 1.2, 58], "yaw": 180}]})"),
      "11 click StartBtn\n13.5 tap Zoom\n" + aimAndFire(14.f, Vec3(-2.f, 2.3f, 58.f))},
-    {"Escaped", 0, "escaped",
-     pierVariant(R"({"paths": {"quay": [[2.5, 1.2, 60], [2.5, 1.2, 88]]},
+    {"Escaped", 0, "escaped", pierVariant(R"({"paths": {"quay": [[2.5, 1.2, 60], [2.5, 1.2, 88]]},
   "checkpoints": [{"at": [2.5, 2, 86], "size": [4, 4, 4]}],
   "enemies": [{"kind": "walker", "at": [2.5, 1.2, 60], "state": "runningstate", "path": "quay"}]})"),
      "11 click StartBtn\n"},
