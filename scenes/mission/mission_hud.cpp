@@ -125,7 +125,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     RectTransform& overlay = fill("ScopeOverlay", scope.transform(), false);
     out.scopeOverlay = &overlay.gameObject();
     RectTransform& zoomPanel = rect("ZoomSlider", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f},
-                                    {-40.f, 30.f}, {44.f, 320.f});
+                                    {-40.f, 130.f}, {44.f, 240.f});
     paint(zoomPanel, kGlass, ImageShape::RoundedRectangle, 22.f);
     RectTransform& area = fill("FillArea", zoomPanel.transform());
     area.sizeDelta = {-14.f, -14.f};
@@ -141,7 +141,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     zoom.handleRect = &handle;
     out.zoomBar = &zoom;
     RectTransform& zoomText = rect("ZoomLabel", overlay.transform(), {1.f, 0.5f}, {1.f, 0.5f},
-                                   {-24.f, -160.f}, {90.f, 36.f});
+                                   {-96.f, 130.f}, {80.f, 36.f});
     out.zoomLabel = &label(zoomText, "Text", "", 24, TextAnchor::MiddleCenter, true, kGold);
 
     // ---- in-play controls ----
@@ -171,7 +171,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
                       zoomBtn.gameObject().getComponent<RectTransform>(),
                       reload.gameObject().getComponent<RectTransform>(),
                       &ammoBox,
-                      &zoomPanel};
+                      &zoomPanel, &zoomText};
 
     // ---- the status panel and pause button, always on ----
     RectTransform& status =

@@ -1,0 +1,214 @@
+// The mission scene as built for every shipped level: the controller's modes and rigs, the
+// selected level's object and what its controller is given; the HUD's layout on landscape phone
+// screens from 16:9 to 20:9; the helicopter; and a restart through the loading overlay.
+
+#include <gtest/gtest.h>
+
+#include "core/app_controller.h"
+#include "menus/loading.h"
+#include "mission/game_manager.h"
+#include "mission/gunship_level_manager.h"
+#include "mission/level_manager.h"
+#include "mission/prison_level_manager.h"
+#include "mission/ui_manager.h"
+#include "mission/zombie_level_manager.h"
+#include "platform/navigation/navigation_system.h"
+#include "platform/sdk/analytics.h"
+#include "platform/storage/pref_store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/visual/mesh_renderer.h"
+#include "player/player_weapon_controller.h"
+#include "scenes/mission/mission_hud.h"
+#include "scenes/mission/mission_scene.h"
+#include "scenes/templates/helicopter.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/world_fixture.h"
+
+namespace lw {
+namespace {
+
+class MissionSceneTest : public test::WorldTest {
+  protected:
+    MissionSceneTest() {
+        m_store = PrefStore::openInMemory();
+        m_prefs = std::make_unique<ScopedPrefs>(*m_store);
+        config.contentDir = test::sourceDir() / "content";
+    }
+    ~MissionSceneTest() override { world.reset(); }
+
+    void load(int mode, int level) {
+        AppController::SelectedMode = mode;
+        AppController::SelectedLevelId = level;
+        AppController::selectedweapon = 1;
+        scenes::registerMissionScene(*world, config);
+        world->loadScene(scenes::kMissionSceneIndex);
+        ASSERT_EQ(scenes::lastMissionError(), "");
+        frames(1);
+    }
+
+    scenes::MissionSceneConfig config;
+
+  private:
+    std::unique_ptr<PrefStore> m_store;
+    std::unique_ptr<ScopedPrefs> m_prefs;
+    AnalyticsService m_analytics;
+    ScopedAnalytics m_scopedAnalytics{m_analytics};
+};
+
+template <class Level>
+Level* controllerOf(GameManager& manager, int mode, int index) {
+    GameObject& modeObject = *manager._gameModes[static_cast<std::size_t>(mode)];
+    for (Transform* child : modeObject.transform().children()) {
+        if (auto* level = child->gameObject().getComponent<Level>()) {
+            EXPECT_TRUE(child->gameObject().activeSelf()) << "level " << index;
+            return level;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MissionSceneTest, EveryShippedLevelBuildsWiredForItsMode) {
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        for (int index = 0; index < 3; ++index) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " level " << index + 1);
+            load(mode, index);
+            GameManager& manager = *GameManager::Instance;
+            ASSERT_EQ(manager._gameModes.size(), 4u);
+            for (int m = 0; m < 4; ++m) {
+                EXPECT_EQ(manager._gameModes[static_cast<std::size_t>(m)]->activeSelf(), m == mode);
+            }
+            ASSERT_GE(manager.Characters.size(), 2u) << "one rig per weapon";
+            for (const Ref<GameObject>& rig : manager.Characters) {
+                EXPECT_EQ(rig->transform().parent(), &manager.Player->transform());
+                EXPECT_NE(rig->getComponentInChildren<PlayerWeaponController>(true), nullptr);
+            }
+            EXPECT_TRUE(manager.Characters[1]->activeSelf()) << "the selected rig";
+            EXPECT_NE(world->system<NavigationSystem>().navMesh(), nullptr);
+            EXPECT_NE(UIManager::Instance.get(), nullptr);
+            auto level = levels::loadLevel(config.contentDir, mode, index, "level");
+            ASSERT_TRUE(level);
+            switch (mode) {
+                case kStandardMode: {
+                    LevelManager* c = controllerOf<LevelManager>(manager, mode, index);
+                    ASSERT_NE(c, nullptr);
+                    EXPECT_EQ(c->EnemyToKill, level->targets);
+                    EXPECT_EQ(c->LevelPrize, level->coins);
+                    EXPECT_GE(c->_cameras.size(), 2u);
+                    EXPECT_NE(c->_levelObjective, nullptr);
+                    EXPECT_EQ(world->findAllWithTag("Enemy").size(), level->enemies.size());
+                    break;
+                }
+                case kZombieMode: {
+                    ZombieLevelManager* c = controllerOf<ZombieLevelManager>(manager, mode, index);
+                    ASSERT_NE(c, nullptr);
+                    EXPECT_EQ(c->EnemyWaves.size(), level->waves.size());
+                    EXPECT_NE(world->findWithTag("Gate"), nullptr);
+                    break;
+                }
+                case kPrisonMode: {
+                    PrisonLevelManager* c = controllerOf<PrisonLevelManager>(manager, mode, index);
+                    ASSERT_NE(c, nullptr);
+                    EXPECT_EQ(c->EnemyWaves.size(), level->waves.size());
+                    EXPECT_NE(world->findObjectOfType<PrisonEscapePoint>(), nullptr);
+                    break;
+                }
+                default: {
+                    GunshipLevelManager* c = controllerOf<GunshipLevelManager>(manager, mode, index);
+                    ASSERT_NE(c, nullptr);
+                    EXPECT_EQ(c->EnemyWaves.size(), level->gunshipWaves.size());
+                    EXPECT_EQ(c->_currentLevelHeliPath.size(), level->gunshipWaves.size());
+                    EXPECT_GE(c->_transictionCameras.size(), 3u);
+                    EXPECT_EQ(c->_helicopterPath->path(), c->_currentLevelHeliPath[0].get());
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MissionSceneTest, TheStandardIntroPausesBehindTheTypedBriefingAndStartHandsOver) {
+    load(0, 1);
+    seconds(4.1f);
+    EXPECT_EQ(world->timeScale(), 0.f);
+    ASSERT_TRUE(UIManager::Instance->ObjectivePanel->activeSelf());
+    seconds(8.f);
+    Button* start = findButton(*world, "StartBtn");
+    ASSERT_NE(start, nullptr) << "shown once the briefing is typed";
+    EXPECT_EQ(UIManager::Instance->ObjectiveText->text,
+              "Two lookouts stand on the warehouse roofs. Take both before they call it in.");
+    ASSERT_TRUE(start->click());
+    EXPECT_FALSE(UIManager::Instance->ObjectivePanel->activeSelf()) << "the button hides it";
+    seconds(1.6f);
+    EXPECT_TRUE(GameManager::Instance->Player->activeSelf());
+    EXPECT_FALSE(GameManager::Instance->MainCamera->activeSelf());
+    EXPECT_EQ(PlayerWeaponController::Instance->m_ammoInMagazine, 4);
+}
+
+TEST_F(MissionSceneTest, RestartReloadsTheMissionThroughTheLoadingOverlay) {
+    load(1, 0);
+    seconds(1.f);
+    int loads = 0;
+    world->sceneLoaded().subscribe([&loads](int) { ++loads; });
+    UIManager::Instance->RestartBtn();
+    EXPECT_TRUE(UIManager::Instance->_loading->loadingPanel->activeSelf());
+    for (int i = 0; i < 600 && loads == 0; ++i) frames(1);
+    EXPECT_EQ(loads, 1);
+    frames(1);
+    EXPECT_EQ(world->activeSceneIndex(), scenes::kMissionSceneIndex);
+    EXPECT_NE(ZombieLevelManager::Instance.get(), nullptr);
+}
+
+// Every in-play element of the HUD on a landscape phone: inside the screen, overlapping nothing.
+TEST_F(MissionSceneTest, TheHudFitsSixteenByNineToTwentyByNineWithoutOverlaps) {
+    HudOptions options;
+    options.gateBar = true;
+    MissionHud hud = buildMissionHud(*world, options);
+    for (RectTransform* r : hud.playLayout) r->gameObject().setActive(true);
+    for (Vec2 screen : {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2400.f, 1080.f),
+                        Vec2(1600.f, 720.f)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        std::vector<Rect> rects;
+        for (RectTransform* r : hud.playLayout) {
+            const ElementFrame frame = frameOf(r->gameObject(), screen);
+            const Rect box = bounds(mapCorners(frame.toScreen, frame.rect));
+            EXPECT_GE(box.min.x, 0.f) << r->gameObject().name();
+            EXPECT_GE(box.min.y, 0.f) << r->gameObject().name();
+            EXPECT_LE(box.max.x, screen.x) << r->gameObject().name();
+            EXPECT_LE(box.max.y, screen.y) << r->gameObject().name();
+            rects.push_back(box);
+        }
+        for (std::size_t a = 0; a < rects.size(); ++a) {
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                EXPECT_TRUE(rects[a].intersect(rects[b]).empty())
+                    << hud.playLayout[a]->gameObject().name() << " " << rects[a].min.x << ","
+                    << rects[a].min.y << ".." << rects[a].max.x << "," << rects[a].max.y
+                    << " overlaps " << hud.playLayout[b]->gameObject().name() << " "
+                    << rects[b].min.x << "," << rects[b].min.y << ".." << rects[b].max.x << ","
+                    << rects[b].max.y;
+            }
+        }
+    }
+}
+
+TEST_F(MissionSceneTest, TheHelicopterTurnsItsRotorsWithGameTimeAndHasItsSeat) {
+    GameObject& heli = world->instantiate(templates::helicopter());
+    Transform* rotor = heli.transform().find("MainRotor");
+    ASSERT_NE(rotor, nullptr);
+    ASSERT_NE(heli.transform().find("Seat"), nullptr);
+    EXPECT_GE(heli.getComponentsInChildren<MeshRenderer>().size(), 10u);
+    frames(1);
+    const Quat before = rotor->localRotation();
+    frames(3);
+    EXPECT_LT(std::abs(glm::dot(before, rotor->localRotation())), 0.9999f) << "it turns";
+    world->setTimeScale(0.f);
+    const Quat paused = rotor->localRotation();
+    frames(3);
+    EXPECT_NEAR(std::abs(glm::dot(paused, rotor->localRotation())), 1.f, 1e-6f) << "paused";
+    world->setTimeScale(1.f);
+}
+
+}  // namespace
+}  // namespace lw
