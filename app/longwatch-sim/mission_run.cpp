@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/common/input_file.h"
+#include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "core/analytics_events.h"
 #include "core/app_controller.h"

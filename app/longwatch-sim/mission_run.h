@@ -13,8 +13,8 @@ class World;
 
 namespace lw::sim {
 
-// Sets the play selection and registers the mission scene; an error line when the weapon is out
-// of range or the level cannot be prepared (the program exits 2).
+// Sets the play selection and the input script; an error line when the weapon is out of range,
+// the level cannot be prepared or the script cannot be read (the program exits 2).
 Result<void> prepareMissionRun(World& world, Session& session, const Options& options);
 
 // Watches the mission while it runs: once a result panel is up the run is over.
