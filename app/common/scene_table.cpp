@@ -18,16 +18,18 @@ Result<std::shared_ptr<const scenes::MenuContent>> readGameContent(const Session
 scenes::MissionSceneConfig missionConfigFor(const Session& session) {
     scenes::MissionSceneConfig config;
     config.contentDir = session.contentDir();
-    config.label = [&session](std::string_view relative) {
-        return session.contentLabel(relative);
-    };
+    config.label = [&session](std::string_view relative) { return session.contentLabel(relative); };
     config.settings = session.settings();
     return config;
 }
 
+void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content) {
+    scenes::registerMenuScenes(world, std::move(content));
+}
+
 void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content,
                         const Session& session) {
-    scenes::registerMenuScenes(world, std::move(content));
+    registerGameScenes(world, std::move(content));
     scenes::registerMissionScene(world, missionConfigFor(session));
 }
 

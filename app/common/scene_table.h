@@ -1,6 +1,7 @@
 #pragma once
 // The game's scene table as both programs run it: the menu scenes built from the content folder
-// of the session, and the mission scene, which reads its level from the same folder when loaded. Reading that content is the one place a bad content file stops a program.
+// of the session, and the mission scene, which reads its level from the same folder when loaded.
+// Reading that content is the one place a bad content file stops a program.
 
 #include <memory>
 
@@ -26,6 +27,8 @@ Result<std::shared_ptr<const scenes::MenuContent>> readGameContent(const Session
 // content folder.
 void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content,
                         const Session& session);
+// The menu scenes alone, for a test that puts a scene of its own at the mission's index.
+void registerGameScenes(World& world, std::shared_ptr<const scenes::MenuContent> content);
 
 // How the mission scene reads the session's content folder.
 scenes::MissionSceneConfig missionConfigFor(const Session& session);

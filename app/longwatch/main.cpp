@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/common/process_memory.h"
 #include "app/common/input_file.h"
+#include "app/common/process_memory.h"
 #include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
@@ -18,11 +18,13 @@
 #include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
 #include "app/longwatch/scope_bridge.h"
+#include "core/app_controller.h"
 #include "core/pref_keys.h"
 #include "menus/scene_numbers.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/sdk/ad_services.h"
@@ -30,8 +32,6 @@
 #include "platform/window/leak_check.h"
 #include "platform/window/sdl_audio_backend.h"
 #include "platform/window/window.h"
-#include "core/app_controller.h"
-#include "platform/input/input.h"
 #include "scenes/mission/mission_scene.h"
 #include "scenes/mission/script_aim.h"
 #include "scenes/templates/weapon_list.h"

@@ -171,7 +171,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
                       zoomBtn.gameObject().getComponent<RectTransform>(),
                       reload.gameObject().getComponent<RectTransform>(),
                       &ammoBox,
-                      &zoomPanel, &zoomText};
+                      &zoomPanel,
+                      &zoomText};
 
     // ---- the status panel and pause button, always on ----
     RectTransform& status =

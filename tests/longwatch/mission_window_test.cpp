@@ -68,7 +68,10 @@ const ModeShot kShots[] = {
     {"Zombie", 1, 720, "", {0x5d, 0x73, 0x42}},
     {"Prison", 2, 840, "", {0x7d, 0x6a, 0x4f}},
     // The camp lies below the helicopter: the gunner looks down at it.
-    {"Gunship", 3, 720, "8 click StartBtn\n10 aim 0 1 0\n10.5 aim 0 1 0\n11 aim 0 1 0\n",
+    {"Gunship",
+     3,
+     720,
+     "8 click StartBtn\n10 aim 0 1 0\n10.5 aim 0 1 0\n11 aim 0 1 0\n",
      {0xb9, 0xa7, 0x7c}},
 };
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/app_controller.h"
 #include "menus/loading.h"
 #include "mission/game_manager.h"
@@ -116,7 +119,8 @@ TEST_F(MissionSceneTest, EveryShippedLevelBuildsWiredForItsMode) {
                     break;
                 }
                 default: {
-                    GunshipLevelManager* c = controllerOf<GunshipLevelManager>(manager, mode, index);
+                    GunshipLevelManager* c =
+                        controllerOf<GunshipLevelManager>(manager, mode, index);
                     ASSERT_NE(c, nullptr);
                     EXPECT_EQ(c->EnemyWaves.size(), level->gunshipWaves.size());
                     EXPECT_EQ(c->_currentLevelHeliPath.size(), level->gunshipWaves.size());
@@ -154,7 +158,12 @@ TEST_F(MissionSceneTest, RestartReloadsTheMissionThroughTheLoadingOverlay) {
     world->sceneLoaded().subscribe([&loads](int) { ++loads; });
     UIManager::Instance->RestartBtn();
     EXPECT_TRUE(UIManager::Instance->_loading->loadingPanel->activeSelf());
-    for (int i = 0; i < 600 && loads == 0; ++i) frames(1);
+    // The preparation runs on a worker thread: give it real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (loads == 0 && std::chrono::steady_clock::now() < deadline) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_EQ(loads, 1);
     frames(1);
     EXPECT_EQ(world->activeSceneIndex(), scenes::kMissionSceneIndex);
@@ -167,8 +176,8 @@ TEST_F(MissionSceneTest, TheHudFitsSixteenByNineToTwentyByNineWithoutOverlaps) {
     options.gateBar = true;
     MissionHud hud = buildMissionHud(*world, options);
     for (RectTransform* r : hud.playLayout) r->gameObject().setActive(true);
-    for (Vec2 screen : {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2400.f, 1080.f),
-                        Vec2(1600.f, 720.f)}) {
+    for (Vec2 screen :
+         {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2400.f, 1080.f), Vec2(1600.f, 720.f)}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
         std::vector<Rect> rects;
         for (RectTransform* r : hud.playLayout) {
