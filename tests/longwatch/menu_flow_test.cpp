@@ -117,6 +117,7 @@ class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<g
         EXPECT_EQ(writePng(shots / (name + ".png"), p), "");
         EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
         EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+        EXPECT_EQ(test::deadButtons(*world), std::vector<std::string>{});
         // The backdrop is drawn: the top of the picture is not left black (unless a panel dims
         // the screen).
         const glm::u8vec4 top = p.at(size.x / 2, 4);

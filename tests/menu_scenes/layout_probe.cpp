@@ -144,6 +144,19 @@ std::vector<std::string> offScreen(const World& world) {
     return problems;
 }
 
+std::vector<std::string> deadButtons(const World& world) {
+    std::vector<std::string> problems;
+    const UiSystem* ui = world.findSystem<UiSystem>();
+    if (!ui) return problems;
+    for (const Seen& s : seen(world)) {
+        if (!s.isButton || reachable(*ui, s)) continue;
+        const GameObject* hit = ui->raycast(s.rect.center());
+        if (!hit || isUnder(s.object, *hit))
+            problems.push_back(pathOf(*s.object) + " takes no taps at " + describe(s.rect));
+    }
+    return problems;
+}
+
 std::vector<const GameObject*> reachableButtonObjects(const World& world) {
     std::vector<const GameObject*> out;
     const UiSystem* ui = world.findSystem<UiSystem>();

@@ -16,6 +16,9 @@ namespace lw::test {
 
 std::vector<std::string> offScreen(const World& world);
 std::vector<std::string> overlapping(const World& world);
+// Buttons drawn and interactable that a tap at their middle misses although nothing lies over
+// them: their face takes no taps.
+std::vector<std::string> deadButtons(const World& world);
 // The names of the buttons a tap can reach now, topmost first.
 std::vector<std::string> reachableButtons(const World& world);
 std::vector<const GameObject*> reachableButtonObjects(const World& world);

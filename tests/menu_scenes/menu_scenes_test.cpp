@@ -78,6 +78,7 @@ TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothSh
             frames(2);
             EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
             EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+            EXPECT_EQ(test::deadButtons(*world), std::vector<std::string>{});
             // Every button a finger can reach answers it: it sinks while pressed.
             for (const GameObject* b : test::reachableButtonObjects(*world)) {
                 EXPECT_TRUE(b->getComponent<ButtonFeel>()) << b->name() << " has no pressed state";
