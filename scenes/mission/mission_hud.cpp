@@ -1,6 +1,7 @@
 #include "scenes/mission/mission_hud.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,32 @@ Text& label(RectTransform& parent, const char* name, std::string text, int size,
     t.raycastTarget = false;
     return t;
 }
+
+// The panel frame's punch: a quick swell and settle of its scale, started by the animator's
+// "Punch" state.
+class PanelPunch : public Component {
+  public:
+    void kick() { m_left = kTime; }
+
+  protected:
+    void update() override {
+        if (m_left <= 0.f) return;
+        m_left = std::max(0.f, m_left - Time::deltaTime());
+        const float t = 1.f - m_left / kTime;  // 0 .. 1
+        const float swell = 1.f + 0.09f * std::sin(t * 3.14159265f);
+        transform().setLocalScale(Vec3(swell, swell, 1.f));
+    }
+
+  private:
+    static constexpr float kTime = 0.18f;
+    float m_left = 0.f;
+};
+
+struct PunchOnEnter : StateMachineBehaviour {
+    void onStateEnter(Animator& animator, const AnimatorStateInfo&) override {
+        if (auto* punch = animator.gameObject().getComponent<PanelPunch>()) punch->kick();
+    }
+};
 
 struct Builder {
     World& world;
@@ -308,6 +335,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     panelAnimation->addState("Idle", PoseClip{});
     const int punchState = panelAnimation->addState("Punch", PoseClip{});
     panelAnimation->addAnyStateTransition(punchState).onTrigger("Punch").blend(0.f).toSelf();
+    panelAnimation->addBehaviour<PunchOnEnter>(punchState);
+    completeCard->gameObject().addComponent<PanelPunch>();
     reveal._innerAnim = &completeCard->gameObject().addComponent<Animator>(panelAnimation);
     for (int i = 0; i < 5; ++i) {
         const float x = (static_cast<float>(i) - 2.f) * 92.f;

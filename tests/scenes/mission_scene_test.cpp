@@ -15,6 +15,7 @@
 #include "mission/prison_level_manager.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
+#include "platform/animation/animator.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/visual/mesh_renderer.h"
 #include "player/player_weapon_controller.h"
+#include "rewards/completed_panel_co.h"
 #include "scenes/mission/mission_hud.h"
 #include "scenes/mission/mission_scene.h"
 #include "scenes/templates/helicopter.h"
@@ -200,6 +202,22 @@ TEST_F(MissionSceneTest, TheHudFitsSixteenByNineToTwentyByNineWithoutOverlaps) {
             }
         }
     }
+}
+
+TEST_F(MissionSceneTest, ThePunchSwellsTheCompletePanelsFrameAndSettlesIt) {
+    MissionHud hud = buildMissionHud(*world, {});
+    hud.hud->LevelCompletePanel->setActive(true);
+    hud.reveal->setEnabled(false);  // only the frame's animation here
+    frames(1);
+    Animator& frame = *hud.reveal->_innerAnim;
+    frame.setTrigger("Punch");
+    float widest = 1.f;
+    for (int i = 0; i < 12; ++i) {
+        frames(1);
+        widest = std::max(widest, frame.transform().localScale().x);
+    }
+    EXPECT_GT(widest, 1.05f) << "it swells";
+    EXPECT_FLOAT_EQ(frame.transform().localScale().x, 1.f) << "and settles";
 }
 
 TEST_F(MissionSceneTest, TheHelicopterTurnsItsRotorsWithGameTimeAndHasItsSeat) {
