@@ -10,6 +10,7 @@
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 
 namespace lw {
 
@@ -42,6 +43,12 @@ void clickButton(const std::string& name) {
         }
     }
     log::warn("input script: no active button named ", name, " to click");
+}
+
+// A finger's tap on the middle of the interface button `name`, hit-tested like any tap: a
+// button out of sight or under something else is not pressed (a log line says so).
+void touchButton(const std::string& name) {
+    World::current().system<UiSystem>().tapButton(name);
 }
 
 }  // namespace
@@ -100,9 +107,13 @@ Result<InputScript> parseInputScript(std::string_view text, const std::string& l
             if (!args(1)) return Failure{at + "click: expected one button object name"};
             const std::string name = w[2];
             script.at(t, [name](Input&) { clickButton(name); });
+        } else if (step == "touch") {
+            if (!args(1)) return Failure{at + "touch: expected one button object name"};
+            const std::string name = w[2];
+            script.at(t, [name](Input&) { touchButton(name); });
         } else {
             return Failure{at + "unknown step '" + step +
-                           "' (tap, press, release, look, turn, click, aim)"};
+                           "' (tap, press, release, look, turn, click, touch, aim)"};
         }
     }
     return script;

@@ -8,6 +8,8 @@
 //   1    look 120 -15          adds to "Mouse X" and "Mouse Y" once
 //   1    turn 2.5 3 0          adds to them every frame from 1 s until 2.5 s
 //   6.2  click StartBtn        clicks the active interface button of that object name
+//   6.5  touch PlayBtn         a finger's tap on the middle of that button, which must be in
+//                              sight and uncovered to be pressed
 //   7    aim 2.5 2.2 60        turns the view onto the world point (x, y, z) in metres: the
 //                              look input it takes is worked out from the view at that moment
 //   9    aim enemy             turns the view onto the nearest enemy still standing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/input_file.h"
 #include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
@@ -16,6 +17,8 @@
 #include "app/longwatch-sim/sim_options.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "scenes/mission/script_aim.h"
 
 int main(int argc, char** argv) {
     lw::app::catchStopSignals();
@@ -50,7 +53,9 @@ int main(int argc, char** argv) {
         return {};
     };
 
-    lw::World world(lw::WorldConfig{.seed = opt.seed});
+    // Loads switch a fixed frame after they are asked for, however fast the worker: a run and
+    // its input script give the same frames every time.
+    lw::World world(lw::WorldConfig{.seed = opt.seed, .loadsWaitForWorker = true});
     if (auto opened = session.open(sessionOptions); !opened) {
         std::fprintf(stderr, "longwatch-sim: %s\n", opened.error().c_str());
         return 2;
@@ -63,6 +68,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!mission && !opt.input.empty()) {
+        // Taps through the menus first: the script runs from the first scene on.
+        auto script = lw::loadInputScript(opt.input, opt.input, &lw::scenes::aimAt);
+        if (!script) {
+            std::fprintf(stderr, "longwatch-sim: --input: %s\n", script.error().c_str());
+            return 2;
+        }
+        world.system<lw::Input>().play(std::move(*script));
+    }
+    // Whichever way the run reaches a mission, it ends with the mission and says how it went.
     lw::sim::MissionWatch watch(world);
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
@@ -80,13 +95,13 @@ int main(int argc, char** argv) {
     while (ran < opt.frames && !world.quitRequested() && lw::app::stopSignal() == 0) {
         world.step(opt.frameTime);
         ++ran;
-        if (mission && watch.step()) break;
+        if (watch.step()) break;
     }
     const auto end = std::chrono::steady_clock::now();
     if (const int signal = lw::app::stopSignal()) {
         lw::log::info("stopping on ", lw::app::signalName(signal), " after ", ran, " frames");
     }
-    const std::string result = mission ? watch.resultLine() : std::string();
+    const std::string result = watch.played() ? watch.resultLine() : std::string();
     world.notifyQuitting();
 
     const double wallMs = std::chrono::duration<double, std::milli>(end - begin).count();
@@ -96,7 +111,7 @@ int main(int argc, char** argv) {
                 world.quitRequested() ? "; the scene asked to quit" : "");
     std::printf("%zu objects, %zu live components, %zu routines waiting\n", world.objectCount(),
                 stats.liveComponents, stats.waitingRoutines);
-    if (mission) std::printf("%s\n", result.c_str());
+    if (!result.empty()) std::printf("%s\n", result.c_str());
     if (const int signal = lw::app::stopSignal()) return lw::app::stopExitCode(signal);
     return 0;
 }

@@ -24,6 +24,8 @@ class MissionWatch {
     // Called after every frame; true once the mission has ended (its result panel has been shown
     // for a quarter of a second).
     bool step();
+    // Whether a mission has been running.
+    bool played() const { return m_startedAt >= 0.0; }
     // "result: won time 14.2 shots 3 kills 3 headshots 1 prize 812 coins 63 gems"
     std::string resultLine() const;
 

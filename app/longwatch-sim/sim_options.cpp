@@ -77,10 +77,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
                        std::to_string(levelCountOfMode(o.mode)) + ", got " +
                        std::to_string(o.level)};
     }
-    if (o.mode < 0 && (o.weapon >= 0 || !o.input.empty())) {
-        return Failure{o.weapon >= 0 ? "--weapon: needs --mode and --level"
-                                     : "--input: needs --mode and --level"};
-    }
+    if (o.mode < 0 && o.weapon >= 0) return Failure{"--weapon: needs --mode and --level"};
     if (o.mode >= 0) o.scene = 4;
     return o;
 }

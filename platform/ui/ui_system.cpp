@@ -561,20 +561,32 @@ bool UiSystem::clickButton(std::string_view objectName) {
 }
 
 bool UiSystem::tapButton(std::string_view objectName) {
-    Button* b = findButton(objectName);
-    if (!b) {
+    // Of the buttons of that name (the close button of each of two stacked panels, say), the one
+    // a finger can reach.
+    Button* first = nullptr;
+    Vec2 firstMiddle{0.f};
+    for (GameObject* root : m_world.roots()) {
+        for (Button* b : root->getComponentsInChildren<Button>()) {
+            if (!b->isActiveAndEnabled() || b->gameObject().name() != objectName) continue;
+            const ElementFrame f = frameOf(b->gameObject(), screenSize());
+            const Vec2 middle = applyPoint(f.toScreen, f.rect.center());
+            if (handlerObject<PointerClickHandler>(raycast(middle)) == &b->gameObject()) {
+                tap(middle);
+                return true;
+            }
+            if (!first) {
+                first = b;
+                firstMiddle = middle;
+            }
+        }
+    }
+    if (!first) {
         log::warn("ui: no active button named \"", objectName, "\"");
-        return false;
-    }
-    const ElementFrame f = frameOf(b->gameObject(), screenSize());
-    const Vec2 middle = applyPoint(f.toScreen, f.rect.center());
-    if (handlerObject<PointerClickHandler>(raycast(middle)) != &b->gameObject()) {
+    } else {
         log::warn("ui: button \"", objectName, "\" cannot be tapped: nothing of it is hit at (",
-                  middle.x, ", ", middle.y, ")");
-        return false;
+                  firstMiddle.x, ", ", firstMiddle.y, ")");
     }
-    tap(middle);
-    return true;
+    return false;
 }
 
 }  // namespace lw

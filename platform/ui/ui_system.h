@@ -107,8 +107,9 @@ class UiSystem : public System {
     // Clicks it at once (onClick runs inside this call); false, with a log line, when there is
     // no such button or it is not interactable.
     bool clickButton(std::string_view objectName);
-    // Taps the middle of the button like a player would (dispatched at the next input phase);
-    // false, with a log line, when there is no such button or something covers it.
+    // Taps the middle of the button like a player would (dispatched at the next input phase):
+    // of several of that name, the one a tap reaches. False, with a log line, when there is no
+    // such button or something covers every one.
     bool tapButton(std::string_view objectName);
 
     // ---- used by the components ----

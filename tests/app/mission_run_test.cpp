@@ -137,9 +137,47 @@ class MissionRunTest : public ::testing::Test {
         out = r.out;
         return parseResult(r.out);
     }
+    // A run from the splash: no play selection but what the script taps.
+    Result runFromSplash(const std::string& script, int frames) {
+        const std::filesystem::path file = scripts.path() / "script.txt";
+        std::ofstream(file) << script;
+        auto r = test::runProgram(LW_SIM_PATH,
+                                  {"--frames", std::to_string(frames), "--input", file.string(),
+                                   "--data-dir", data.path().string(), "--offline", "--seed", "3"},
+                                  {}, 600);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        out = r.out;
+        return parseResult(r.out);
+    }
     test::TempDir scripts, data;
     std::string out;
 };
+
+// `script` with every step `by` seconds later.
+std::string later(const std::string& script, float by) {
+    std::istringstream in(script);
+    std::ostringstream s;
+    float t = 0.f;
+    std::string rest;
+    while (in >> t && std::getline(in, rest)) s << t + by << rest << '\n';
+    return s.str();
+}
+
+// A fresh install played by taps on the screens from the splash: the first-run name box, the
+// daily gift and the wheel closed, play, the standard mode's first chapter and level, start,
+// and the shop's next. The shop's next is tapped at 7 s, and the mission stands two frames
+// later (the simulator's loads switch a fixed frame after they are asked for).
+constexpr const char* kMenusToTheFirstMission =
+    "2.0 touch SaveNameBtn\n"
+    "2.5 touch CloseBtn\n"
+    "3.0 touch CloseBtn\n"
+    "3.5 touch PlayBtn\n"
+    "4.5 touch MapNextBtn\n"
+    "5.0 touch Chapter0\n"
+    "5.5 touch Level0\n"
+    "6.0 touch StartBtn\n"
+    "7.0 touch NextBtn\n";
+constexpr float kMissionStandsAt = 7.f + 2.f / 60.f;
 
 struct WinCase {
     const char* name;
@@ -178,6 +216,26 @@ TEST_P(WinTest, TheScriptWinsTheFirstLevelAndTheProgressIsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, WinTest, ::testing::ValuesIn(kWins),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(MissionRunTest, TapsFromTheSplashReachTheFirstMissionWhichTheScriptWins) {
+    const Result r = runFromSplash(
+        std::string(kMenusToTheFirstMission) + later(standardWin(), kMissionStandsAt), 6000);
+    for (const char* scene :
+         {"scene 0 'splash' loaded", "scene 1 'main-menu' loaded",
+          "scene 3 'level-selection' loaded", "scene 2 'weapon-shop' loaded", "scene 4 "}) {
+        EXPECT_NE(out.find(scene), std::string::npos) << scene << "\n" << out;
+    }
+    ASSERT_EQ(r.outcome, "won") << out;
+    EXPECT_EQ(savedInt(data.path(), "uLevels0"), 1) << "level 2 unlocked";
+    EXPECT_EQ(savedInt(data.path(), "TutorialDone"), 1);
+    EXPECT_EQ(savedInt(data.path(), "coins"), r.coins);
+}
+
+TEST_F(MissionRunTest, ARunThatNeverReachesAMissionPrintsNoResult) {
+    const Result r = runFromSplash("2.0 touch SaveNameBtn\n", 300);
+    EXPECT_EQ(out.find("result:"), std::string::npos) << out;
+    EXPECT_NE(out.find("scene 1 'main-menu' loaded"), std::string::npos) << out;
+}
 
 // A copy of the shipped content with one standard level changed.
 std::filesystem::path contentWith(const std::filesystem::path& dir, const std::string& level01) {
