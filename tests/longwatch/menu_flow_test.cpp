@@ -1,6 +1,6 @@
 // The menus in the window as a player meets them: taps only, put on the window's event queue,
 // from the splash through the main menu, the level selection and the weapon shop into the
-// mission scene, at the narrowest and the widest phone shape. Every screen is written as a
+// mission scene and back home from its pause panel, at the narrowest and the widest phone shape. Every screen is written as a
 // picture (build/.../screens) and probed: nothing past an edge, nothing overlapping.
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "app/common/scene_table.h"
-#include "app/longwatch/demo_scene.h"
 #include "core/app_controller.h"
 #include "core/currency_manager.h"
 #include "core/pref_keys.h"
@@ -20,6 +19,7 @@
 #include "platform/storage/pref_store.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/event_pump.h"
+#include "scenes/mission/mission_scene.h"
 #include "tests/menu_scenes/layout_probe.h"
 #include "tests/render/gl_fixture.h"
 #include "tests/support/window_events.h"
@@ -53,7 +53,11 @@ class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<g
                                                [](std::string_view f) { return std::string(f); });
         ASSERT_TRUE(content) << content.error();
         app::registerGameScenes(*world, *content);
-        app::registerDemoScene(*world, scene::kMission, {.characters = 4});
+        scenes::MissionSceneConfig mission;
+        mission.contentDir = sourceContent();
+        mission.label = [](std::string_view f) { return std::string(f); };
+        mission.settings = *settings;
+        scenes::registerMissionScene(*world, mission);
         shots = std::filesystem::path(LW_SCREENS_DIR) /
                 (std::to_string(size.x) + "x" + std::to_string(size.y));
         std::filesystem::create_directories(shots);
@@ -107,7 +111,8 @@ class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<g
         pump(2);
     }
     // The picture of this screen, written out and probed.
-    void screen(const std::string& name, bool modal = false) {
+    // `ownHud`: the mission's HUD, whose layout its own tests probe; here only its buttons are.
+    void screen(const std::string& name, bool modal = false, bool ownHud = false) {
         SCOPED_TRACE(name);
         renderer->captureNextFrame();
         pump(1);
@@ -116,7 +121,12 @@ class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<g
         ASSERT_EQ(p.height, size.y);
         EXPECT_EQ(writePng(shots / (name + ".png"), p), "");
         EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
-        EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+        std::vector<std::string> overlaps = test::overlapping(*world);
+        if (ownHud) {
+            const auto aboutText = [](const std::string& o) { return o.rfind("text ", 0) == 0; };
+            std::erase_if(overlaps, aboutText);
+        }
+        EXPECT_EQ(overlaps, std::vector<std::string>{});
         EXPECT_EQ(test::deadButtons(*world), std::vector<std::string>{});
         // The backdrop is drawn: the top of the picture is not left black (unless a panel dims
         // the screen).
@@ -164,6 +174,14 @@ TEST_P(MenuFlowTest, TapsLeadFromTheSplashThroughTheMenusIntoTheMission) {
     ASSERT_TRUE(waitFor(scene::kMission)) << "the shop's next button starts the mission";
     EXPECT_EQ(AppController::SelectedMode, 0);
     EXPECT_EQ(AppController::SelectedLevelId, 0);
+    pump(30);
+    screen("4-mission", false, true);
+    tap("PauseBtn");
+    screen("4-paused", true, true);
+    tap("HomeBtn");
+    ASSERT_TRUE(waitFor(scene::kMainMenu)) << "home from the pause panel";
+    EXPECT_EQ(world->timeScale(), 1.f) << "the game runs again";
+    screen("1-home-again", true);  // still a first run: the wheel and the gift are up again
 }
 
 // A returning player: the menu with everything open, the settings, the shop opened from the menu
