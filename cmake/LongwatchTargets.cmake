@@ -19,6 +19,14 @@ if(LW_SANITIZE)
                                               -fno-sanitize-recover=undefined)
   target_link_options(lw_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Everything the fuzz programs link is instrumented for libFuzzer's coverage; only the programs
+# themselves link its driver.
+if(LW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "LW_FUZZ needs clang (libFuzzer): use the fuzz preset")
+  endif()
+  target_compile_options(lw_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # lw_library(name SOURCES ... DEPS ...): a static library of one layer folder.
 function(lw_library name)

@@ -1,5 +1,6 @@
 #include "rewards/daily_reward_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,9 +44,11 @@ DailyRewardStatus DailyRewardManager::status(DateTime now) {
     }
     const TimeSpan elapsed = now - *last;
     const double days = elapsed.totalHours() / 24.0;
-    s.availableReward = pref::lastReward().get() + 1;
-    // Below -1 is no day this game stores; it would leave no tile to claim, ever.
-    if (s.availableReward < 0) s.availableReward = 0;
+    // Days outside -1..6 are none this game stores: below, no tile could ever be claimed; above
+    // (up to the largest integer, which one more would overflow), none is next in line, as after
+    // day 7.
+    const std::int64_t next = std::int64_t{pref::lastReward().get()} + 1;
+    s.availableReward = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, kDays));
     if (days >= 1.0 && days < 2.0) {
         if (s.availableReward >= kDays) s.availableReward = 0;
         s.claimable = true;

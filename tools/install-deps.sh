@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
+  clang libclang-rt-14-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-common-dev
   libglm-dev libbullet-dev libbullet-extras-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the whole project under AddressSanitizer + UBSan and runs every test case through ctest.
-# The desktop tests need a display; without one they run under a private Xvfb server.
+# Builds the whole project under AddressSanitizer + UBSan and runs every test case through ctest,
+# then builds the fuzz programs with clang and runs each for a bounded time (LW_FUZZ_SECONDS,
+# 15 s here). The desktop tests need a display; without one they run under a private Xvfb server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -15,3 +16,7 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 "${run[@]}"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+LW_FUZZ_SECONDS=${LW_FUZZ_SECONDS:-15} LW_FUZZ_JOBS=${LW_FUZZ_JOBS:-2} bash tools/fuzz.sh

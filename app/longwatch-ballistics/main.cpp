@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/longwatch-ballistics/calculator_options.h"
+#include "app/longwatch-ballistics/calculator_table.h"
 #include "platform/ballistics/trajectory.h"
 #include "platform/engine/log.h"
 
@@ -73,14 +73,6 @@ void printTable(const ballistics::Trajectory& trajectory) {
     }
 }
 
-// The air's velocity for a wind of `speed` blowing from `fromDeg` clockwise from the line of fire
-// (+Z downrange, +X right): it moves away from where it comes from.
-glm::vec3 windVelocity(double speed, double fromDeg) {
-    const double a = fromDeg * std::numbers::pi / 180.0;
-    return glm::vec3(static_cast<float>(-speed * std::sin(a)), 0.0f,
-                     static_cast<float>(-speed * std::cos(a)));
-}
-
 // Shortest text that reads back the same, for echoing an option: 100.0004, 0.0004.
 std::string shortest(double value) {
     char buffer[32];
@@ -110,24 +102,7 @@ std::string repeatedRangeLabel(const ballistics::Trajectory& trajectory,
 }
 
 int run(const calculator::CalculatorOptions& options) {
-    ballistics::BulletProperties bullet;
-    bullet.muzzleVelocity = static_cast<float>(options.velocity);
-    bullet.massKg = static_cast<float>(options.massKg);
-    bullet.diameterM = static_cast<float>(options.diameterM);
-    bullet.model = options.drag;
-    bullet.ballisticCoefficient = static_cast<float>(options.ballisticCoefficient);
-    ballistics::Atmosphere air;
-    air.pressurePa = static_cast<float>(options.pressurePa);
-    air.temperatureC = static_cast<float>(options.temperatureC);
-    air.wind = windVelocity(options.windSpeed, options.windFromDeg);
-
-    ballistics::SolveOptions solveOptions;
-    solveOptions.range = options.range;
-    solveOptions.rangeStep = options.step;
-    solveOptions.sightHeight = options.sightHeightM;
-    solveOptions.zeroRange = options.zeroRange;
-
-    const ballistics::Trajectory trajectory = ballistics::solve(bullet, air, solveOptions);
+    const ballistics::Trajectory trajectory = calculator::solveTable(options);
     switch (trajectory.end) {
         case ballistics::TrajectoryEnd::InvalidInput:
             // The options were checked already; this would be a value the solver refuses.

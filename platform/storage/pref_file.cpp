@@ -117,10 +117,29 @@ Inspection notExamined(std::string error, bool diskFull = false) {
     return found;
 }
 
+// What SQLite says when the bytes of a file with the right header make no sense to it, as opposed
+// to when the file cannot be reached (busy, locked, no memory, an I/O error, a full disk).
+bool aboutTheContent(int code) {
+    switch (code) {
+        case SQLITE_ERROR:  // "unsupported file format", a schema it cannot read, ...
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+        case SQLITE_EMPTY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 Inspection fromSql(const SqlStatus& status, const char* doing) {
     if (status.code == SQLITE_NOTADB)
         return unusable(PrefFileProblem::NotADatabase, status.message);
-    if (status.code == SQLITE_CORRUPT) return unusable(PrefFileProblem::Corrupt, status.message);
+    if (aboutTheContent(status.code))
+        return unusable(PrefFileProblem::Corrupt, std::string(doing) + ": " + status.message);
     return notExamined(std::string(doing) + ": " + status.message, status.diskFull);
 }
 
@@ -135,14 +154,24 @@ std::optional<Inspection> checkHeader(const fs::path& path) {
     if (!fs::is_regular_file(st)) return notExamined(path.string() + " is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return notExamined("cannot read " + path.string());
-    std::array<char, 16> head{};
+    std::array<char, 20> head{};
     in.read(head.data(), head.size());
     std::streamsize got = in.gcount();
     if (got == 0) return std::nullopt;  // SQLite treats an empty file as an empty database
     static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the NUL
-    if (got < static_cast<std::streamsize>(head.size()) ||
-        std::memcmp(head.data(), kMagic, head.size()) != 0) {
+    if (got < 16 || std::memcmp(head.data(), kMagic, 16) != 0) {
         return unusable(PrefFileProblem::NotADatabase, "it does not start with the SQLite header");
+    }
+    // The format versions for writing and reading: 1 (rollback journal) or 2 (write-ahead log).
+    // With any other value SQLite opens the file read-only, or not at all, and no program writes
+    // one: as SQLite says of a read version it does not know, not a database.
+    for (int at : {18, 19}) {
+        const int version =
+            got > at ? static_cast<unsigned char>(head[static_cast<std::size_t>(at)]) : 0;
+        if (version != 1 && version != 2) {
+            return unusable(PrefFileProblem::NotADatabase,
+                            "its header gives a file format version of " + std::to_string(version));
+        }
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/ui/outline.h"
 #include "rewards/daily_reward.h"
 #include "rewards/daily_reward_manager.h"
@@ -108,6 +110,15 @@ TEST_F(DailyRewardTest, StreakFollowsTheTimeSinceTheLastClaim) {
         {"clock set back 5 h", 2, -5.0, false, 3, 2, "19 H 00 m 00 s "},
         {"clock set back 30 h", 2, -30.0, false, 3, 2, "00 H 00 m 00 s "},
         {"a stored day below -1", -9, 24.0, true, 0, -9, nullptr},
+        // Days the game never stores, found by fuzzing the saved values: one more than the
+        // largest integer overflowed, and a day past 7 named no tile while waiting.
+        {"the largest stored day, waiting", std::numeric_limits<std::int32_t>::max(), 5.0, false, 7,
+         std::numeric_limits<std::int32_t>::max(), "19 H 00 m 00 s "},
+        {"the largest stored day, a day later", std::numeric_limits<std::int32_t>::max(), 24.0,
+         true, 0, std::numeric_limits<std::int32_t>::max(), nullptr},
+        {"the smallest stored day", std::numeric_limits<std::int32_t>::min(), 24.0, true, 0,
+         std::numeric_limits<std::int32_t>::min(), nullptr},
+        {"a stored day past day 7, waiting", 100, 5.0, false, 7, 100, "19 H 00 m 00 s "},
     };
     for (const Case& c : cases) {
         claimedBefore(c.claimedDay, kStart);

@@ -58,6 +58,19 @@ void makeStoreThen(const fs::path& dir, const std::string& sql) {
     SqlConnection(storeFile(dir)).exec(sql);
 }
 
+// A saved file, closed cleanly, with `bytes` written over it at `offset`.
+void makeStoreThenPatch(const fs::path& dir, std::size_t offset, std::string_view bytes) {
+    {
+        auto store = openStore(dir);
+        ASSERT_TRUE(store);
+        store->setInt("Coins", 500);
+    }
+    std::string file = readBytes(storeFile(dir));
+    ASSERT_GE(file.size(), offset + bytes.size());
+    file.replace(offset, bytes.size(), bytes);
+    writeBytes(storeFile(dir), file);
+}
+
 struct ProblemCase {
     const char* name;
     void (*make)(const fs::path& dir);
@@ -113,6 +126,16 @@ const ProblemCase kProblemCases[] = {
     {"a newer format version",
      [](const fs::path& dir) { makeStoreThen(dir, "PRAGMA user_version = 2"); },
      PrefFileProblem::NewerVersion, "newer-version"},
+    // Found by fuzzing: SQLite's check answers "unsupported file format", an error that is not
+    // SQLite's code for damage but is about the bytes all the same.
+    {"a valid file with a damaged schema format number",
+     [](const fs::path& dir) { makeStoreThenPatch(dir, 44, "SQLi"); }, PrefFileProblem::Corrupt,
+     "unreadable"},
+    // Found by fuzzing: a write version above 2 makes SQLite open the file read-only, and the
+    // first write fails as if the disk refused it.
+    {"a header asking for a newer write format",
+     [](const fs::path& dir) { makeStoreThenPatch(dir, 18, "\x03"); },
+     PrefFileProblem::NotADatabase, "unreadable"},
 };
 
 void PrintTo(const ProblemCase& c, std::ostream* out) {
