@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto command = calculator::parseArguments(args);
     if (!command) {
-        fuzz::require(!command.error().empty() && command.error().find('\n') == std::string::npos,
-                      "an error of more than one line", command.error());
+        fuzz::requirePrintableLine(command.error());
         return 0;
     }
     if (command->help) return 0;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/engine/log.h"
+#include "platform/engine/printable.h"
 
 namespace lw::fuzz {
 
@@ -33,12 +34,16 @@ inline void require(bool holds, const char* what, std::string_view detail = {}) 
     if (!holds) finding(what, detail);
 }
 
-// An error the programs print: one line, naming the file it was given.
+// A line the programs print: one line of printable text, outside bytes escaped (escaping it
+// again changes nothing).
+inline void requirePrintableLine(std::string_view line) {
+    require(!line.empty(), "a refusal without a reason");
+    require(printable(line) == line, "a line with raw outside bytes", printable(line));
+}
+
+// An error about a file: a printable line that names the file it was given.
 inline void requireOneLineError(std::string_view error, std::string_view label) {
-    require(!error.empty(), "a refusal without a reason");
-    require(
-        error.find('\n') == std::string_view::npos && error.find('\r') == std::string_view::npos,
-        "an error of more than one line", error);
+    requirePrintableLine(error);
     require(error.starts_with(label), "an error that does not name the file", error);
 }
 

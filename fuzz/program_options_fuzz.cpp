@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && (data[0] & 1) != 0) {
         const auto sim = sim::parseOptions(args);
         if (!sim) {
-            fuzz::require(sim.error().find('\n') == std::string::npos && !sim.error().empty(),
-                          "an error of more than one line", sim.error());
+            fuzz::requirePrintableLine(sim.error());
             return 0;
         }
         fuzz::require(sim->frames >= 0, "a negative frame count");
@@ -38,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         const auto game = app::parseOptions(args);
         if (!game) {
-            fuzz::require(game.error().find('\n') == std::string::npos && !game.error().empty(),
-                          "an error of more than one line", game.error());
+            fuzz::requirePrintableLine(game.error());
             return 0;
         }
         fuzz::require(game->width > 0 && game->height > 0, "a window of no size");

@@ -7,6 +7,7 @@
 #include "app/common/arg_reader.h"
 #include "core/json_check.h"
 #include "platform/engine/log.h"
+#include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/selectable.h"
@@ -63,10 +64,11 @@ Result<InputScript> parseInputScript(std::string_view text, const std::string& l
         ++number;
         const std::vector<std::string> w = words(line);
         if (w.empty()) continue;
-        const std::string at = label + ":" + std::to_string(number) + ": ";
+        // The file's own words are quoted escaped: a stray byte cannot break the error's line.
+        const std::string at = printable(label) + ":" + std::to_string(number) + ": ";
         float t = 0.f;
         if (!seconds(w[0], t))
-            return Failure{at + "expected a time in seconds, got '" + w[0] + "'"};
+            return Failure{at + "expected a time in seconds, got '" + printable(w[0]) + "'"};
         if (w.size() < 2) return Failure{at + "expected a step after the time"};
         const std::string& step = w[1];
         auto args = [&](std::size_t n) { return w.size() == n + 2; };
@@ -112,7 +114,7 @@ Result<InputScript> parseInputScript(std::string_view text, const std::string& l
             const std::string name = w[2];
             script.at(t, [name](Input&) { touchButton(name); });
         } else {
-            return Failure{at + "unknown step '" + step +
+            return Failure{at + "unknown step '" + printable(step) +
                            "' (tap, press, release, look, turn, click, touch, aim)"};
         }
     }
@@ -122,7 +124,7 @@ Result<InputScript> parseInputScript(std::string_view text, const std::string& l
 Result<InputScript> loadInputScript(const std::filesystem::path& file, const std::string& label,
                                     const AimAt& aim) {
     Result<std::string> bytes = content::readContentFile(file, kMaxScriptBytes);
-    if (!bytes) return Failure{label + ": " + bytes.error()};
+    if (!bytes) return Failure{printable(label) + ": " + bytes.error()};
     return parseInputScript(*bytes, label, aim);
 }
 
