@@ -6,6 +6,8 @@
 #
 #   LW_FUZZ_SECONDS  time per program (default 20)
 #   LW_FUZZ_JOBS     programs at once (default 2)
+#   LW_FUZZ_SEED     libFuzzer's random seed (default 1, so a test run retraces the same inputs;
+#                    0 lets libFuzzer pick one for exploring beyond them)
 #   bash tools/fuzz.sh [name ...]   only these programs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +44,7 @@ run_one() {
   if [ -n "${shipped[$name]:-}" ] && [ -f "${shipped[$name]}" ]; then
     cp "${shipped[$name]}" "$out/corpus/shipped-$(basename "${shipped[$name]}")"
   fi
-  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  local args=(-seed="${LW_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$out/")
   if [ -n "${dictionary[$name]:-}" ]; then args+=(-dict=fuzz/json.dict); fi
   local status=0
