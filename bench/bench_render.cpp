@@ -1,8 +1,8 @@
-// Drawing costs of the desktop program: the demonstration scene at 1280x720 with 30 characters,
-// with the sun's shadows (second argument 1, the default quality level's) and without (0),
-// a bare frame (clear and present) for comparison, the scope view, and the memory held after
-// 1,000 frames. Needs a display (run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 on machines
-// without one).
+// Drawing costs of the desktop program at 1280x720: the first mission of a mode (first argument)
+// with the sun's shadows (second argument 1, the default quality level's) and without (0), the
+// menu scenes, a bare frame (clear and present) for comparison, the scope view, and the memory
+// held after 1,000 frames of a mission. Needs a display (run under xvfb-run with
+// LIBGL_ALWAYS_SOFTWARE=1 on machines without one).
 
 #include <benchmark/benchmark.h>
 
@@ -16,13 +16,18 @@
 #include <vector>
 
 #include "app/common/process_memory.h"
-#include "app/longwatch/demo_scene.h"
+#include "app/common/session.h"
 #include "app/longwatch/heap_tuning.h"
+#include "core/app_controller.h"
+#include "core/settings.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
+#include "platform/storage/pref_store.h"
 #include "platform/visual/scope_view.h"
 #include "platform/window/window.h"
+#include "scenes/menus/menu_scenes.h"
+#include "scenes/mission/mission_scene.h"
 
 namespace {
 
@@ -38,12 +43,16 @@ lw::Window* window() {
     return w.get();
 }
 
+// A world drawing into the window, with the game's scene table (the shipped content) and a
+// saved file of its own; `scene` is loaded at once (-1: none).
 struct Stage {
+    std::unique_ptr<lw::PrefStore> store = lw::PrefStore::openInMemory();
+    lw::ScopedPrefs installed{*store};
     std::unique_ptr<lw::World> world;
     lw::Renderer* renderer = nullptr;
     bool ok = false;
 
-    explicit Stage(int characters, bool scene = true) {
+    explicit Stage(int scene, int mode = 0) {
         lw::log::setStderr(false);
         lw::Window* w = window();
         if (!w) return;
@@ -51,9 +60,19 @@ struct Stage {
         renderer = &world->system<lw::Renderer>();
         std::string error;
         if (!renderer->attach(*w, error)) return;
-        if (scene) {
-            lw::app::registerDemoScene(*world, 0, {.characters = characters});
-            world->loadScene(0);
+        if (scene >= 0) {
+            const std::filesystem::path content = lw::builtInContentDir();
+            auto menus = lw::scenes::loadMenuContent(
+                content, lw::GameSettings{}, [](std::string_view f) { return std::string(f); });
+            if (!menus) return;
+            lw::scenes::registerMenuScenes(*world, *menus);
+            lw::scenes::MissionSceneConfig mission;
+            mission.contentDir = content;
+            mission.label = [](std::string_view f) { return std::string(f); };
+            lw::scenes::registerMissionScene(*world, mission);
+            lw::AppController::SelectedMode = mode;
+            lw::AppController::SelectedLevelId = 0;
+            world->loadScene(scene);
         }
         ok = true;
     }
@@ -81,8 +100,8 @@ void timedFrames(benchmark::State& state, Stage& s) {
     state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[ms.size() * 99 / 100];
 }
 
-void BM_DemoSceneFrame(benchmark::State& state) {
-    Stage s(static_cast<int>(state.range(0)));
+void BM_MissionFrame(benchmark::State& state) {
+    Stage s(4, static_cast<int>(state.range(0)));
     if (!s.ok) {
         state.SkipWithError("no window");
         return;
@@ -94,16 +113,34 @@ void BM_DemoSceneFrame(benchmark::State& state) {
     state.counters["objects"] = s.renderer->sceneStats().drawn;
     state.counters["casters"] = s.renderer->sceneStats().shadowCasters;
 }
-BENCHMARK(BM_DemoSceneFrame)
+BENCHMARK(BM_MissionFrame)
     ->Args({0, 1})
-    ->Args({30, 1})
-    ->Args({30, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
 
-void BM_DemoSceneThroughTheScope(benchmark::State& state) {
-    Stage s(30);
+// The menu scenes over their backdrops: the main menu (1), the shop (2), the level selection (3).
+void BM_MenuFrame(benchmark::State& state) {
+    Stage s(static_cast<int>(state.range(0)));
+    if (!s.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (int i = 0; i < 5; ++i) s.world->step(1.f / 60.f);  // the art baked, the panels settled
+    timedFrames(state, s);
+    state.counters["draws"] = s.renderer->sceneStats().drawCalls;
+}
+BENCHMARK(BM_MenuFrame)
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+void BM_MissionThroughTheScope(benchmark::State& state) {
+    Stage s(4);
     if (!s.ok) {
         state.SkipWithError("no window");
         return;
@@ -116,7 +153,7 @@ void BM_DemoSceneThroughTheScope(benchmark::State& state) {
     s.world->step(1.f / 60.f);
     timedFrames(state, s);
 }
-BENCHMARK(BM_DemoSceneThroughTheScope)
+BENCHMARK(BM_MissionThroughTheScope)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
@@ -125,7 +162,7 @@ BENCHMARK(BM_DemoSceneThroughTheScope)
 
 // Clearing and presenting an empty frame: the floor under every other figure here.
 void BM_BareFrame(benchmark::State& state) {
-    Stage s(0, false);
+    Stage s(-1);
     if (!s.ok) {
         state.SkipWithError("no window");
         return;
@@ -137,10 +174,10 @@ void BM_BareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Resident memory of the whole process after 1,000 frames of the demonstration scene.
+// Resident memory of the whole process after 1,000 frames of the first standard mission.
 void BM_ResidentMemoryAfter1000Frames(benchmark::State& state) {
     for (auto _ : state) {
-        Stage s(30);
+        Stage s(4);
         if (!s.ok) {
             state.SkipWithError("no window");
             return;

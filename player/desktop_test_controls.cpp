@@ -1,10 +1,14 @@
 #include "player/desktop_test_controls.h"
 
+#include "mission/ui_manager.h"
+#include "platform/ballistics/dynamic_scope.h"
+#include "platform/engine/instance.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/slider.h"
 
 namespace lw {
 
@@ -82,6 +86,26 @@ void PlayerControllerTransform::Turn(float input) {
 
 void BulletBehaviour::onTriggerEnter(Collider& /*other*/) {
     if (!gameObject().pendingDestroy()) world().destroy(gameObject());
+}
+
+void DesktopMissionKeys::update() {
+    Input& input = world().system<Input>();
+    if (input.getKeyDown(Key::Escape)) {
+        useInstance(UIManager::Instance, "pause from the keyboard", [](UIManager& hud) {
+            const GameObject* panel = hud._pausePanel.get();
+            if (panel && panel->activeInHierarchy()) {
+                hud.resume();
+            } else {
+                hud.Pausebtn();
+            }
+        });
+    }
+    const float wheel = input.getAxis("Mouse ScrollWheel");
+    if (wheel == 0.f) return;
+    if (DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get()) {
+        if (Slider* zoom = scope->_zoomBar.get())
+            zoom->setValue(zoom->value() + wheel * zoomPerNotch);
+    }
 }
 
 }  // namespace lw

@@ -67,6 +67,17 @@ class PlayerControllerTransform : public Component {
     std::string TurnInputAxis = "Horizontal";
 };
 
+// A desktop's shortcuts in a mission, where a phone has buttons: Escape (or a phone's back
+// button) pauses and resumes through the HUD, and the mouse wheel moves the scope's zoom slider a
+// step per notch.
+class DesktopMissionKeys : public Component {
+  public:
+    float zoomPerNotch = 10.f;
+
+  protected:
+    void update() override;
+};
+
 class BulletBehaviour : public Component {
   public:
     void onTriggerEnter(Collider& other) override;

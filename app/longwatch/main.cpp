@@ -14,7 +14,6 @@
 #include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
-#include "app/longwatch/demo_scene.h"
 #include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
 #include "app/longwatch/scope_bridge.h"

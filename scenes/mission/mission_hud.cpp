@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
+#include "player/desktop_test_controls.h"
 #include "rewards/completed_panel_co.h"
 
 namespace lw {
@@ -227,6 +228,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     Button& pause = b.pill(top, "PauseBtn", "II", {1.f, 1.f}, {-58.f, -58.f}, {76.f, 76.f}, kGlass);
     UIManager* h = &hud;
     pause.onClick.subscribe([h] { h->Pausebtn(); });
+    root.gameObject().addComponent<DesktopMissionKeys>();  // Escape and the wheel on a desktop
     out.playLayout.push_back(&status);
     out.playLayout.push_back(pause.gameObject().getComponent<RectTransform>());
 

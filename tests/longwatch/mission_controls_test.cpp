@@ -3,10 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
-#include "app/longwatch/demo_controls.h"
-#include "app/longwatch/demo_scene.h"
 #include "app/longwatch/scope_bridge.h"
+#include "core/app_controller.h"
+#include "core/currency_manager.h"
 #include "core/pref_keys.h"
 #include "platform/ballistics/bullet_time.h"
 #include "platform/ballistics/dynamic_scope.h"
@@ -19,16 +21,17 @@
 #include "platform/window/event_pump.h"
 #include "player/player_camera_controller.h"
 #include "player/player_weapon_controller.h"
-#include "scenes/templates/humanoid.h"
+#include "scenes/mission/mission_scene.h"
 #include "scenes/templates/weapon_list.h"
 #include "tests/render/gl_fixture.h"
 
 namespace lw {
 namespace {
 
-// The demonstration scene driven like a player would, through window events: the rig of the first
-// rifle, its aim camera and weapon controller, the scope and the HUD.
-class DemoSceneTest : public test::GlTest {
+// The mission scene driven like a player would, through window events: the first standard level
+// (a pier over the water, the open sea beyond it) with the first rifle's rig, its aim camera and
+// weapon controller, the scope and the HUD, once the briefing's start button has been pressed.
+class MissionControlsTest : public test::GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
@@ -36,24 +39,47 @@ class DemoSceneTest : public test::GlTest {
         store = PrefStore::openInMemory();
         prefs = std::make_unique<ScopedPrefs>(*store);
         if (tutorialDone) pref::TutorialDone().set(1);
+        CurrencyManager::coinsChangedEvent.clear();
+        CurrencyManager::gemsChangedEvent.clear();
+        AppController::SelectedMode = kStandardMode;
+        AppController::SelectedLevelId = 0;
+        AppController::selectedweapon = 0;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         world->system<ScopeBridge>();
         events = std::make_unique<EventPump>(*world, *window);
-        app::registerDemoScene(*world, 0, {.characters = 30});
-        world->loadScene(0);
+        const char* root = std::getenv("LW_SOURCE_DIR");
+        scenes::MissionSceneConfig config;
+        config.contentDir = std::filesystem::path(root ? root : ".") / "content";
+        config.label = [](std::string_view f) { return std::string(f); };
+        scenes::registerMissionScene(*world, config);
+        world->loadScene(4);
+        // The intro and the typed briefing, then its start button hands over to play.
+        UiSystem& ui = world->system<UiSystem>();
+        for (int i = 0; i < 1200 && !ui.findButton("StartBtn"); ++i) frames(1, 0.05f);
+        ASSERT_TRUE(ui.clickButton("StartBtn"));
+        for (int i = 0; i < 600 && !ui.findButton("FireRight"); ++i) frames(1, 0.05f);
         frames(3);
-        range = world->findObjectOfType<app::DemoRange>();
-        weapon = world->findObjectOfType<PlayerWeaponController>();
-        look = world->findObjectOfType<PlayerCameraController>();
-        ASSERT_TRUE(range && weapon && look);
+        weapon = PlayerWeaponController::Instance.get();
+        ASSERT_TRUE(weapon);
+        look = weapon->gameObject().getComponentInParent<PlayerCameraController>();
+        if (!look) look = world->findObjectOfType<PlayerCameraController>();
+        ASSERT_TRUE(look);
         eye = &weapon->gameObject().getComponentInChildren<Camera>()->transform();
         basePitch = -glm::degrees(std::asin(eye->forward().y));
+        rounds = weapon->m_availableAmmoNow;
+        ASSERT_GE(rounds, 3);
     }
     void TearDown() override {
         events.reset();
         world.reset();
         prefs.reset();
+        CurrencyManager::coinsChangedEvent.clear();
+        CurrencyManager::gemsChangedEvent.clear();
+    }
+    bool paused() const {
+        const GameObject* p = world->findByName("PausePanel");
+        return p && p->activeInHierarchy();
     }
     void click(Vec2 uiPixels) {
         // Interface pixels (y up) to window points (y down); the test window has no high-DPI scale.
@@ -128,23 +154,6 @@ class DemoSceneTest : public test::GlTest {
         world->system<Input>().feedAxis(Input::kMouseY, -pitchDegrees / perUnit.y);
         frames(30);
     }
-    // The standing figure farthest away, and where its chest is.
-    GameObject* farthestFigure(Vec3& chest) {
-        GameObject* best = nullptr;
-        float far = 0.f;
-        for (GameObject* root : world->roots()) {
-            if (!root->getComponent<app::DemoTarget>()) continue;
-            Transform* torso = templates::bodyPart(*root, Bone::Chest);
-            if (!torso) continue;
-            const float d = glm::length(torso->position() - eye->position());
-            if (d > far) {
-                far = d;
-                best = root;
-                chest = torso->position();
-            }
-        }
-        return best;
-    }
     // Turns the view onto `target`, raised by `raiseDegrees`, from where the aim camera's
     // targets stand (the recoil and the breath sway of the moment left out).
     void aimAt(Vec3 target, float raiseDegrees) {
@@ -162,22 +171,33 @@ class DemoSceneTest : public test::GlTest {
     }
     Text& ammoLabel() { return *weapon->m_ammoText; }
 
+    // A target of its own: a plate `distance` metres down the level view, 0.6 m across.
+    GameObject& plate(float distance) {
+        GameObject& p = world->createObject("Plate");
+        const Vec3 level = glm::normalize(Vec3(eye->forward().x, 0.f, eye->forward().z));
+        p.transform().setPositionAndRotation(eye->position() + level * distance,
+                                             lookRotation(level));
+        p.addComponent<BoxCollider>(Vec3(0.6f, 0.6f, 0.2f));
+        return p;
+    }
+
     bool tutorialDone = true;
+    int rounds = 0;  // in the magazine at the start of play
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<ScopedPrefs> prefs;
     std::unique_ptr<EventPump> events;
-    app::DemoRange* range = nullptr;
     PlayerWeaponController* weapon = nullptr;
     PlayerCameraController* look = nullptr;
     Transform* eye = nullptr;
     float basePitch = 0.f;  // the view's pitch before any look input
 };
 
-TEST_F(DemoSceneTest, TheOnScreenButtonsWork) {
-    EXPECT_EQ(ammoLabel().text, "5 / 15");
-    clickButton("FireBtn");
+TEST_F(MissionControlsTest, TheOnScreenButtonsWork) {
+    const std::string full = ammoLabel().text;
+    clickButton("FireRight");
     frames(1);
-    EXPECT_EQ(ammoLabel().text, "4 / 15") << "the fire button shot once";
+    EXPECT_EQ(weapon->m_availableAmmoNow, rounds - 1) << "the fire button shot once";
+    EXPECT_NE(ammoLabel().text, full) << "and the magazine label says so";
 
     ScopeView& scope = world->system<ScopeView>();
     EXPECT_FALSE(scope.visible);
@@ -190,33 +210,36 @@ TEST_F(DemoSceneTest, TheOnScreenButtonsWork) {
         << "the view inside";
 
     clickButton("PauseBtn");
-    EXPECT_TRUE(range->paused());
+    EXPECT_TRUE(paused());
     EXPECT_EQ(world->timeScale(), 0.f);
     clickButton("ResumeBtn");
-    EXPECT_FALSE(range->paused());
+    EXPECT_FALSE(paused());
     EXPECT_EQ(world->timeScale(), 1.f);
 }
 
-TEST_F(DemoSceneTest, KeysAndDragsDriveTheRifleAndTheView) {
+TEST_F(MissionControlsTest, KeysAndDragsDriveTheRifleAndTheView) {
     pressKey(SDLK_SPACE);
-    EXPECT_EQ(weapon->m_availableAmmoNow, 4);
+    EXPECT_EQ(weapon->m_availableAmmoNow, rounds - 1);
     pressKey(SDLK_z);
     frames(12);
     EXPECT_TRUE(world->system<ScopeView>().visible);
     pressKey(SDLK_z);
     EXPECT_FALSE(world->system<ScopeView>().visible);
     pressKey(SDLK_ESCAPE);
-    EXPECT_TRUE(range->paused());
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(world->timeScale(), 0.f);
     pressKey(SDLK_ESCAPE);
-    EXPECT_FALSE(range->paused());
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(world->timeScale(), 1.f);
 
     const Vec3 before = eye->forward();
     const float yaw = look->yaw();
     drag(40, 0);
     frames(20);
     EXPECT_GT(look->yaw(), yaw) << "a drag to the right turns right";
-    EXPECT_GT(eye->forward().x, before.x + 0.1f) << "and the camera with it";
-    EXPECT_EQ(weapon->m_availableAmmoNow, 4) << "a drag does not shoot";
+    const auto heading = [](Vec3 f) { return glm::degrees(std::atan2(f.x, f.z)); };
+    EXPECT_GT(heading(eye->forward()), heading(before) + 1.f) << "and the camera with it";
+    EXPECT_EQ(weapon->m_availableAmmoNow, rounds - 1) << "a drag does not shoot";
 
     const float pitch = look->pitch();
     drag(0, 30);
@@ -225,9 +248,10 @@ TEST_F(DemoSceneTest, KeysAndDragsDriveTheRifleAndTheView) {
     EXPECT_GT(eye->forward().y, before.y);
 }
 
-TEST_F(DemoSceneTest, ABulletFallsAlongTheSolversCurve) {
+// Over the open water beyond the pier, plates at 200 and 500 m along the level view.
+TEST_F(MissionControlsTest, ABulletFallsAlongTheSolversCurve) {
     turn(0.f, -basePitch);  // level the view
-    ASSERT_NEAR(eye->forward().y, 0.f, 1e-4f);
+    ASSERT_NEAR(eye->forward().y, 0.f, 1e-3f);
     const BulletTimeSystem* service = BulletTimeSystem::current();
     const ballistics::CatalogSettings& env = service->environment();
     ballistics::SolveOptions options;
@@ -260,31 +284,26 @@ TEST_F(DemoSceneTest, ABulletFallsAlongTheSolversCurve) {
         frames(110);  // the bolt and the fire rate
     }
     BulletTimeSystem::OnAnyHit.unsubscribe(subscription);
-    EXPECT_EQ(ammoLabel().text, "3 / 15") << "the magazine label counted both shots";
+    EXPECT_EQ(weapon->m_availableAmmoNow, rounds - 2) << "both shots counted";
 }
 
-TEST_F(DemoSceneTest, ReloadRefillsTheMagazineAfterTheReloadTime) {
-    for (int shot = 0; shot < 2; ++shot) {
-        pressKey(SDLK_SPACE);
-        frames(120);
-    }
-    ASSERT_EQ(ammoLabel().text, "3 / 15");
+TEST_F(MissionControlsTest, ReloadRefillsTheMagazineAfterTheReloadTime) {
+    pressKey(SDLK_SPACE);
+    frames(120);
+    ASSERT_EQ(weapon->m_availableAmmoNow, rounds - 1);
     pressKey(SDLK_r);
     const int reloadFrames = static_cast<int>(weapon->m_reloadTime * 60.f);
     frames(reloadFrames - 10);
-    EXPECT_EQ(ammoLabel().text, "3 / 15") << "not before the reload time";
+    EXPECT_EQ(weapon->m_availableAmmoNow, rounds - 1) << "not before the reload time";
     frames(12);
-    EXPECT_EQ(ammoLabel().text, "5 / 10") << "a full magazine, one spare fewer";
+    EXPECT_EQ(weapon->m_availableAmmoNow, rounds) << "a full magazine again";
 }
 
-TEST_F(DemoSceneTest, FarShotsNeedTheHoldoverTheDropMarksShow) {
-    Vec3 chest{0.f};
-    GameObject* target = farthestFigure(chest);
-    ASSERT_TRUE(target);
-    const float distance = glm::length(chest - eye->position());
-    ASSERT_GT(distance, 550.f);
-
-    // The 600 m mark of the reticle: how far below the crosshair the bullet lands there.
+// A plate 600 m out over the water: aimed at straight, the bullet falls short of it; held over
+// by the scope's 600 m drop mark, it hits.
+TEST_F(MissionControlsTest, FarShotsNeedTheHoldoverTheDropMarksShow) {
+    turn(0.f, -basePitch);
+    GameObject& target = plate(600.f);
     pressKey(SDLK_z);
     frames(12);
     DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get();
@@ -297,43 +316,54 @@ TEST_F(DemoSceneTest, FarShotsNeedTheHoldoverTheDropMarksShow) {
     // Shots from a steady view: without the scope there is no breath sway to allow for.
     pressKey(SDLK_z);
 
-    aimAt(chest, 0.f);
+    std::vector<HitRecord> hits;
+    const int subscription =
+        BulletTimeSystem::OnAnyHit.subscribe([&](const HitRecord& h) { hits.push_back(h); });
+    const auto hitThePlate = [&] {
+        for (const HitRecord& h : hits) {
+            if (h.collider && &h.collider->gameObject() == &target) return true;
+        }
+        return false;
+    };
+    const Vec3 centre = target.transform().position();
+    aimAt(centre, 0.f);
     frames(60);
     pressKey(SDLK_SPACE);
     waitForTheShot();
-    EXPECT_EQ(range->lastShot(), "miss") << "aimed straight at 600 m, the bullet falls short";
+    EXPECT_FALSE(hitThePlate()) << "aimed straight at 600 m, the bullet falls short";
 
     frames(110);
-    aimAt(chest, holdover * 600.f / distance);
+    hits.clear();
+    aimAt(centre, holdover);
     frames(60);
     pressKey(SDLK_SPACE);
     waitForTheShot();
-    EXPECT_NE(range->lastShot().find(target->name()), std::string::npos) << range->lastShot();
-    EXPECT_TRUE(target->getComponent<app::DemoTarget>()->down);
+    EXPECT_TRUE(hitThePlate()) << "held over by the drop mark, it hits";
+    BulletTimeSystem::OnAnyHit.unsubscribe(subscription);
 }
 
 // A fresh save: the fire and zoom buttons wait for the tutorial, which reveals them step by step.
-class DemoTutorialTest : public DemoSceneTest {
+class MissionTutorialTest : public MissionControlsTest {
   protected:
-    DemoTutorialTest() { tutorialDone = false; }
+    MissionTutorialTest() { tutorialDone = false; }
 };
 
-TEST_F(DemoTutorialTest, TheFirstRunRevealsTheButtonsStepByStep) {
+TEST_F(MissionTutorialTest, TheFirstRunRevealsTheButtonsStepByStep) {
     UiSystem& ui = world->system<UiSystem>();
     auto shown = [&](const char* name) {
         Button* b = ui.findButton(name);
         return b && b->gameObject().activeInHierarchy();
     };
     EXPECT_FALSE(shown("ZoomBtn"));
-    EXPECT_FALSE(shown("FireBtn"));
+    EXPECT_FALSE(shown("FireRight"));
     drag(30, 0);
     EXPECT_TRUE(shown("ZoomBtn")) << "the first look shows the zoom button";
     clickButton("ZoomBtn");
     frames(12);
-    EXPECT_FALSE(shown("FireBtn"));
+    EXPECT_FALSE(shown("FireRight"));
     wheel(3);
     EXPECT_FLOAT_EQ(DynamicScopeSystem::Instance->_zoomBar->value(), 3.f);
-    EXPECT_TRUE(shown("FireBtn")) << "zooming shows the fire button";
+    EXPECT_TRUE(shown("FireRight")) << "zooming shows the fire button";
 }
 
 }  // namespace
