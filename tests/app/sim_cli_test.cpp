@@ -123,6 +123,37 @@ TEST(SimCliTest, AStopSignalSavesWhatTheSceneChangedBeforeExiting) {
     }
 }
 
+// A player with 2000 coins buys the 1500-coin rifle in the shop; the script's next step, a click
+// on a button that is not there, logs a line a tenth of a second later, before anything has
+// flushed the purchase (a kill at that line loses it). SIGTERM then must still leave it on disk.
+TEST(SimCliTest, SigtermRightAfterAPurchaseFindsItSaved) {
+    test::TempDir dir;
+    {
+        log::setStderr(false);
+        auto opened = PrefStore::open(dir.path());
+        log::setStderr(true);
+        ASSERT_TRUE(opened) << opened.error();
+        PrefStore& store = *opened->store;
+        store.setInt("coins", 2000);
+        store.setInt("SelectedWeapon", 1);
+        store.setInt("TutorialDone", 1);
+        ASSERT_TRUE(store.flush());
+    }
+    const std::filesystem::path script = dir.path() / "buy.txt";
+    std::ofstream(script) << "1 click WeaponShopBtn\n"
+                             "4 click UnlockWithCoinsBtn\n"
+                             "4.1 click PurchaseMadeMarker\n";
+    std::vector<std::string> args = endlessIn(dir.path());
+    args.insert(args.end(), {"--scene", "1", "--input", script.string()});
+    test::RunningProgram sim(LW_SIM_PATH, args);
+    ASSERT_TRUE(sim.waitForOutput("PurchaseMadeMarker", kStartWait)) << sim.err();
+    sim.sendSignal(SIGTERM);
+    const test::ProgramResult r = sim.wait(60);
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err;
+    EXPECT_EQ(savedInt(dir.path(), "coins"), 500) << "the price paid";
+    EXPECT_EQ(savedInt(dir.path(), "uWeapon1"), 1) << "the rifle owned";
+}
+
 TEST(SimCliTest, ASecondProgramOnTheSameDataFolderIsRefusedUntilTheFirstIsGone) {
     test::TempDir dir;
     {
