@@ -259,8 +259,8 @@ void buildMainMenu(World& world, const MenuContent& content) {
     PromotionBanner banner = buildPromotionBanner(canvas, {212.f, 80.f}, content.promotions,
                                                   content.settings, kBottomLeft);
     banner.root->transform().setLocalScale(Vec3(0.8f));
-    banner.root->addComponent<ButtonFeel>();
-    promo.open->gameObject().addComponent<ButtonFeel>();
+    banner.root->addComponent<ButtonFeel>().clickSound = std::string(sound::Btn2Sound);
+    promo.open->gameObject().addComponent<ButtonFeel>().clickSound = std::string(sound::Btn2Sound);
 
     // The panels, each hidden until opened (the wheel and the daily gift open themselves on a
     // first run and when a gift waits).

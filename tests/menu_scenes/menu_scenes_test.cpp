@@ -257,6 +257,36 @@ TEST_F(MenuScenesTest, AButtonOutOfReachIsDimmedNotSeeThrough) {
     EXPECT_LT(shop->stateColor().r, 0.7f);
 }
 
+// Every button a returning player can reach on the menu, the level selection and the shop
+// sounds when it fires: its own operation's sound or its click.
+TEST_F(MenuScenesTest, EveryReachableButtonSoundsWhenItFires) {
+    returningPlayer();
+    const auto soundsStarted = [this] {
+        std::size_t n = 0;
+        for (const AudioRecord& r : world->system<AudioSystem>().nullBackend()->records())
+            n += r.kind == AudioRecord::Kind::Play;
+        return n;
+    };
+    for (int sceneIndex : {scene::kMainMenu, scene::kLevelSelection, scene::kWeaponShop}) {
+        open(sceneIndex);
+        std::vector<std::string> names;
+        for (const GameObject* b : test::reachableButtonObjects(*world)) names.push_back(b->name());
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::to_string(sceneIndex) + ": " + name);
+            open(sceneIndex);  // each press from the screen as it opens
+            Button* b = nullptr;
+            for (const GameObject* o : test::reachableButtonObjects(*world)) {
+                if (o->name() == name) b = o->getComponent<Button>();
+            }
+            ASSERT_TRUE(b);
+            const std::size_t before = soundsStarted();
+            ASSERT_TRUE(b->click());
+            frames(1);
+            EXPECT_GT(soundsStarted(), before) << "silent";
+        }
+    }
+}
+
 // The shop's stand: the shown rifle is the selected weapon's model on the turntable, which turns;
 // choosing another weapon replaces the model.
 TEST_F(MenuScenesTest, TheShownRifleTurnsOnItsStandAndFollowsTheChoice) {
