@@ -16,8 +16,9 @@ namespace {
 using content::JsonCheck;
 using nlohmann::json;
 
-constexpr float kFar = 5000.f;         // m: no coordinate of a level lies farther out
-constexpr std::size_t kMaxList = 512;  // entries of any list in a level
+constexpr float kFar = 5000.f;                  // m: no coordinate of a level lies farther out
+constexpr std::size_t kMaxList = 512;           // entries of any list in a level
+constexpr std::size_t kMaxHeights = 257 * 257;  // samples of a shaped ground
 
 // The checks of one file; each read records the first problem and returns a neutral value.
 class Reader {
@@ -35,7 +36,7 @@ class Reader {
         return s;
     }
     const json* array(const json& parent, const std::string& path, std::string_view key,
-                      std::size_t least, bool optional = false) {
+                      std::size_t least, bool optional = false, std::size_t most = kMaxList) {
         if (optional && !parent.contains(key)) return nullptr;
         const json* a = m_check.required(parent, path, key, "a list");
         if (!a) return nullptr;
@@ -44,9 +45,9 @@ class Reader {
             m_check.fail(at, "expected a list");
             return nullptr;
         }
-        if (a->size() < least || a->size() > kMaxList) {
+        if (a->size() < least || a->size() > most) {
             m_check.fail(at, "expected a list of " + std::to_string(least) + " to " +
-                                 std::to_string(kMaxList) + " entries");
+                                 std::to_string(most) + " entries");
             return nullptr;
         }
         return a;
@@ -155,17 +156,17 @@ struct ModeKeys {
 };
 
 const std::initializer_list<std::string_view> kStandardKeys = {
-    "name",  "targets", "prize",       "ground",  "firing",  "props",     "buildings",
-    "trees", "paths",   "checkpoints", "cameras", "enemies", "bystanders"};
+    "name",      "targets", "prize", "ground",      "wind",    "firing",  "props",
+    "buildings", "trees",   "paths", "checkpoints", "cameras", "enemies", "bystanders"};
 const std::initializer_list<std::string_view> kZombieKeys = {
-    "name",  "targets",     "prize",    "ground", "firing",   "props", "buildings", "trees",
-    "paths", "checkpoints", "briefing", "gate",   "spawners", "waves", "speed"};
+    "name",  "targets", "prize",       "ground",   "wind", "firing",   "props", "buildings",
+    "trees", "paths",   "checkpoints", "briefing", "gate", "spawners", "waves", "speed"};
 const std::initializer_list<std::string_view> kPrisonKeys = {
-    "name",  "targets",     "prize",    "ground", "firing",   "props", "buildings", "trees",
-    "paths", "checkpoints", "briefing", "escape", "spawners", "waves", "speed"};
+    "name",  "targets", "prize",       "ground",   "wind",   "firing",   "props", "buildings",
+    "trees", "paths",   "checkpoints", "briefing", "escape", "spawners", "waves", "speed"};
 const std::initializer_list<std::string_view> kGunshipKeys = {
-    "name",  "targets", "prize",       "ground",  "firing",     "props", "buildings",
-    "trees", "paths",   "checkpoints", "cameras", "helicopter", "waves"};
+    "name",      "targets", "prize", "ground",      "wind",    "firing",     "props",
+    "buildings", "trees",   "paths", "checkpoints", "cameras", "helicopter", "waves"};
 
 void readActor(Reader& in, const json& value, const std::string& at, bool enemy, const Level& level,
                Actor& actor) {
@@ -234,8 +235,8 @@ void readCommon(Reader& in, const json& root, Level& level) {
         level.coins = in.integer(*prize, "prize", "coins", 0, 100000, 0);
         level.gems = in.integer(*prize, "prize", "gems", 0, 10000, 0);
     }
-    if (const json* g =
-            in.object(root, "", "ground", {"size", "flat", "relief", "seed", "colour", "water"})) {
+    if (const json* g = in.object(
+            root, "", "ground", {"size", "flat", "relief", "seed", "colour", "water", "heights"})) {
         Ground& ground = level.ground;
         ground.size = in.number(*g, "ground", "size", 100.f, 4000.f, ground.size);
         ground.flat = in.number(*g, "ground", "flat", 10.f, 2000.f, ground.flat, true);
@@ -249,6 +250,22 @@ void readCommon(Reader& in, const json& root, Level& level) {
         if (!in.failed() && ground.flat * 2.f > ground.size) {
             in.fail("ground.flat", "expected at most half of ground.size");
         }
+        if (const json* heights = in.array(*g, "ground", "heights", 4, true, kMaxHeights)) {
+            const auto n = static_cast<int>(std::lround(std::sqrt(heights->size())));
+            if (static_cast<std::size_t>(n) * static_cast<std::size_t>(n) != heights->size()) {
+                in.fail("ground.heights", "expected a square grid of heights (n x n), got " +
+                                              std::to_string(heights->size()));
+            }
+            for (std::size_t i = 0; i < heights->size() && !in.failed(); ++i) {
+                ground.heights.push_back(
+                    in.value((*heights)[i], JsonCheck::index("ground.heights", i), -500.f, 2000.f));
+            }
+            ground.resolution = n;
+        }
+    }
+    if (root.contains("wind")) level.wind = in.point(root, "", "wind");
+    if (!in.failed() && glm::length(level.wind) > 40.f) {
+        in.fail("wind", "expected a wind of at most 40 m/s");
     }
     if (const json* f = in.object(root, "", "firing", {"at", "yaw", "platform"})) {
         level.firing.at = in.point(*f, "firing", "at");
@@ -288,13 +305,15 @@ void readCommon(Reader& in, const json& root, Level& level) {
             prop.at = in.point(p, at, "at");
             prop.size = in.size(p, at, "size");
             prop.yaw = in.number(p, at, "yaw", -360.f, 360.f, 0.f, true);
+            prop.pitch = in.number(p, at, "pitch", -360.f, 360.f, 0.f, true);
+            prop.roll = in.number(p, at, "roll", -360.f, 360.f, 0.f, true);
             prop.colour = in.colour(p, at, "colour", Colour{0.6f, 0.6f, 0.6f, 1.f});
             prop.solid = in.flag(p, at, "solid", true);
             prop.walkable = in.flag(p, at, "walkable", false);
             for (auto it = p.begin(); it != p.end() && !in.failed(); ++it) {
                 const std::string& k = it.key();
-                if (k != "shape" && k != "at" && k != "size" && k != "yaw" && k != "colour" &&
-                    k != "solid" && k != "walkable") {
+                if (k != "shape" && k != "at" && k != "size" && k != "yaw" && k != "pitch" &&
+                    k != "roll" && k != "colour" && k != "solid" && k != "walkable") {
                     in.fail(JsonCheck::member(at, k), "unknown field");
                 }
             }

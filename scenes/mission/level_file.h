@@ -34,6 +34,10 @@ struct Ground {
     int seed = 1;
     Colour colour{0.36f, 0.45f, 0.25f, 1.f};
     std::optional<float> waterLevel;  // a sea or lake plane at this height
+    // A shaped ground instead of the flat play area and its hills: `resolution` x `resolution`
+    // heights in metres, row-major from the -z edge, x fastest, spread evenly over the square.
+    int resolution = 0;
+    std::vector<float> heights;
     Colour waterColour{0.16f, 0.32f, 0.42f, 1.f};
 };
 
@@ -46,6 +50,7 @@ struct Prop {
     Vec3 at{0.f};  // the centre of its base
     Vec3 size{1.f};
     float yaw = 0.f;
+    float pitch = 0.f, roll = 0.f;  // degrees, turned about the base's centre
     Colour colour;
     bool solid = true;
     bool walkable = false;
@@ -110,6 +115,7 @@ struct Level {
     int coins = 0, gems = 0;
     std::string briefing;  // zombie and prison levels; the others take theirs from objectives
     Ground ground;
+    Vec3 wind{0.f};  // m/s, the air the bullets fly through (+x blows to the right)
     Firing firing;
     std::vector<IntroCamera> cameras;
     std::vector<Prop> props;

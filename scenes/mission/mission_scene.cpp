@@ -38,6 +38,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
+#include "platform/visual/mesh_builder.h"
 #include "platform/visual/mesh_renderer.h"
 #include "player/ballistics_hooks.h"
 #include "player/player_weapon_controller.h"
@@ -98,6 +99,10 @@ Quat yawRotation(float degrees) {
     return fromEuler(Vec3(0.f, degrees, 0.f));
 }
 
+Quat propRotation(const levels::Prop& p) {
+    return fromEuler(Vec3(p.pitch, p.yaw, p.roll));
+}
+
 MeshRenderer& shape(GameObject& parent, const char* name, MeshKind kind, Vec3 size, Vec3 at,
                     Colour colour, float roughness = 0.85f) {
     GameObject& o = parent.world()->createObject(name, &parent.transform());
@@ -120,7 +125,8 @@ void addObstacles(const Level& level, NavMeshInput& input) {
     }
     for (const levels::Prop& p : level.props) {
         if (!p.solid && !p.walkable) continue;
-        input.addBox(p.at + Vec3(0.f, p.size.y * 0.5f, 0.f), p.size * 0.5f, yawRotation(p.yaw),
+        const Quat turn = propRotation(p);
+        input.addBox(p.at + turn * Vec3(0.f, p.size.y * 0.5f, 0.f), p.size * 0.5f, turn,
                      p.walkable);
     }
 }
@@ -151,9 +157,18 @@ struct LevelBuild {
         r.material.color = g.colour.rgba();
         r.material.roughness = 1.f;
         r.castsShadow = false;
-        // Bullets stop on the play area's floor.
-        terrain.addComponent<BoxCollider>(Vec3(g.flat * 2.f, 1.f, g.flat * 2.f),
-                                          Vec3(0.f, -0.5f, 0.f));
+        if (g.resolution > 0) {
+            // A shaped ground stops bullets wherever it rises.
+            const mesh::MeshData surface = mesh::terrain(mission.ground);
+            std::vector<Vec3> vertices;
+            vertices.reserve(surface.vertices.size());
+            for (const mesh::Vertex& v : surface.vertices) vertices.push_back(v.position);
+            terrain.addComponent<MeshCollider>(std::move(vertices), surface.indices);
+        } else {
+            // Bullets stop on the play area's floor.
+            terrain.addComponent<BoxCollider>(Vec3(g.flat * 2.f, 1.f, g.flat * 2.f),
+                                              Vec3(0.f, -0.5f, 0.f));
+        }
         if (g.waterLevel) {
             GameObject& water = child("Water", Vec3(0.f, *g.waterLevel, 0.f));
             MeshRenderer& w = water.addComponent<MeshRenderer>(
@@ -197,6 +212,7 @@ struct LevelBuild {
         int n = 0;
         for (const levels::Prop& p : level.props) {
             GameObject& o = child("Prop " + std::to_string(n++), p.at, p.yaw);
+            if (p.pitch != 0.f || p.roll != 0.f) o.transform().setLocalRotation(propRotation(p));
             const MeshKind kind = p.shape == levels::PropShape::box        ? MeshKind::Box
                                   : p.shape == levels::PropShape::cylinder ? MeshKind::Cylinder
                                                                            : MeshKind::Sphere;
@@ -481,6 +497,22 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
 }  // namespace
 
 float groundHeight(const levels::Ground& ground, Vec2 xz) {
+    if (ground.resolution > 1) {
+        // Bilinear between the samples, as the terrain mesh is drawn; clamped at the edges.
+        const float step = ground.size / static_cast<float>(ground.resolution - 1);
+        const float fx = std::clamp((xz.x + 0.5f * ground.size) / step, 0.f,
+                                    static_cast<float>(ground.resolution - 1));
+        const float fz = std::clamp((xz.y + 0.5f * ground.size) / step, 0.f,
+                                    static_cast<float>(ground.resolution - 1));
+        const int c0 = std::min(static_cast<int>(fx), ground.resolution - 2);
+        const int r0 = std::min(static_cast<int>(fz), ground.resolution - 2);
+        const float tx = fx - static_cast<float>(c0), tz = fz - static_cast<float>(r0);
+        auto at = [&](int r, int c) {
+            return ground.heights[static_cast<std::size_t>(r * ground.resolution + c)];
+        };
+        return glm::mix(glm::mix(at(r0, c0), at(r0, c0 + 1), tx),
+                        glm::mix(at(r0 + 1, c0), at(r0 + 1, c0 + 1), tx), tz);
+    }
     const float r = glm::length(xz);
     const float rise = glm::smoothstep(ground.flat, ground.flat + 60.f, r);
     if (rise <= 0.f) return 0.f;
@@ -524,16 +556,20 @@ Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionScene
     report(0.2f);
 
     const levels::Ground& g = mission->level.ground;
-    std::vector<float> heights(static_cast<std::size_t>(kGroundResolution) * kGroundResolution);
-    const float step = g.size / static_cast<float>(kGroundResolution - 1);
-    for (int r = 0; r < kGroundResolution; ++r) {
-        for (int c = 0; c < kGroundResolution; ++c) {
-            const Vec2 xz(-0.5f * g.size + static_cast<float>(c) * step,
-                          -0.5f * g.size + static_cast<float>(r) * step);
-            heights[static_cast<std::size_t>(r * kGroundResolution + c)] = groundHeight(g, xz);
+    if (g.resolution > 0) {
+        mission->ground = HeightField(g.resolution, Vec2(g.size), g.heights);
+    } else {
+        std::vector<float> heights(static_cast<std::size_t>(kGroundResolution) * kGroundResolution);
+        const float step = g.size / static_cast<float>(kGroundResolution - 1);
+        for (int r = 0; r < kGroundResolution; ++r) {
+            for (int c = 0; c < kGroundResolution; ++c) {
+                const Vec2 xz(-0.5f * g.size + static_cast<float>(c) * step,
+                              -0.5f * g.size + static_cast<float>(r) * step);
+                heights[static_cast<std::size_t>(r * kGroundResolution + c)] = groundHeight(g, xz);
+            }
         }
+        mission->ground = HeightField(kGroundResolution, Vec2(g.size), std::move(heights));
     }
-    mission->ground = HeightField(kGroundResolution, Vec2(g.size), std::move(heights));
     report(0.35f);
 
     NavMeshInput input;
@@ -565,6 +601,11 @@ void buildMission(World& world, const PreparedMission& mission) {
 
     GameObject& ballistics = world.createObject("Ballistics");
     BulletTimeSystem& bulletTime = ballistics.addComponent<BulletTimeSystem>();
+    if (level.wind != Vec3(0.f)) {
+        ballistics::CatalogSettings air = bulletTime.environment();
+        air.air.wind = level.wind;
+        bulletTime.setEnvironment(air);
+    }
     ballistics.addComponent<BallisticsHooks>();
 
     HudOptions hudOptions;
