@@ -15,11 +15,14 @@
 #include "platform/visual/sprite_catalog.h"
 #include "rewards/rewards_content.h"
 #include "scenes/art/menu_art.h"
+#include "scenes/content_check/problem_log.h"
 #include "scenes/menus/menu_content.h"
 #include "scenes/templates/weapon_list.h"
 
 namespace lw {
 namespace {
+
+using content_check::checkLevels;
 
 // Who plays or stops each name, for the message when the list lacks it.
 struct NamedSound {
@@ -47,7 +50,7 @@ static_assert(kSoundUsers.size() == sound::kAll.size(), "every name the game pla
 
 class Checker {
   public:
-    explicit Checker(const ContentCheckOptions& options) : m_options(options) {}
+    explicit Checker(const ContentCheckOptions& options) : m_log(options) {}
 
     ContentCheckReport run() {
         checkSettings();
@@ -57,32 +60,24 @@ class Checker {
         checkPromotions();
         checkTips();
         checkBriefings();
-        return std::move(m_report);
+        // A level is built with the weapons, sounds and tips; when one of those is refused, the
+        // levels are only read.
+        checkLevels(m_log, m_log.problemCount() == 0);
+        return m_log.take();
     }
 
   private:
-    std::string label(std::string_view relative) const {
-        if (m_options.label) return m_options.label(relative);
-        return (m_options.dir / relative).generic_string();
-    }
-    std::filesystem::path path(std::string_view relative) const { return m_options.dir / relative; }
-    // A loader's own line already names the file.
+    std::string label(std::string_view relative) const { return m_log.label(relative); }
+    std::filesystem::path path(std::string_view relative) const { return m_log.path(relative); }
     void loaderProblem(std::string_view relative, std::string line) {
-        m_report.problems.push_back({label(relative), std::move(line)});
+        m_log.loaderProblem(relative, std::move(line));
     }
     void problem(std::string_view relative, std::string_view field, std::string_view what) {
-        std::string file = label(relative);
-        std::string line = file + ": ";
-        if (!field.empty()) line.append(field).append(": ");
-        line.append(what);
-        m_report.problems.push_back({std::move(file), std::move(line)});
+        m_log.problem(relative, field, what);
     }
-    void loaded(std::string_view relative) { m_report.filesRead.push_back(label(relative)); }
-
+    void loaded(std::string_view relative) { m_log.loaded(relative); }
     static std::string at(std::string_view array, std::size_t i, std::string_view field = {}) {
-        std::string s = std::string(array) + "[" + std::to_string(i) + "]";
-        if (!field.empty()) s.append(".").append(field);
-        return s;
+        return content_check::ProblemLog::at(array, i, field);
     }
 
     void checkSettings() {
@@ -268,8 +263,7 @@ class Checker {
         loaded(file);
     }
 
-    const ContentCheckOptions& m_options;
-    ContentCheckReport m_report;
+    content_check::ProblemLog m_log;
     std::optional<templates::WeaponList> m_weapons;
 };
 

@@ -25,6 +25,7 @@ struct ContentProblem {
 struct ContentCheckReport {
     std::vector<ContentProblem> problems;
     std::vector<std::string> filesRead;  // labels of the files that loaded
+    int levelsBuilt = 0;                 // levels whose scene was built and checked
     bool ok() const { return problems.empty(); }
 };
 
