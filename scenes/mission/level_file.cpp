@@ -156,16 +156,18 @@ struct ModeKeys {
 };
 
 const std::initializer_list<std::string_view> kStandardKeys = {
-    "name",      "targets", "prize", "ground",      "wind",    "firing",  "props",
+    "name",      "targets", "prize", "ground",      "wind",    "light",   "firing",    "props",
     "buildings", "trees",   "paths", "checkpoints", "cameras", "enemies", "bystanders"};
 const std::initializer_list<std::string_view> kZombieKeys = {
-    "name",  "targets", "prize",       "ground",   "wind", "firing",   "props", "buildings",
-    "trees", "paths",   "checkpoints", "briefing", "gate", "spawners", "waves", "speed"};
+    "name",     "targets", "prize",     "ground", "wind",  "light",
+    "firing",   "props",   "buildings", "trees",  "paths", "checkpoints",
+    "briefing", "gate",    "spawners",  "waves",  "speed"};
 const std::initializer_list<std::string_view> kPrisonKeys = {
-    "name",  "targets", "prize",       "ground",   "wind",   "firing",   "props", "buildings",
-    "trees", "paths",   "checkpoints", "briefing", "escape", "spawners", "waves", "speed"};
+    "name",     "targets", "prize",     "ground", "wind",  "light",
+    "firing",   "props",   "buildings", "trees",  "paths", "checkpoints",
+    "briefing", "escape",  "spawners",  "waves",  "speed"};
 const std::initializer_list<std::string_view> kGunshipKeys = {
-    "name",      "targets", "prize", "ground",      "wind",    "firing",     "props",
+    "name",      "targets", "prize", "ground",      "wind",    "light",      "firing", "props",
     "buildings", "trees",   "paths", "checkpoints", "cameras", "helicopter", "waves"};
 
 void readActor(Reader& in, const json& value, const std::string& at, bool enemy, const Level& level,
@@ -264,6 +266,32 @@ void readCommon(Reader& in, const json& root, Level& level) {
         }
     }
     if (root.contains("wind")) level.wind = in.point(root, "", "wind");
+    if (const json* l = in.object(
+            root, "", "light",
+            {"sun", "sunColour", "zenith", "horizon", "skyAmbient", "groundAmbient", "fog"},
+            true)) {
+        Environment e;
+        const Vec3 towards = in.point(*l, "light", "sun");
+        if (!in.failed() && (towards.y <= 0.f || glm::length(towards) < 1e-3f)) {
+            in.fail("light.sun", "expected a direction towards the sun, above the horizon");
+        } else if (!in.failed()) {
+            e.towardsSun = glm::normalize(towards);
+        }
+        auto colour = [&](std::string_view key, Vec3 fallback, float scale = 1.f) {
+            const Colour c = in.colour(*l, "light", key, Colour{0.f, 0.f, 0.f, 1.f});
+            return l->contains(key) ? Vec3(c.r, c.g, c.b) * scale : fallback;
+        };
+        // A sun brighter than white is what a clear midday needs, so its colour is given at
+        // half strength.
+        e.sunColor = colour("sunColour", e.sunColor, 2.f);
+        e.skyZenith = colour("zenith", e.skyZenith);
+        e.skyHorizon = colour("horizon", e.skyHorizon);
+        e.ambientSky = colour("skyAmbient", e.ambientSky);
+        e.ambientGround = colour("groundAmbient", e.ambientGround);
+        e.skyGround = e.ambientGround * 1.6f;
+        e.fogDensity = in.number(*l, "light", "fog", 0.f, 0.02f, e.fogDensity, true);
+        level.light = e;
+    }
     if (!in.failed() && glm::length(level.wind) > 40.f) {
         in.fail("wind", "expected a wind of at most 40 m/s");
     }

@@ -17,6 +17,7 @@
 #include "mission/level_objectives.h"
 #include "platform/engine/math.h"
 #include "platform/engine/result.h"
+#include "platform/visual/environment.h"
 #include "platform/visual/mesh_renderer.h"
 #include "scenes/templates/enemies.h"
 
@@ -116,6 +117,7 @@ struct Level {
     std::string briefing;  // zombie and prison levels; the others take theirs from objectives
     Ground ground;
     Vec3 wind{0.f};  // m/s, the air the bullets fly through (+x blows to the right)
+    std::optional<Environment> light;  // the level's own sun, sky and fog; else the default
     Firing firing;
     std::vector<IntroCamera> cameras;
     std::vector<Prop> props;

@@ -38,6 +38,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
+#include "platform/visual/environment.h"
 #include "platform/visual/mesh_builder.h"
 #include "platform/visual/mesh_renderer.h"
 #include "player/ballistics_hooks.h"
@@ -388,6 +389,10 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
         "Level " + std::to_string(level.index + 1) + " " + level.name, &modeObject.transform());
     root.setActive(false);
     LevelBuild b{world, mission, level, root, {}};
+    if (level.light) {
+        // On the level object, so it lights the scene only while the level is the one in play.
+        root.addComponent<SceneLighting>().environment = *level.light;
+    }
     b.ground();
     b.buildings();
     b.props();

@@ -16,6 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/physics/physics_world.h"
+#include "platform/visual/environment.h"
 #include "scenes/mission/level_file.h"
 #include "scenes/mission/mission_scene.h"
 #include "tests/support/temp_dir.h"
@@ -79,7 +80,27 @@ TEST(LevelFormatTest, PropsTurnInPitchAndRollAndTheLevelKeepsItsWind) {
     EXPECT_EQ(parse(smallLevel())->wind, Vec3(0.f)) << "calm unless a level says otherwise";
 }
 
-TEST(LevelFormatTest, BadHeightsPropTurnsAndWindAreRefusedNamingTheField) {
+TEST(LevelFormatTest, ALevelLightsItselfFromItsSunSkyAndFog) {
+    json doc = smallLevel();
+    doc["light"] = {{"sun", {0, 1, -1}},
+                    {"sunColour", "#804020"},
+                    {"zenith", "#102040"},
+                    {"horizon", "#ff8000"},
+                    {"fog", 0.004}};
+    auto level = parse(doc);
+    ASSERT_TRUE(level.ok()) << level.error();
+    ASSERT_TRUE(level->light.has_value());
+    const Environment& e = *level->light;
+    EXPECT_NEAR(e.towardsSun.y, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(e.sunColor.r, 2.f * 128.f / 255.f, 1e-5f) << "given at half strength";
+    EXPECT_NEAR(e.skyZenith.b, 64.f / 255.f, 1e-5f);
+    EXPECT_NEAR(e.skyHorizon.g, 128.f / 255.f, 1e-5f);
+    EXPECT_EQ(e.ambientSky, Environment{}.ambientSky) << "what a level leaves out stays default";
+    EXPECT_FLOAT_EQ(e.fogDensity, 0.004f);
+    EXPECT_FALSE(parse(smallLevel())->light.has_value());
+}
+
+TEST(LevelFormatTest, BadHeightsTurnsWindAndLightAreRefusedNamingTheField) {
     struct Case {
         const char* what;
         json change;  // merged into the level
@@ -103,6 +124,15 @@ TEST(LevelFormatTest, BadHeightsPropTurnsAndWindAreRefusedNamingTheField) {
          "t.json: props[0].pitch: expected a number in [-360, 360]"},
         {"a wind of two numbers", {{"wind", {3, 0}}}, "t.json: wind: expected [x, y, z]"},
         {"a gale", {{"wind", {50, 0, 0}}}, "t.json: wind: expected a wind of at most 40 m/s"},
+        {"a sun below the horizon",
+         {{"light", {{"sun", {0, -1, 0}}}}},
+         "t.json: light.sun: expected a direction towards the sun, above the horizon"},
+        {"a sky of no colour",
+         {{"light", {{"sun", {0, 1, 0}}, {"zenith", "blue"}}}},
+         "t.json: light.zenith: expected a colour"},
+        {"fog like a wall",
+         {{"light", {{"sun", {0, 1, 0}}, {"fog", 0.5}}}},
+         "t.json: light.fog: expected a number in [0, 0.02]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,7 +145,7 @@ TEST(LevelFormatTest, BadHeightsPropTurnsAndWindAreRefusedNamingTheField) {
 }
 
 // The built scene: bullets stop on the shaped ground where it rises, turned props stand turned,
-// and the bullets fly through the level's wind.
+// the bullets fly through the level's wind and the level's light is the scene's.
 TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWind) {
     test::TempDir dir;
     std::filesystem::copy(test::sourceDir() / "content", dir.path(),
@@ -129,6 +159,7 @@ TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWin
     doc["enemies"][0]["at"] = {0, 0, 100};
     doc["props"] = {{{"shape", "box"}, {"at", {30, 0, -50}}, {"size", {2, 6, 2}}, {"roll", 30}}};
     doc["wind"] = {3, 0, 0};
+    doc["light"] = {{"sun", {0.2, 0.3, 1}}, {"zenith", "#050a20"}};
     std::ofstream(dir.path() / "levels/standard/04.json") << doc.dump();
 
     scenes::MissionSceneConfig config;
@@ -162,6 +193,9 @@ TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWin
 
         ASSERT_NE(BulletTimeSystem::current(), nullptr);
         EXPECT_EQ(BulletTimeSystem::current()->environment().air.wind, Vec3(3.f, 0.f, 0.f));
+
+        ASSERT_NE(SceneLighting::current(), nullptr) << "the level lights the scene";
+        EXPECT_NEAR(SceneLighting::current()->environment.skyZenith.b, 32.f / 255.f, 1e-5f);
         world.notifyQuitting();
     }
     log::setStderr(true);
