@@ -224,6 +224,24 @@ class LevelCheck {
                 }
             }
         }
+        // In the file a wave's spawn points are its own; the same spot in a later wave is the
+        // same point listed twice, and its enemy would stand there twice over.
+        for (std::size_t w = 0; w < level.gunshipWaves.size(); ++w) {
+            for (std::size_t e = 0; e < level.gunshipWaves[w].enemies.size(); ++e) {
+                const Vec3 at = level.gunshipWaves[w].enemies[e].at;
+                for (std::size_t v = 0; v < w; ++v) {
+                    const auto& earlier = level.gunshipWaves[v].enemies;
+                    for (std::size_t f = 0; f < earlier.size(); ++f) {
+                        if (glm::distance(earlier[f].at, at) < 0.5f) {
+                            problem(ProblemLog::at(ProblemLog::at("waves", w) + ".enemies", e),
+                                    "stands where " +
+                                        ProblemLog::at(ProblemLog::at("waves", v) + ".enemies", f) +
+                                        " stands: one spawn point in two waves");
+                        }
+                    }
+                }
+            }
+        }
         if (total != controller->EnemyToKill) {
             problem("targets", std::to_string(controller->EnemyToKill) +
                                    " to kill, but the waves hold " + std::to_string(total) +
