@@ -43,12 +43,27 @@ class Level:
         self.escape = None
         self.speed = None
         self.helicopterPaths = []
+        self.flat = None      # a flat play area of this radius instead of the shaped ground
+        self.relief = 0.0
 
     # ---- terrain -------------------------------------------------------------------------
-    def ground(self, size, resolution, height_fn, colour, centre=(0.0, 0.0)):
-        """A height field `size` = (x extent, z extent) metres, sampled `resolution` square."""
+    def ground(self, size, resolution, height_fn, colour, centre=(0.0, 0.0), hills=0.0):
+        """A height field `size` = (x extent, z extent) metres, sampled `resolution` square.
+        `hills` raises a ring of hills of about that height beyond the play area, so the
+        horizon is not a flat line."""
         sx, sz = size
         cx, cz = centre
+        if hills:
+            inner, outer = 0.3 * min(sx, sz), 0.5 * min(sx, sz)
+            base_fn = height_fn
+
+            def height_fn(x, z):
+                d = math.hypot(x - cx, z - cz)
+                t = min(1.0, max(0.0, (d - inner) / (outer - inner)))
+                rise = t * t * (3 - 2 * t)
+                wave = (0.55 + 0.25 * math.sin(x / 83.0 + 1.3) * math.cos(z / 97.0)
+                        + 0.2 * math.sin((x + 2 * z) / 41.0))
+                return base_fn(x, z) + hills * rise * wave
         heights = []
         for r in range(resolution):
             z = cz - sz / 2 + r * sz / (resolution - 1)
@@ -133,6 +148,82 @@ class Level:
         """Yaw in degrees turning +Z towards `to` (clockwise seen from above is positive)."""
         dx, dz = to[0] - frm[0], to[2] - frm[2]
         return round(math.degrees(math.atan2(dx, dz)), 1)
+
+
+# ---- lines of sight -----------------------------------------------------------------------
+
+def segment_hits_box(p0, p1, centre, size, yaw):
+    c, s = math.cos(math.radians(-yaw)), math.sin(math.radians(-yaw))
+
+    def local(p):
+        x, y, z = p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]
+        return (x * c + z * s, y, -x * s + z * c)
+    a, b = local(p0), local(p1)
+    t0, t1 = 0.0, 1.0
+    for i in range(3):
+        h = size[i] / 2
+        d = b[i] - a[i]
+        if abs(d) < 1e-9:
+            if a[i] < -h or a[i] > h:
+                return False
+            continue
+        u0, u1 = (-h - a[i]) / d, (h - a[i]) / d
+        if u0 > u1:
+            u0, u1 = u1, u0
+        t0, t1 = max(t0, u0), min(t1, u1)
+        if t0 > t1:
+            return False
+    return t1 > 0.0 and t0 < 0.995
+
+
+def blocking_props(L, eye, target, margin=0.0):
+    out = []
+    for p in L.props:
+        if p.get("solid") is False:
+            continue
+        rot = p.get("rotation", [0, 0, 0])
+        # a turned prop is tested by a box that holds it
+        size = p["size"] if not (rot[0] or rot[2]) else [max(p["size"])] * 3
+        size = [s + 2 * margin for s in size]
+        if segment_hits_box(eye, target, p["position"], size, rot[1]):
+            out.append(p)
+    return out
+
+
+def ground_blocks(L, eye, target, steps=120):
+    for i in range(1, steps):
+        t = i / steps
+        x = eye[0] + (target[0] - eye[0]) * t
+        y = eye[1] + (target[1] - eye[1]) * t
+        z = eye[2] + (target[2] - eye[2]) * t
+        if L.height(x, z) > y - 0.3:
+            return True
+    return False
+
+
+def clear_line(L, eye, target):
+    """Takes away the dressing that stands between `eye` and `target`."""
+    for p in blocking_props(L, eye, target, margin=1.5):
+        L.props.remove(p)
+
+
+def clear_around(L, centre, radius):
+    """Takes away the solid dressing within `radius` of `centre` (on the ground plane)."""
+    for p in list(L.props):
+        if p.get("solid") is False:
+            continue
+        yaw = math.radians(-p.get("rotation", [0, 0, 0])[1])
+        dx, dz = centre[0] - p["position"][0], centre[2] - p["position"][2]
+        lx = dx * math.cos(yaw) + dz * math.sin(yaw)
+        lz = -dx * math.sin(yaw) + dz * math.cos(yaw)
+        ox = max(0.0, abs(lx) - p["size"][0] / 2)
+        oz = max(0.0, abs(lz) - p["size"][2] / 2)
+        if math.hypot(ox, oz) < radius:
+            L.props.remove(p)
+
+
+def in_view(L, eye, target):
+    return not blocking_props(L, eye, target) and not ground_blocks(L, eye, target)
 
 
 # ---- shared pieces of scenery ------------------------------------------------------------

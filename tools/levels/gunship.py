@@ -4,19 +4,19 @@ level's targets."""
 
 import math
 
-from forge import (Level, block, crate, rock, tree, pine, fence, wall, car, truck, tent, tower,
+from forge import (Level, in_view, segment_hits_box, block, crate, rock, tree, pine, fence, wall, car, truck, tent, tower,
                    lamp, warehouse, container)
 from standard_desert import mud_house, palm, dunes
 from standard_mountain import chalet
 
 DAY = {"top": "#5d93d6", "horizon": "#cfe2f2", "sun": [0.35, -0.85, 0.4],
-       "light": "#fff6e6", "ambient": 0.5}
+       "light": "#fff6e6", "ambient": 0.42, "strength": 0.45}
 HUMID = {"top": "#6a9ab8", "horizon": "#d8e4d0", "sun": [0.2, -0.9, 0.4],
-         "light": "#fff8e8", "ambient": 0.55}
+         "light": "#fff8e8", "ambient": 0.45, "strength": 0.45}
 NIGHT = {"top": "#0f1a33", "horizon": "#3a4a6e", "sun": [0.3, -0.8, 0.5],
-         "light": "#a8b8e0", "ambient": 0.36}
-DUSK = {"top": "#3b4a78", "horizon": "#f08a4b", "sun": [-0.9, -0.2, 0.4],
-        "light": "#ffb27a", "ambient": 0.38}
+         "light": "#a8b8e0", "ambient": 0.6, "fog": 0.0007, "strength": 0.42}
+DUSK = {"top": "#3b4a78", "horizon": "#c98060", "sun": [-0.9, -0.2, 0.4],
+        "light": "#ffb27a", "ambient": 0.4, "fog": 0.0007, "strength": 0.42}
 
 # (number, place, sky, distance, wave sizes, prize, gems)
 PLAN = [
@@ -56,7 +56,7 @@ def build(number):
     rng = L.rng
     span = 260.0 + dist * 2.5 * len(sizes) ** 0.5
     L.ground((span * 2, span * 2), 65, GROUNDS[number], GROUND_COLOURS[number],
-             centre=(0, 0))
+             centre=(0, 0), hills=40.0)
     if number in SEAS:
         L.sea(0.0, SEAS[number])
     # each wave's area: spaced round a ring so every pass shows a new part of the place
@@ -71,24 +71,34 @@ def build(number):
     DRESSING[number](L, rng, waves, dist)
     L.waves = []
     for w, (cx, cz, size) in enumerate(waves):
-        points = []
-        for k in range(size):
-            a = rng.uniform(0, 2 * math.pi)
-            r = rng.uniform(4, 12)
-            x, z = cx + r * math.sin(a), cz + r * math.cos(a)
-            y = L.height(x, z) + STAND_ON.get(number, 0.0)
-            kind = "shoot" if (k + w) % 2 == 0 else "stand"
-            e = L.enemy(kind, (x, y, z), "idle", yaw=rng.uniform(0, 360))
-            points.append(len(L.enemies) - 1)
-        L.waves.append(points)
         # the helicopter circles the area at `dist` metres, 30-60 m up
         alt = L.height(cx, cz) + STAND_ON.get(number, 0.0) + 35.0 + number * 2.5
         path = []
         for s in range(9):
             a = math.radians(-80 + s * 20 + w * 40)
+            # clockwise seen from above, so the right-hand door faces the area
             path.append((round(cx + dist * math.sin(a), 2), round(alt, 2),
-                         round(cz - dist * math.cos(a), 2)))
+                         round(cz + dist * math.cos(a), 2)))
         L.helicopterPaths.append(path)
+        # the soldiers stand in the open, where most of the route sees them
+        points = []
+        for k in range(size):
+            for attempt in range(200):
+                a = rng.uniform(0, 2 * math.pi)
+                r = min(rng.uniform(3, 12 + attempt * 0.2), MAX_RADIUS.get(number, 60.0))
+                x, z = cx + r * math.sin(a), cz + r * math.cos(a)
+                y = L.height(x, z) + STAND_ON.get(number, 0.0)
+                head = (x, y + 1.65, z)
+                seen = sum(in_view(L, p, head) for p in path)
+                near = any(math.dist(head, L.enemies[i]["position"]) < 2.5
+                           for ps in L.waves for i in ps) or any(
+                    math.dist(head, L.enemies[i]["position"]) < 2.5 for i in points)
+                if seen >= 6 and not near and not inside_prop(L, head):
+                    break
+            kind = "shoot" if (k + w) % 2 == 0 else "stand"
+            L.enemy(kind, (x, y, z), "idle", yaw=rng.uniform(0, 360))
+            points.append(len(L.enemies) - 1)
+        L.waves.append(points)
     first = L.helicopterPaths[0][0]
     L.fire_from(first)
     c0 = waves[0]
@@ -99,6 +109,17 @@ def build(number):
     L.enemyToKill = sum(sizes)
     L.prize, L.gems = prize, gems
     return L
+
+
+def inside_prop(L, p):
+    """Whether a point is inside (or standing in) a solid prop."""
+    for q in L.props:
+        if q.get("solid") is False:
+            continue
+        lo = (p[0], p[1] - 1.6, p[2])
+        if segment_hits_box(lo, p, q["position"], q["size"], q.get("rotation", [0, 0, 0])[1]):
+            return True
+    return False
 
 
 def island(radius, height, falloff=60.0):
@@ -131,6 +152,7 @@ GROUND_COLOURS = {1: "#d8c89a", 2: "#3f6a35", 3: "#9a8a6a", 4: "#6a7f4a", 5: "#2
                   6: "#d7b77c", 7: "#7a7560", 8: "#4a4a4a", 9: "#6a6660", 10: "#8a8060"}
 SEAS = {1: "#2f7fa0", 2: "#3a5a40", 4: "#2a6a90", 5: "#23405a", 8: "#14263a"}
 STAND_ON = {5: 21.0}
+MAX_RADIUS = {5: 14.0}
 
 
 def coastal(L, rng, waves, d):

@@ -46,10 +46,54 @@ def r(v, n=2):
     return [num(x, n) for x in v]
 
 
+EYE = 1.6          # the rig's eye above its origin
+SEAT = (1.3, 0.25, 0.4)   # the helicopter's firing seat from its origin
+FIRST_OWN = {"standard": 4, "zombie": 4, "prison": 4, "gunship": 4}   # 1-3 are hand-made
+LIGHTING = True    # the level format's "light" field
+
+
+def rgb(h):
+    h = h.lstrip("#")
+    return [int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4)]
+
+
+def hexrgb(c):
+    return "#" + "".join(f"{max(0, min(255, round(v * 255))):02x}" for v in c)
+
+
+def light(L):
+    """The design's sky as the level format's light."""
+    s = L.sky
+    sun = s["sun"]
+    towards = [-sun[0], -sun[1], -sun[2]]
+    top, horizon = rgb(s["top"]), rgb(s["horizon"])
+    amb = s["ambient"]
+    sky_amb = [(a * 0.45 + b * 0.55) * amb * 1.25 for a, b in zip(top, horizon)]
+    ground = rgb(L.terrain["colour"]) if L.terrain else [0.5, 0.5, 0.5]
+    ground_amb = [g * amb * 0.7 for g in ground]
+    sun_colour = [c * s.get("strength", 0.45) for c in rgb(s["light"])]
+    return {"sun": r(towards, 3), "sunColour": hexrgb(sun_colour), "zenith": s["top"],
+            "horizon": s["horizon"], "skyAmbient": hexrgb(sky_amb),
+            "groundAmbient": hexrgb(ground_amb), "fog": s.get("fog", 0.0009)}
+
+
+def rotate(v, pitch, yaw, roll):
+    """Roll (Z), then pitch (X), then yaw (Y), as the engine turns things."""
+    x, y, z = v
+    r, p, w = math.radians(roll), math.radians(pitch), math.radians(yaw)
+    x, y = x * math.cos(r) - y * math.sin(r), x * math.sin(r) + y * math.cos(r)
+    y, z = y * math.cos(p) - z * math.sin(p), y * math.sin(p) + z * math.cos(p)
+    x, z = x * math.cos(w) + z * math.sin(w), -x * math.sin(w) + z * math.cos(w)
+    return x, y, z
+
+
 def base_of(p):
-    """Props are given by their centre here; the file wants the centre of the base."""
+    """Props are given by their centre here; the file wants the centre of the base, about which
+    the prop is turned."""
     x, y, z = p["position"]
-    return r((x, y - p["size"][1] / 2, z))
+    rot = p.get("rotation", [0, 0, 0])
+    dx, dy, dz = rotate((0.0, p["size"][1] / 2, 0.0), rot[0], rot[1], rot[2])
+    return r((x - dx, y - dy, z - dz))
 
 
 def props(L):
@@ -63,12 +107,22 @@ def props(L):
             e["pitch"], e["roll"] = round(rot[0], 1), round(rot[2], 1)
         if p.get("solid") is False:
             e["solid"] = False
+        if p.get("tag") == "walkable":
+            e["walkable"] = True
         out.append(e)
     return out
 
 
 def ground(L, size):
     t = L.terrain
+    if getattr(L, "flat", None):
+        # zombies and prisoners walk the flat play area; hills only beyond it
+        size = max(size, 2 * L.flat + 200)
+        g = {"size": round(size), "flat": round(L.flat), "relief": L.relief,
+             "seed": L.number * 7 + len(L.mode), "colour": t["colour"]}
+        if L.water:
+            g["water"] = {"level": L.water["height"], "colour": L.water["colour"]}
+        return g
     g = {"size": round(size), "colour": t["colour"]}
     # the height field over the square the game builds, sampled from the design
     n = 65 if size <= 700 else 97
@@ -88,7 +142,20 @@ def ground_size(L):
     t = L.terrain
     cx, cz = t["centre"]
     half = max(abs(cx) + t["size"][0] / 2, abs(cz) + t["size"][1] / 2)
-    return min(4000.0, max(200.0, 2 * half))
+    return min(4000.0, max(320.0, 2 * half))
+
+
+def opening_shot(eye, centre):
+    dx, dz = centre[0] - eye[0], centre[2] - eye[2]
+    dist = math.hypot(dx, dz)
+    ux, uz = dx / dist, dz / dist
+    d = min(dist * 0.8, 150.0)
+    return (centre[0] - ux * 0.55 * d - uz * 0.4 * d, centre[1] + 0.22 * d + 5,
+            centre[2] - uz * 0.55 * d + ux * 0.4 * d)
+
+
+def feet(eye):
+    return (eye[0], eye[1] - EYE, eye[2])
 
 
 def camera(at, look, fov=50.0, fade=0.0):
@@ -103,10 +170,11 @@ def common(L):
     doc = {"name": L.place, "targets": L.enemyToKill,
            "prize": {"coins": L.prize, "gems": L.gems},
            "ground": ground(L, size),
-           "firing": {"at": r(L.firing["position"]), "yaw": L.firing["rotation"][1],
+           "firing": {"at": r(feet(L.firing["position"])), "yaw": L.firing["rotation"][1],
                       "platform": False},
            "props": props(L)}
-    doc["sky"] = L.sky
+    if LIGHTING:
+        doc["light"] = light(L)
     if any(L.wind):
         doc["wind"] = r(L.wind, 1)
     return doc
@@ -132,8 +200,15 @@ def standard(L):
     cam = L.cameras[0]
     # camera 0: the view the briefing blends to, from just behind the firing position
     aim = cam["lookAt"]
-    doc["cameras"] = [camera((fp[0], fp[1] + 0.4, fp[2] - 1.5), aim, 40.0, 0.6),
-                      camera(cam["position"], aim, 45.0)]
+    # 0: the view the briefing blends to, 1: the briefing's shot, 2: the opening shot, a
+    # three-quarter view of the place from the player's side
+    standing = [e["position"] for e in L.enemies if e["state"] != "gliding"] or \
+        [e["position"] for e in L.enemies]
+    centre = [sum(p[i] for p in standing) / len(standing) for i in range(3)]
+    wide = opening_shot(fp, centre)
+    doc["cameras"] = [camera((fp[0], fp[1] + 0.3, fp[2] - 1.2), aim, 40.0, 0.35),
+                      camera(cam["position"], aim, 45.0),
+                      camera(wide, aim, 55.0)]
     doc["enemies"] = [actor(e, paths, "route") for e in L.enemies]
     bystanders = []
     for b in L.bystanders:
@@ -181,15 +256,19 @@ def gunship_doc(L):
     paths = {}
     c = L.cameras[0]
     first = L.helicopterPaths[0]
-    doc["cameras"] = [camera(c["position"], c["lookAt"], 50.0),
+    c0 = [sum(L.enemies[i]["position"][k] for i in L.waves[0]) / len(L.waves[0])
+          for k in range(3)]
+    doc["cameras"] = [camera(opening_shot(first[0], c0), c0, 50.0),
                       camera((first[0][0] + 30, first[0][1] + 15, first[0][2] - 30),
                              first[0], 45.0),
                       camera((first[0][0], first[0][1] + 1.5, first[0][2] - 4), c["lookAt"],
                              45.0, 0.6)]
-    doc["helicopter"] = {"speed": 9.0}
+    doc["helicopter"] = {"speed": 4.0}
     waves = []
     for w, points in enumerate(L.waves):
-        waves.append({"route": [r(p) for p in L.helicopterPaths[w]],
+        # the route is the helicopter's origin; the design gives where the eye is to fly
+        route = [(x - SEAT[0], y - SEAT[1] - EYE, z - SEAT[2]) for x, y, z in L.helicopterPaths[w]]
+        waves.append({"route": [r(p) for p in route],
                       "enemies": [actor(dict(L.enemies[i], kind="gunshipSoldier"), paths, "walk")
                                   for i in points]})
     doc["waves"] = waves
@@ -249,15 +328,22 @@ def main():
     ap.add_argument("--content", default=os.path.join(os.path.dirname(__file__), "..", "..",
                                                       "content"))
     args = ap.parse_args()
+    objectives_file = os.path.join(args.content, "objectives.json")
+    with open(objectives_file) as f:
+        shipped = json.load(f)
     objectives = {"standard": [], "gunship": []}
     for mode, (levels, emit) in MODES.items():
         for make in levels:
             L = make()
-            doc = emit(L)
-            write(os.path.join(args.content, "levels", mode, f"{L.number:02d}.json"), doc)
             if mode in objectives:
-                objectives[mode].append({"headline": L.head, "briefing": L.text})
-    with open(os.path.join(args.content, "objectives.json"), "w") as f:
+                entry = {"headline": L.head, "briefing": L.text}
+                if L.number < FIRST_OWN[mode] and L.number <= len(shipped.get(mode, [])):
+                    entry = shipped[mode][L.number - 1]
+                objectives[mode].append(entry)
+            if L.number < FIRST_OWN[mode]:
+                continue
+            write(os.path.join(args.content, "levels", mode, f"{L.number:02d}.json"), emit(L))
+    with open(objectives_file, "w") as f:
         f.write(compact(objectives) + "\n")
 
 

@@ -3,14 +3,14 @@ the walls and run for the escape point; the player shoots from a guard tower."""
 
 import math
 
-from forge import Level, block, crate, fence, wall, truck, tower, lamp, warehouse, car, rock
+from forge import Level, clear_line, clear_around, block, crate, fence, wall, truck, tower, lamp, warehouse, car, rock
 
 GREY = {"top": "#6a7682", "horizon": "#b9bdb8", "sun": [0.3, -0.8, 0.5],
-        "light": "#f0ece0", "ambient": 0.5}
+        "light": "#f0ece0", "ambient": 0.5, "fog": 0.001}
 EVENING = {"top": "#3a4668", "horizon": "#d49a6a", "sun": [-0.8, -0.3, 0.5],
-           "light": "#ffc08a", "ambient": 0.4}
+           "light": "#ffc08a", "ambient": 0.45, "fog": 0.0011, "strength": 0.5}
 NIGHT = {"top": "#141c30", "horizon": "#4a5470", "sun": [0.3, -0.8, 0.5],
-         "light": "#b0bcd8", "ambient": 0.36}
+         "light": "#b0bcd8", "ambient": 0.6, "fog": 0.0008, "strength": 0.42}
 
 # (number, place, sky, distance, targets, waves, speed, prize, gems)
 PLAN = [
@@ -50,6 +50,8 @@ def build(number):
     rng = L.rng
     L.ground((dist * 4 + 240, dist * 4 + 240), 65, lambda x, z: 0.0,
              "#8a8478" if number % 2 else "#7a766c", centre=(0, dist * 0.8))
+    L.flat = dist * 1.6 + 60.0
+    L.relief = 10.0
     # the prison compound: outer walls around the yard, the player's tower at the near wall
     half_w = max(50.0, dist * 0.6)
     far = dist + 50.0
@@ -62,8 +64,8 @@ def build(number):
         for z in (0, far):
             L.box((x, 5, z), (4, 10, 4), "#8a857a")
     deck = tower(L, 0, 2, 12, 5, "#6a665e", deck="#5a564e")
-    L.box((0, deck + 1.3, 2), (5, 2.6, 5), "#a8a398", solid=False)
-    L.fire_from((0.0, deck + 1.7, 2.0), pitch=6)
+    L.box((0, deck + 0.6, -0.3), (5, 1.0, 0.2), "#5a564e")          # the back rail
+    L.fire_from((0.0, deck + 1.7, 4.2), pitch=6)
     # where they run: the escape point, at a different spot of the wall for each level
     ex, ez = ESCAPES[number](half_w, far, dist)
     L.escape = {"position": [round(ex, 2), 1.5, round(ez, 2)], "size": [6.0, 3.0, 6.0]}
@@ -76,6 +78,11 @@ def build(number):
         L.spawners.append({"position": [round(d * math.sin(a), 2), 0.0,
                                         round(d * math.cos(a), 2)],
                            "radius": 10.0, "name": f"Spawner{i + 1}"})
+    eye = L.firing["position"]
+    for s in L.spawners:
+        x, _, z = s["position"]
+        clear_line(L, eye, (x, 1.6, z))
+        clear_around(L, (x, 0.0, z), 3.0)
     L.waves = [[(k + j) % count for j in range(size)] for k, (size,) in enumerate(waves)]
     L.speed = speed
     L.head = HEADS[number]

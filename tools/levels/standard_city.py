@@ -4,10 +4,11 @@ import math
 
 from forge import Level, block, crate, rock, tree, fence, wall, car, truck, tower, lamp
 
-NIGHT = {"top": "#0b1630", "horizon": "#34466e", "sun": [0.3, -0.7, 0.6],
-         "light": "#9fb4e0", "ambient": 0.32}
-CITY_NIGHT = {"top": "#101a33", "horizon": "#5a4a5e", "sun": [-0.2, -0.8, 0.55],
-              "light": "#c2c8e6", "ambient": 0.36}
+# moonlit: a dim blue sun from high up and a dark sky, bright enough to pick out a figure
+NIGHT = {"top": "#070d22", "horizon": "#2a3860", "sun": [0.3, -0.7, 0.6],
+         "light": "#9fb4e0", "ambient": 0.55, "fog": 0.0005, "strength": 0.45}
+CITY_NIGHT = {"top": "#0a1128", "horizon": "#4a3e5a", "sun": [-0.2, -0.8, 0.55],
+              "light": "#c2c8e6", "ambient": 0.6, "fog": 0.0005, "strength": 0.42}
 LIT = "#f2d27a"
 CONCRETE = "#7b7e84"
 
@@ -26,7 +27,7 @@ def skyline(L, rng, x0, x1, z0, z1, n, hmin, hmax, keep_clear=(), lit=LIT):
 def level31():
     L = Level("standard", 31, "rooftop helipad")
     L.sky = CITY_NIGHT
-    L.ground((1200, 1200), 17, lambda x, z: 0.0, "#2a2c30", centre=(0, 300))
+    L.ground((1200, 1200), 17, lambda x, z: 0.0, "#2a2c30", centre=(0, 300), hills=0.0)
     # the tower with the helipad, the player's tower, the city around
     block(L, 0, 560, 40, 40, 80, "#3d4555", base=0.0, windows=LIT)
     L.cyl((0, 80.4, 560), 26, 0.8, "#5a5f66")
@@ -53,7 +54,7 @@ def level32():
     L = Level("standard", 32, "highway overpass")
     L.sky = NIGHT
     L.wind = [3.0, 0.0, 0.0]
-    L.ground((1300, 1300), 17, lambda x, z: 0.0, "#2c2e30", centre=(0, 300))
+    L.ground((1300, 1300), 17, lambda x, z: 0.0, "#2c2e30", centre=(0, 300), hills=0.0)
     deck = 12.0
     L.box((0, deck, 600), (22, 1.2, 400), "#6c6f74")
     for z in range(420, 800, 40):
@@ -89,7 +90,7 @@ def level32():
 def level33():
     L = Level("standard", 33, "stadium stands")
     L.sky = CITY_NIGHT
-    L.ground((1300, 1300), 17, lambda x, z: 0.0, "#2a2d2a", centre=(0, 320))
+    L.ground((1300, 1300), 17, lambda x, z: 0.0, "#2a2d2a", centre=(0, 320), hills=0.0)
     c = 640.0
     L.box((0, 0.05, c), (70, 0.1, 105), "#2f6b34", solid=False)        # the pitch
     # stands: tiers of tilted slabs round the pitch, the near side open to the player
@@ -128,7 +129,7 @@ def level34():
     L = Level("standard", 34, "construction tower")
     L.sky = NIGHT
     L.wind = [-4.0, 0.0, 0.0]
-    L.ground((1300, 1300), 17, lambda x, z: 0.0, "#33322f", centre=(0, 320))
+    L.ground((1300, 1300), 17, lambda x, z: 0.0, "#33322f", centre=(0, 320), hills=0.0)
     c = 650.0
     # a tower under construction: floor slabs on columns, a tower crane
     for floor in range(12):
@@ -157,7 +158,7 @@ def level34():
 def level35():
     L = Level("standard", 35, "embassy garden")
     L.sky = NIGHT
-    L.ground((1400, 1400), 17, lambda x, z: 0.0, "#2f3a2c", centre=(0, 350))
+    L.ground((1400, 1400), 17, lambda x, z: 0.0, "#2f3a2c", centre=(0, 350), hills=0.0)
     c = 700.0
     block(L, 0, c + 30, 60, 24, 16, "#d9d4c8", base=0.0, roof="#6e6a64", windows=LIT)
     for x in range(-24, 25, 8):
@@ -190,7 +191,7 @@ def level36():
     L = Level("standard", 36, "train yard")
     L.sky = NIGHT
     L.wind = [5.0, 0.0, 0.0]
-    L.ground((1500, 1500), 17, lambda x, z: 0.0, "#3a3631", centre=(0, 380))
+    L.ground((1500, 1500), 17, lambda x, z: 0.0, "#3a3631", centre=(0, 380), hills=0.0)
     c = 750.0
     for x in range(-40, 41, 8):
         L.box((x - 0.75, 0.1, c), (0.12, 0.2, 500), "#7a7a7a", solid=False)
@@ -231,7 +232,7 @@ def level37():
 
     def h(x, z):
         return -8.0 if 300 < z < 1000 else 3.0
-    L.ground((1600, 1600), 49, h, "#2d2f2c", centre=(0, 500))
+    L.ground((1600, 1600), 49, h, "#2d2f2c", centre=(0, 500), hills=0.0)
     L.sea(-2.0, "#14263a")
     # a suspension bridge along the line of sight, its two towers 800 m out
     for z in (780, 840):
@@ -267,7 +268,7 @@ def level38():
         if z > 870:
             return min(60.0, valley + 20)
         return min(80.0, valley)
-    L.ground((1600, 1600), 65, h, "#3a3d36", centre=(0, 500))
+    L.ground((1600, 1600), 65, h, "#3a3d36", centre=(0, 500), hills=0.0)
     # the dam: a long wall across the valley, the reservoir high behind it
     crest = 62.0
     L.box((0, crest / 2, 860), (300, crest, 14), "#9a9a94")
@@ -302,7 +303,7 @@ def level39():
     L = Level("standard", 39, "power station")
     L.sky = NIGHT
     L.wind = [-7.0, 0.0, 0.0]
-    L.ground((1700, 1700), 17, lambda x, z: 0.0, "#34332f", centre=(0, 520))
+    L.ground((1700, 1700), 17, lambda x, z: 0.0, "#34332f", centre=(0, 520), hills=0.0)
     c = 900.0
     for x in (-60, 60):
         L.cyl((x, 30, c + 70), 40, 60, "#8d8f91")                      # cooling towers
@@ -335,7 +336,7 @@ def level40():
     L = Level("standard", 40, "palace courtyard")
     L.sky = NIGHT
     L.wind = [7.0, 0.0, 0.0]
-    L.ground((1800, 1800), 17, lambda x, z: 0.0, "#3a3730", centre=(0, 560))
+    L.ground((1800, 1800), 17, lambda x, z: 0.0, "#3a3730", centre=(0, 560), hills=0.0)
     c = 1000.0
     block(L, 0, c + 50, 100, 30, 20, "#d8cdb4", base=0.0, roof="#7a6a50", windows=LIT)
     L.ball((0, 26, c + 50), 20, "#c9a63f")                             # the great dome

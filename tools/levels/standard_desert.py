@@ -5,9 +5,9 @@ import math
 from forge import Level, block, crate, rock, fence, wall, car, truck, tent, tower
 
 SUN = {"top": "#4f86c9", "horizon": "#f1dcb4", "sun": [0.3, -0.9, 0.3],
-       "light": "#fff1d6", "ambient": 0.55}
+       "light": "#fff1d6", "ambient": 0.38, "fog": 0.0006, "strength": 0.4}
 HAZE = {"top": "#7aa0c8", "horizon": "#eed6ae", "sun": [-0.5, -0.7, 0.5],
-        "light": "#ffe6c0", "ambient": 0.5}
+        "light": "#ffe6c0", "ambient": 0.42, "fog": 0.0008, "strength": 0.45}
 SAND = "#d7b77c"
 MUD = "#b98d5c"
 MUD_DARK = "#9c7148"
@@ -57,7 +57,7 @@ def level11():
     L.wind = [-2.0, 0.0, 0.0]
     h = flat_near(dunes(amp=2.5), 0, 180, 40, 0.0)
     g = bump(-10, -10, 12, 25)
-    L.ground((800, 800), 65, lambda x, z: h(x, z) + g(x, z), SAND, centre=(0, 150))
+    L.ground((800, 800), 65, lambda x, z: h(x, z) + g(x, z), SAND, centre=(0, 150), hills=45.0)
     # the water tower on its frame, with a catwalk round the tank
     deck = tower(L, 0, 180, 16, 8, "#7c6f61", deck="#6a5f52", base=0.0)
     L.cyl((0, deck + 4.0, 180), 7.0, 8.0, "#c7c3b7")
@@ -84,7 +84,7 @@ def level11():
 def level12():
     L = Level("standard", 12, "market street")
     L.sky = SUN
-    L.ground((800, 800), 33, lambda x, z: 0.0, "#c9a978", centre=(0, 160))
+    L.ground((800, 800), 33, lambda x, z: 0.0, "#c9a978", centre=(0, 160), hills=45.0)
     # a long street of mud-brick houses with awnings; the player at its head, up a tower
     rng = L.rng
     for side in (-1, 1):
@@ -122,7 +122,7 @@ def level13():
     L.sky = HAZE
     ridge = bump(0, -20, 18, 40)
     L.ground((800, 800), 65, lambda x, z: dunes(amp=2.0)(x, z) + ridge(x, z) +
-             bump(0, 250, 6, 30)(x, z), SAND, centre=(0, 150))
+             bump(0, 250, 6, 30)(x, z), SAND, centre=(0, 150), hills=45.0)
     base = L.height(0, 250)
     # a lattice mast with a platform 20 m up; guy wires
     for dx in (-1, 1):
@@ -154,7 +154,7 @@ def level14():
     L = Level("standard", 14, "caravan camp")
     L.sky = SUN
     L.ground((800, 800), 65, flat_near(dunes(amp=3.0, seed=1.3), 0, 260, 45, 0.0), SAND,
-             centre=(0, 150))
+             centre=(0, 150), hills=45.0)
     for i, (x, z) in enumerate(((-18, 250), (-6, 276), (14, 270), (22, 248), (-24, 272))):
         tent(L, x, z, 5, 7, ("#e3dac6", "#8a3b2c", "#d7c29a")[i % 3], yaw=i * 30, base=0.0)
     truck(L, -16, 236, "#a8a08a", yaw=80, base=0.0)
@@ -189,9 +189,9 @@ def level15():
         # a wadi winding away from the player
         centre = 20.0 * math.sin(z / 90.0)
         d = abs(x - centre)
-        channel = -7.0 * math.exp(-(d / 12.0) ** 2)
+        channel = -7.0 * math.exp(-(d / 30.0) ** 2)
         return 4.0 + channel + dunes(amp=1.5)(x, z) + bump(-30, 0, 30, 45)(x, z)
-    L.ground((900, 900), 97, h, "#c7a670", centre=(0, 200))
+    L.ground((900, 900), 97, h, "#c7a670", centre=(0, 200), hills=45.0)
     for z in range(240, 360, 22):
         cx = 20.0 * math.sin(z / 90.0)
         rock(L, cx + L.rng.uniform(8, 14), z, L.rng.uniform(3, 6), "#9d8058")
@@ -223,7 +223,7 @@ def level16():
     L = Level("standard", 16, "mud-brick fort")
     L.sky = SUN
     L.ground((900, 900), 65, flat_near(dunes(amp=2.0, seed=0.7), 0, 320, 50, 0.0), SAND,
-             centre=(0, 180))
+             centre=(0, 180), hills=45.0)
     # the fort: four walls with a walkway, corner towers and a gate
     c, half, hgt = 320.0, 22.0, 8.0
     for side in (-1, 1):
@@ -254,7 +254,7 @@ def level16():
 def level17():
     L = Level("standard", 17, "airstrip")
     L.sky = SUN
-    L.ground((900, 900), 33, lambda x, z: 0.0, "#cdb283", centre=(0, 200))
+    L.ground((900, 900), 33, lambda x, z: 0.0, "#cdb283", centre=(0, 200), hills=45.0)
     L.box((0, 0.04, 300), (30, 0.08, 600), "#55524c", solid=False)    # runway
     for z in range(40, 600, 30):
         L.box((0, 0.1, z), (0.6, 0.04, 12), "#e8e6df", solid=False)
@@ -282,7 +282,7 @@ def level18():
     L = Level("standard", 18, "oasis village")
     L.sky = SUN
     L.ground((900, 900), 65, flat_near(dunes(amp=3.0, seed=2.1), 0, 280, 50, 0.0), SAND,
-             centre=(0, 160))
+             centre=(0, 160), hills=45.0)
     L.box((-10, 0.05, 288), (24, 0.1, 16), "#3f8fa6", solid=False)    # the pool
     for x, z in ((-24, 282), (-20, 296), (4, 296), (6, 280), (-14, 300), (-26, 270)):
         palm(L, x, z, L.rng.uniform(7, 10), base=0.0)
@@ -310,8 +310,9 @@ def level19():
 
     def h(x, z):
         # a road along a valley floor between two ridges
-        return 2.0 + 0.0006 * (x ** 2) * 30.0 / (1.0 + abs(x) / 60.0)
-    L.ground((900, 900), 65, h, "#c3a271", centre=(0, 250))
+        t = min(1.0, max(0.0, (abs(x) - 20.0) / 110.0))
+        return 2.0 + (38.0 + dunes(amp=1.5, seed=0.4)(x, z)) * t * t * (3 - 2 * t)
+    L.ground((900, 900), 65, h, "#c3a271", centre=(0, 250), hills=45.0)
     L.box((0, h(0, 0) + 0.05, 300), (9, 0.1, 600), "#5a564f", solid=False)
     for z in range(100, 600, 16):
         L.box((0, h(0, 0) + 0.12, z), (0.2, 0.04, 6), "#ded9cc", solid=False)
@@ -347,7 +348,7 @@ def level20():
         # a plateau split by a deep canyon running across the view
         gorge = -60.0 * math.exp(-((z - 440) / 26.0) ** 2)
         return 20.0 + gorge + dunes(amp=2.0, scale=120)(x, z)
-    L.ground((1100, 1100), 129, h, "#b88a58", centre=(0, 380))
+    L.ground((1100, 1100), 129, h, "#b88a58", centre=(0, 380), hills=45.0)
     deck = 22.5
     # the bridge: deck, two piers from the gorge floor, rails
     L.box((0, deck, 440), (8, 1.0, 120), "#7a6f64")

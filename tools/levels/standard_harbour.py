@@ -6,11 +6,11 @@ from forge import (Level, warehouse, block, container, crate, tree, rock, lamp, 
                    car, truck, tent, tower)
 
 DAWN = {"top": "#5a7fb5", "horizon": "#f2b88a", "sun": [0.85, -0.25, 0.45],
-        "light": "#ffd9b0", "ambient": 0.4}
+        "light": "#ffd9b0", "ambient": 0.4, "fog": 0.0011, "strength": 0.45}
 DAY = {"top": "#5d93d6", "horizon": "#cfe2f2", "sun": [0.35, -0.85, 0.4],
-       "light": "#fff6e6", "ambient": 0.5}
-DUSK = {"top": "#3b4a78", "horizon": "#f08a4b", "sun": [-0.9, -0.18, 0.4],
-        "light": "#ffb27a", "ambient": 0.35}
+       "light": "#fff6e6", "ambient": 0.42, "fog": 0.001, "strength": 0.45}
+DUSK = {"top": "#3b4a78", "horizon": "#c98060", "sun": [-0.9, -0.18, 0.4],
+        "light": "#ffb27a", "ambient": 0.38, "fog": 0.0007, "strength": 0.42}
 
 CONTAINER_COLOURS = ["#b33a2e", "#2f6db3", "#3f8f4a", "#d19a2a", "#7a7f86", "#8a4fa3",
                      "#1f7f86", "#c4572a"]
@@ -43,7 +43,7 @@ def boat(L, x, z, length, colour, yaw=0.0, deck=0.2):
 def level1():
     L = Level("standard", 1, "fishing pier at dawn")
     L.sky = DAWN
-    L.ground((500, 500), 65, shore(12.0), "#c8b48a", centre=(0, 60))
+    L.ground((500, 500), 65, shore(12.0), "#c8b48a", centre=(0, 60), hills=20.0)
     L.sea(0.0, "#3d6f8e")
     # promenade and the boathouse balcony the player shoots from
     L.box((0, 4.0, -6), (40, 2.0, 12), "#9a958c")
@@ -83,7 +83,7 @@ def level1():
 def level2():
     L = Level("standard", 2, "warehouse roofs")
     L.sky = DAY
-    L.ground((500, 500), 33, lambda x, z: 0.0, "#7d7b76", centre=(0, 80))
+    L.ground((500, 500), 33, lambda x, z: 0.0, "#7d7b76", centre=(0, 80), hills=20.0)
     # the office block the player is on
     block(L, 0, -6, 16, 14, 18, "#a7a9ad", base=0.0, roof="#6d6f73", windows="#39506b")
     # rows of warehouses with flat roofs and roof plant
@@ -115,7 +115,7 @@ def level2():
 def level3():
     L = Level("standard", 3, "container yard")
     L.sky = DAY
-    L.ground((500, 500), 33, lambda x, z: 0.0, "#6f6c66", centre=(0, 90))
+    L.ground((500, 500), 33, lambda x, z: 0.0, "#6f6c66", centre=(0, 90), hills=20.0)
     # gantry crane the player rides, legs astride the first row
     for x in (-9, 9):
         L.box((x, 12, 0), (1.2, 24, 1.2), "#d6a21e")
@@ -152,7 +152,7 @@ def level3():
 def level4():
     L = Level("standard", 4, "ferry terminal")
     L.sky = DAY
-    L.ground((500, 500), 49, shore(150.0, land=2.0), "#8f8c86", centre=(0, 110))
+    L.ground((500, 500), 49, shore(150.0, land=2.0), "#8f8c86", centre=(0, 110), hills=20.0)
     L.sea(0.0, "#2f6585")
     # terminal car park deck the player is on
     L.box((0, 4.5, -4), (30, 0.6, 20), "#9c9a95")
@@ -198,7 +198,7 @@ def level5():
         near = 14.0 * math.exp(-((x + 10) ** 2 + (z + 5) ** 2) / (2 * 45.0 ** 2))
         point = 10.0 * math.exp(-((x - 10) ** 2 + (z - 140) ** 2) / (2 * 28.0 ** 2))
         return -6.0 + near + point + 2.0
-    L.ground((600, 600), 65, h, "#6f7d55", centre=(0, 80))
+    L.ground((600, 600), 65, h, "#6f7d55", centre=(0, 80), hills=20.0)
     L.sea(0.0, "#2d6286")
     base = L.height(10, 140)
     # the lighthouse: tower, gallery, lantern
@@ -233,7 +233,7 @@ def level6():
     def h(x, z):
         inside = abs(x) < 20 and 110 < z < 200
         return -8.0 if inside else 2.0
-    L.ground((500, 500), 97, h, "#88857f", centre=(0, 120))
+    L.ground((500, 500), 97, h, "#88857f", centre=(0, 120), hills=20.0)
     # dock walls, the ship on its blocks, catwalks
     for side in (-1, 1):
         L.box((side * 20.5, -3.0, 155), (1.0, 10, 90), "#7d7a74")
@@ -268,7 +268,7 @@ def level6():
 def level7():
     L = Level("standard", 7, "fish market")
     L.sky = DAY
-    L.ground((500, 500), 33, lambda x, z: 0.0, "#8e8a82", centre=(0, 70))
+    L.ground((500, 500), 33, lambda x, z: 0.0, "#8e8a82", centre=(0, 70), hills=20.0)
     # the market hall roof on columns, stalls and crates beneath
     for x in (-18, -6, 6, 18):
         for z in (104, 124):
@@ -299,7 +299,7 @@ def level7():
 def level8():
     L = Level("standard", 8, "crane gantry")
     L.sky = DAY
-    L.ground((600, 600), 49, shore(190.0, land=2.0), "#77746e", centre=(0, 140))
+    L.ground((600, 600), 49, shore(190.0, land=2.0), "#77746e", centre=(0, 140), hills=20.0)
     L.sea(0.0, "#2e5f7d")
     # a ship-to-shore gantry crane: legs, portal beam, boom out over the water
     for x in (-12, 12):
@@ -329,7 +329,7 @@ def level8():
 def level9():
     L = Level("standard", 9, "customs gate")
     L.sky = DAY
-    L.ground((600, 600), 49, lambda x, z: 0.0, "#7e7c74", centre=(0, 160))
+    L.ground((600, 600), 49, lambda x, z: 0.0, "#7e7c74", centre=(0, 160), hills=20.0)
     # the road out of the port through the customs gate
     L.box((0, 0.05, 200), (12, 0.1, 260), "#3c3c3e", solid=False)
     for z in range(80, 330, 12):
@@ -365,7 +365,7 @@ def level10():
     L = Level("standard", 10, "oil jetty at dusk")
     L.sky = DUSK
     L.wind = [2.0, 0.0, 0.0]
-    L.ground((800, 800), 49, shore(60.0, land=3.0, sea_floor=-10.0), "#6d6a62", centre=(0, 200))
+    L.ground((800, 800), 49, shore(60.0, land=3.0, sea_floor=-10.0), "#6d6a62", centre=(0, 200), hills=20.0)
     L.sea(0.0, "#27425d")
     # tank farm on shore
     for x, z in ((-40, 10), (-60, 40), (40, 20), (62, 44)):

@@ -5,10 +5,10 @@ import math
 from forge import Level, block, crate, rock, pine, fence, wall, car, truck, tower
 
 CLEAR = {"top": "#3f7fd1", "horizon": "#dce8f4", "sun": [0.4, -0.75, 0.5],
-         "light": "#ffffff", "ambient": 0.55}
+         "light": "#ffffff", "ambient": 0.32, "fog": 0.0004, "strength": 0.36}
 GREY = {"top": "#8a98a8", "horizon": "#dfe3e8", "sun": [-0.3, -0.8, 0.5],
-        "light": "#eef2f6", "ambient": 0.6}
-SNOW = "#eef2f5"
+        "light": "#eef2f6", "ambient": 0.36, "fog": 0.0007, "strength": 0.34}
+SNOW = "#cdd5dc"
 ROCK = "#6f6a66"
 TIMBER = "#6d4c33"
 
@@ -58,7 +58,7 @@ def level21():
     L.sky = CLEAR
     L.wind = [3.0, 0.0, 0.0]
     g = combine(slope(0, 60, 300, 300), ripple(), peaks((-40, -20, 25, 40)))
-    L.ground((1000, 1000), 65, g, SNOW, centre=(0, 250))
+    L.ground((1000, 1000), 65, g, SNOW, centre=(0, 250), hills=220.0)
     yl = g(0, 380)
     chalet(L, 0, 390, 24, 14, 9, base=yl)
     L.box((0, yl + 0.5, 378), (26, 1.0, 8), "#7a5b40")               # terrace
@@ -84,7 +84,7 @@ def level22():
     L = Level("standard", 22, "cable-car station")
     L.sky = CLEAR
     g = combine(slope(0, 120, 250, 300), ripple(), peaks((20, -10, 30, 35)))
-    L.ground((1000, 1000), 65, g, SNOW, centre=(0, 250))
+    L.ground((1000, 1000), 65, g, SNOW, centre=(0, 250), hills=220.0)
     ys = g(0, 400)
     # the valley station, its platform, a cabin waiting, cable and pylons up the slope
     L.box((0, ys + 5, 412), (26, 10, 20), "#9aa3ab")
@@ -116,7 +116,7 @@ def level23():
     L = Level("standard", 23, "avalanche fence")
     L.sky = GREY
     g = combine(slope(0, 160, 280, 400), ripple(1.5, 50))
-    L.ground((1100, 1100), 65, g, SNOW, centre=(0, 300))
+    L.ground((1100, 1100), 65, g, SNOW, centre=(0, 300), hills=220.0)
     # rows of snow fences across the slope
     for row, z in enumerate(range(420, 540, 22)):
         for x in range(-60, 61, 12):
@@ -125,9 +125,8 @@ def level23():
     yp = g(-20, 0) + 4.0
     L.box((-20, yp - 2.0, 0), (6, 4, 6), ROCK)
     L.fire_from((-20.0, yp + 1.6, 0.0), pitch=-4)
-    for x, z in ((-12, 446), (14, 468)):
-        y = g(x, z - 2)
-        L.enemy("shoot", (x, y, z - 2.0), "idle", yaw=180)
+    for x, z in ((-12, 453), (14, 475)):
+        L.enemy("shoot", (x, g(x, z), z), "idle", yaw=180)
     for x, z, alt in ((-20, 450, 70), (18, 440, 90)):
         L.enemy("glide", (x, g(x, z) + alt, z), "gliding")
     L.camera((50, g(0, 400) + 30, 380), (0, g(0, 455) + 4, 455))
@@ -143,7 +142,7 @@ def level24():
     L.sky = CLEAR
     L.wind = [-2.0, 0.0, 0.0]
     g = combine(peaks((0, 460, 70, 60), (-30, -10, 20, 30)), ripple(2.0, 60))
-    L.ground((1000, 1000), 65, g, "#d9dde0", centre=(0, 230))
+    L.ground((1000, 1000), 65, g, "#d9dde0", centre=(0, 230), hills=220.0)
     top = g(0, 460)
     # the monastery on its summit, a long stair down its face
     block(L, 0, 470, 30, 18, 12, "#e7dccb", base=top - 2, roof="#9b3325")
@@ -176,7 +175,7 @@ def level25():
     L = Level("standard", 25, "border post")
     L.sky = GREY
     g = combine(slope(0, 30, 200, 500), ripple(3.0, 90), peaks((30, 0, 25, 40)))
-    L.ground((1100, 1100), 65, g, SNOW, centre=(0, 300))
+    L.ground((1100, 1100), 65, g, SNOW, centre=(0, 300), hills=220.0)
     yb = g(0, 500)
     L.box((0, yb + 0.05, 480), (8, 0.1, 200), "#4b4b4d", solid=False)
     L.box((-8, yb + 2, 520), (6, 4, 5), "#d8dde2")                    # border hut
@@ -213,10 +212,10 @@ def level26():
         d = math.hypot(x / 1.4, z - 520)
         return -2.0 if d < 140 else -2.0 + min(12.0, (d - 140) * 0.06)
     g = combine(h, peaks((-40, 0, 20, 30)))
-    L.ground((1100, 1100), 97, g, SNOW, centre=(0, 300))
+    L.ground((1100, 1100), 97, g, SNOW, centre=(0, 300), hills=220.0)
     L.box((0, -1.9, 520), (380, 0.2, 280), "#c5dcea", solid=False)   # ice sheet
     L.box((0, -1.95, 520), (390, 0.1, 284), "#c5dcea")
-    for x, z in ((-30, 500), (26, 540), (60, 510)):
+    for x, z in ((-64, 560), (52, 585), (78, 492)):
         L.box((x, -0.5, z), (3, 2.8, 3), "#8b5a3a")                   # fishing huts
     for x, z in ((-8, 516), (12, 524), (2, 508)):
         L.cyl((x, -1.78, z), 1.0, 0.05, "#2a4a66", solid=False)        # holes
@@ -239,7 +238,7 @@ def level27():
     L = Level("standard", 27, "radar dome")
     L.sky = CLEAR
     g = combine(peaks((0, 560, 90, 70), (0, -10, 35, 40)), ripple(2.0, 80))
-    L.ground((1200, 1200), 65, g, SNOW, centre=(0, 280))
+    L.ground((1200, 1200), 65, g, SNOW, centre=(0, 280), hills=220.0)
     top = g(0, 560)
     L.box((0, top - 1, 560), (70, 4, 50), "#9aa1a8")                # summit pad
     for x, d in ((-18, 16), (16, 20)):
@@ -264,7 +263,7 @@ def level28():
     L = Level("standard", 28, "mountain village")
     L.sky = CLEAR
     g = combine(slope(0, 40, 300, 400), ripple(2.0, 50), peaks((-30, 0, 30, 40)))
-    L.ground((1100, 1100), 65, g, "#e3e7ea", centre=(0, 260))
+    L.ground((1100, 1100), 65, g, "#e3e7ea", centre=(0, 260), hills=220.0)
     rng = L.rng
     for i in range(14):
         x, z = rng.uniform(-70, 70), rng.uniform(460, 540)
@@ -297,7 +296,7 @@ def level29():
     L.sky = GREY
     L.wind = [-5.0, 0.0, 0.0]
     g = combine(slope(0, 160, 630, 120), ripple(3.0, 80), peaks((40, 0, 25, 40)))
-    L.ground((1200, 1200), 97, g, SNOW, centre=(0, 300))
+    L.ground((1200, 1200), 97, g, SNOW, centre=(0, 300), hills=220.0)
     yr = g(0, 560)
     L.box((0, yr + 0.1, 590), (8, 0.2, 140), "#55514c", solid=False)  # the road in
     yt = g(0, 630)
@@ -331,7 +330,7 @@ def level30():
     L.sky = CLEAR
     L.wind = [6.0, 0.0, 0.0]
     g = combine(peaks((0, 700, 110, 80), (-20, -10, 40, 40)), ripple(3.0, 90))
-    L.ground((1300, 1300), 65, g, SNOW, centre=(0, 350))
+    L.ground((1300, 1300), 65, g, SNOW, centre=(0, 350), hills=220.0)
     top = g(0, 700)
     L.box((0, top - 1, 705), (60, 3, 40), "#8e949a")
     L.cyl((0, top + 5, 712), 18, 10, "#e6e9ec")

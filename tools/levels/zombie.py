@@ -3,16 +3,16 @@ spawners' centres and walk to the gate; the player shoots from above it."""
 
 import math
 
-from forge import (Level, block, crate, rock, tree, pine, fence, wall, car, truck, tent, tower,
+from forge import (Level, clear_line, clear_around, block, crate, rock, tree, pine, fence, wall, car, truck, tent, tower,
                    lamp, warehouse)
 from standard_desert import mud_house
 
 OVERCAST = {"top": "#55606b", "horizon": "#a7aaa3", "sun": [0.3, -0.7, 0.6],
-            "light": "#d8d6c8", "ambient": 0.45}
+            "light": "#d8d6c8", "ambient": 0.48, "fog": 0.0016}
 BLOODY = {"top": "#3a2f3a", "horizon": "#b0705a", "sun": [-0.7, -0.3, 0.6],
-          "light": "#f0b090", "ambient": 0.4}
+          "light": "#f0b090", "ambient": 0.45, "fog": 0.0014, "strength": 0.5}
 GLOOM = {"top": "#1d2430", "horizon": "#5b6470", "sun": [0.2, -0.8, 0.5],
-         "light": "#aab4c0", "ambient": 0.38}
+         "light": "#aab4c0", "ambient": 0.55, "fog": 0.0018, "strength": 0.42}
 
 # (number, place, sky, ground colour, distance, targets, waves, speed, gate health, prize, gems)
 PLAN = [
@@ -70,9 +70,9 @@ def build(number):
     L.sky = sky
     rng = L.rng
     roll = 1.0 + number * 0.3
-    L.ground((dist * 4 + 200, dist * 4 + 200), 65,
-             lambda x, z: roll * math.sin(x / 37.0) * math.cos(z / 53.0) if z > 12 else 0.0,
-             colour, centre=(0, dist))
+    L.ground((dist * 4 + 200, dist * 4 + 200), 65, lambda x, z: 0.0, colour, centre=(0, dist))
+    L.flat = dist * 1.7 + 40.0
+    L.relief = 6.0 + number
     # the gate the player guards: a wall across the approach with a gate in it, a platform above
     wall(L, -40, 6, -3.2, 6, 4.0, 1.0, "#6f6d68", base=0.0)
     wall(L, 3.2, 6, 40, 6, 4.0, 1.0, "#6f6d68", base=0.0)
@@ -92,6 +92,11 @@ def build(number):
         L.spawners.append({"position": [round(x, 2), 0.0, round(z, 2)], "radius": 12.0,
                            "name": f"Spawner{i + 1}"})
     # wave k holds the first (size) spawners, rotated so each wave uses different ones
+    eye = L.firing["position"]
+    for s in L.spawners:
+        x, _, z = s["position"]
+        clear_line(L, eye, (x, 1.6, z))
+        clear_around(L, (x, 0.0, z), 3.0)
     L.waves = []
     for k, (size,) in enumerate(waves):
         L.waves.append([(k + j) % count for j in range(size)])
@@ -204,10 +209,10 @@ def depot(L, rng, dist):
 
 def bridge(L, rng, dist):
     # the approach road over a river: from the far bank the zombies come along the bridge deck
-    river = lambda x, z: -7.0 if 24 < z < dist - 16 else 0.0
-    L.ground((dist * 4 + 200, dist * 4 + 200), 129, river, "#4d5650", centre=(0, dist))
-    L.sea(-4.0, "#2a3a3a")
-    L.box((0, -0.3, dist * 0.5), (14, 0.6, dist - 20), "#6a6a6a")
+    L.river = (24.0, dist - 16.0)
+    # the river: water the zombies cannot walk, the deck over it they can
+    L.box((0, 0.1, dist * 0.5 + 4), (400, 0.2, dist - 40), "#2f4a4a")
+    L.box((0, 0.45, dist * 0.5), (14, 0.5, dist - 20), "#6a6a6a", tag="walkable")
     for side in (-1, 1):
         L.box((side * 7, 0.7, dist * 0.5), (0.4, 1.4, dist - 20), "#8a8a8a")
     for z in range(40, int(dist - 20), 30):
