@@ -62,7 +62,7 @@ class Checker {
         checkBriefings();
         // A level is built with the weapons, sounds and tips; when one of those is refused, the
         // levels are only read.
-        checkLevels(m_log, m_log.problemCount() == 0);
+        if (m_log.options().levels) checkLevels(m_log, m_log.problemCount() == 0);
         return m_log.take();
     }
 

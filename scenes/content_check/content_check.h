@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lw {
@@ -34,6 +35,10 @@ struct ContentCheckOptions {
     // How problems name a file of the folder, given its path relative to it ("sounds.json");
     // the folder's path joined to it when empty.
     std::function<std::string(std::string_view relative)> label;
+    // The levels whose scenes are built and checked, as (mode, zero-based index); every level
+    // when empty. The others are only read.
+    std::vector<std::pair<int, int>> build;
+    bool levels = true;  // false: the level files and briefings are left alone
 };
 
 ContentCheckReport checkContent(const ContentCheckOptions& options);

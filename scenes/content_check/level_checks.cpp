@@ -332,7 +332,10 @@ void checkLevels(ProblemLog& log, bool sharedFilesSound) {
                 continue;
             }
             log.loaded(file);
-            if (!sharedFilesSound) continue;
+            const auto& only = log.options().build;
+            const bool wanted = only.empty() || std::find(only.begin(), only.end(),
+                                                          std::pair{mode, index}) != only.end();
+            if (!sharedFilesSound || !wanted) continue;
             auto prepared = scenes::prepareMission(config, mode, index);
             if (!prepared) {
                 log.loaderProblem(file, prepared.error());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/sound_names.h"
+#include "scenes/mission/level_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,11 +46,17 @@ class ContentCopy {
         std::ofstream(p) << doc.dump(2);
     }
 
-    ContentCheckReport check() const {
-        return checkContent({.dir = dir(), .label = [](std::string_view rel) {
-                                 return "copy/" + std::string(rel);
-                             }});
+    // Builds the scenes of `build` (mode, zero-based index); the other levels are only read, and
+    // without `levels` not even that.
+    ContentCheckReport check(std::vector<std::pair<int, int>> build = {kNone},
+                             bool levels = true) const {
+        return checkContent(
+            {.dir = dir(),
+             .label = [](std::string_view rel) { return "copy/" + std::string(rel); },
+             .build = std::move(build),
+             .levels = levels});
     }
+    static constexpr std::pair<int, int> kNone{-1, -1};
 
   private:
     test::TempDir m_dir;
@@ -73,7 +80,9 @@ std::size_t soundIndex(const json& doc, const std::string& name) {
 }
 
 TEST(ContentCheckTest, TheShippedContentIsSound) {
-    ContentCheckReport r = checkContent({.dir = test::sourceDir() / "content", .label = {}});
+    // The levels are only read here; the simulator's test below builds them all.
+    ContentCheckReport r =
+        checkContent({.dir = test::sourceDir() / "content", .label = {}, .build = {{-1, -1}}});
     EXPECT_TRUE(r.ok()) << allLines(r);
     for (const char* file : {"settings.json", "sounds.json", "weapons.json", "rewards.json",
                              "promotions.json", "tips.json"}) {
@@ -241,12 +250,94 @@ TEST(ContentCheckTest, EachBreakageIsReportedWithItsFileAndField) {
         ContentCopy copy;
         c.breakIt(copy);
         const std::string expected = c.expected(copy.dir());
-        ContentCheckReport r = copy.check();
+        ContentCheckReport r = copy.check({ContentCopy::kNone}, false);
         EXPECT_FALSE(r.ok());
         EXPECT_NE(allLines(r).find(expected), std::string::npos)
             << "expected a line with: " << expected << "\ngot:\n"
             << allLines(r);
     }
+}
+
+// A level broken in each way the game relies on; only that level's scene is built.
+TEST(ContentCheckTest, EachBrokenLevelIsReportedWithItsFileAndField) {
+    struct Case {
+        const char* what;
+        int mode, index;  // the level broken and built
+        std::function<void(json& level)> breakLevel;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a wall in front of a target's head", 0, 4,
+         [](json& d) {
+             const json at = d["enemies"][1]["at"];
+             const json firing = d["firing"]["at"];
+             // Half way from the firing position to the target, across the line.
+             d["props"].push_back({{"shape", "box"},
+                                   {"at",
+                                    {(at[0].get<double>() + firing[0].get<double>()) / 2, -50,
+                                     (at[2].get<double>() + firing[2].get<double>()) / 2}},
+                                   {"size", {30, 200, 1}}});
+         },
+         "copy/levels/standard/05.json: enemies[1]: its head cannot be seen from the firing "
+         "position: the line stops at Prop "},
+        {"gunship waves that do not add up to the targets", 3, 5,
+         [](json& d) { d["targets"] = d["targets"].get<int>() + 1; },
+         "copy/levels/gunship/06.json: targets: expected the enemies of all waves together"},
+        {"a gunship wave without a spawn point", 3, 6,
+         [](json& d) { d["waves"][1]["enemies"] = json::array(); },
+         "copy/levels/gunship/07.json: waves[1].enemies: expected a list of 1 to "},
+        {"one spawn point in two waves", 3, 7,
+         [](json& d) {
+             d["waves"][2]["enemies"].push_back(d["waves"][0]["enemies"][0]);
+             d["targets"] = d["targets"].get<int>() + 1;
+         },
+         "copy/levels/gunship/08.json: waves[2].enemies[4]: stands where waves[0].enemies[0] "
+         "stands"},
+        {"a spawner far off the navigation surface", 1, 5,
+         [](json& d) {
+             d["spawners"]["Spawner2"]["centre"] = {2500, 0, 2500};
+         },
+         "copy/levels/zombie/06.json: spawners.Spawner2.centre: no navigation surface within "
+         "its radius"},
+        {"a prison spawner whose prisoners the player cannot see", 2, 4,
+         [](json& d) {
+             const json c = d["spawners"]["Spawner1"]["centre"];
+             d["props"].push_back({{"shape", "box"},
+                                   {"at", {c[0], 0, c[2].get<double>() - 12}},
+                                   {"size", {40, 30, 1}}});
+         },
+         "copy/levels/prison/05.json: spawners.Spawner1.centre: where it places enemies cannot "
+         "be seen"},
+        {"a wave naming no spawner", 2, 5, [](json& d) { d["waves"][0][0] = "Nobody"; },
+         "copy/levels/prison/06.json: waves[0][0]: expected the name of a spawner"},
+        {"an unknown enemy state", 0, 9, [](json& d) { d["enemies"][2]["state"] = "glidng"; },
+         "copy/levels/standard/10.json: enemies[2].state: unknown state \"glidng\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentCopy copy;
+        const std::string file = "levels/" + std::string(levels::modeFolder(c.mode)) + "/" +
+                                 (c.index < 9 ? "0" : "") + std::to_string(c.index + 1) + ".json";
+        copy.edit(file, c.breakLevel);
+        ContentCheckReport r = copy.check({{c.mode, c.index}});
+        EXPECT_NE(allLines(r).find(c.expected), std::string::npos)
+            << "expected a line with: " << c.expected << "\ngot:\n"
+            << allLines(r);
+    }
+}
+
+TEST(ContentCheckTest, MissingLevelsAndBriefingsAreReported) {
+    ContentCopy copy;
+    fs::remove(copy.dir() / "levels/zombie/07.json");
+    copy.edit("objectives.json", [](json& d) { d["standard"].erase(39); });
+    ContentCheckReport r = copy.check();
+    const std::string lines = allLines(r);
+    for (const char* part :
+         {"copy/levels/zombie/07.json: cannot read the file",
+          "copy/objectives.json: standard: no briefing for level 40 (levels/standard/40.json)"}) {
+        EXPECT_NE(lines.find(part), std::string::npos) << part << "\n" << lines;
+    }
+    EXPECT_EQ(r.problems.size(), 2u) << lines;
 }
 
 TEST(ContentCheckTest, EveryProblemIsReportedNotOnlyTheFirst) {
