@@ -16,6 +16,7 @@
 #include "platform/ballistics/bullet_time.h"
 #include "platform/ballistics/dynamic_scope.h"
 #include "platform/cameras/camera.h"
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -34,6 +35,7 @@ constexpr double kBystanderRescan = 0.5;    // s of game time between looks for 
 constexpr double kRetapPause = 0.6;         // s of real time before a tap is tried again
 constexpr double kSettleAfterImpact = 0.1;  // s of game time to see what the last shot did
 constexpr double kMovingSpeed = 0.4;        // m/s: a target faster than this may get away
+constexpr float kMaxFollowRate = 40.f;      // degrees/s: faster is a jump to another aim point
 
 glm::dvec3 d(Vec3 v) {
     return glm::dvec3(v);
@@ -115,7 +117,23 @@ double distanceToSegment(const glm::dvec3& p, const glm::dvec3& a, const glm::dv
 }  // namespace
 
 MissionBot::MissionBot(World& world, Finger& finger, MissionBotSettings settings)
-    : m_world(world), m_finger(finger), m_settings(settings) {}
+    : m_world(world), m_finger(finger), m_settings(settings) {
+    // How far from the predicted path the bot's shots land: what to look at when they miss.
+    m_hitSubscription = BulletTimeSystem::OnAnyHit.subscribe([this](const HitRecord& hit) {
+        if (m_lastPath.size() < 2) return;
+        double off = std::numeric_limits<double>::max();
+        for (std::size_t i = 0; i + 1 < m_lastPath.size(); ++i)
+            off = std::min(off, distanceToSegment(d(hit.point), m_lastPath[i], m_lastPath[i + 1]));
+        const GameObject* struck = hit.collider ? &hit.collider->gameObject() : nullptr;
+        log::debug("bot: the shot struck ", struck ? struck->name() : "?", " ", hit.distance,
+                   " m out, ", off, " m from the predicted path");
+        m_lastPath.clear();
+    });
+}
+
+MissionBot::~MissionBot() {
+    BulletTimeSystem::OnAnyHit.unsubscribe(m_hitSubscription);
+}
 
 bool MissionBot::handleBriefing() {
     const UIManager* hud = UIManager::Instance.get();
@@ -142,6 +160,13 @@ bool MissionBot::handleBriefing() {
         ++m_stats.briefingTaps;
     }
     return true;
+}
+
+bool MissionBot::fireButtonShown() const {
+    const UIManager* hud = UIManager::Instance.get();
+    if (!hud || hud->FireBtn.empty()) return true;  // a HUD without one: the button is off-screen
+    return std::any_of(hud->FireBtn.begin(), hud->FireBtn.end(),
+                       [](const Ref<GameObject>& b) { return visible(b); });
 }
 
 bool MissionBot::inPlay() const {
@@ -353,6 +378,8 @@ MissionBot::PathCheck MissionBot::checkPath(const ShotPath& path, const Crossing
                 return PathCheck::Bystander;
             }
         }
+        log::debug("bot: the path to ", target.name(), " meets ", struck ? struck->name() : "?",
+                   " ", glm::length(glm::dvec3(hit.point) - path.points.front()), " m out");
         return PathCheck::Blocked;
     }
     // Clear air around every hostage and civilian, up to a little past the target.
@@ -382,7 +409,8 @@ MissionBot::PathCheck MissionBot::checkPath(const ShotPath& path, const Crossing
 }
 
 std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const Track& track,
-                                                     const glm::dvec3& eye, double lead) {
+                                                     const glm::dvec3& eye, double lead,
+                                                     std::optional<AimSolution>& steer) {
     BulletTimeSystem* service = BulletTimeSystem::current();
     const GameManager* gm = GameManager::Instance.get();
     GameObject* rig = gm ? selectedRig(*gm) : nullptr;
@@ -400,8 +428,18 @@ std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const T
         const glm::dvec3 v = track.velocity;
         const TargetMotion motion = [at, v, lead](double t) { return at + v * (lead + t); };
         std::optional<AimSolution> s = solveAim(*bullet, eye, motion, flight);
-        if (!s || s->miss > 0.01) continue;
+        if (!s || s->miss > 0.01) {
+            log::debug("bot: no aim at ", boneName(point.bone), " of ", target.name(), " at ",
+                       glm::length(at - eye), " m");
+            continue;
+        }
+        if (!steer) steer = s;
         const PathCheck check = checkPath(s->path, s->crossing, target, lead);
+        if (check != PathCheck::Clear) {
+            log::debug(
+                "bot: ", boneName(point.bone), " of ", target.name(), " at ", glm::length(at - eye),
+                " m: ", check == PathCheck::Bystander ? "a bystander near the path" : "blocked");
+        }
         if (check == PathCheck::Clear) {
             return Shot{*s, at, point.head ? m_settings.headTolerance : m_settings.bodyTolerance};
         }
@@ -415,9 +453,21 @@ void MissionBot::steer(const PlayerCameraController& look, const Transform& sigh
                        const glm::dvec3& desired) {
     const Vec2 want = yawPitchOf(desired);
     const Vec2 have = yawPitchOf(d(sight.forward()));
+    // How fast the aim point moves across the view: the smoothed view trails a moving target by
+    // that rate times its smoothing time, so the target is set that much ahead.
+    const double now = m_world.time();
+    Vec2 rate{0.f};
+    if (m_steeredAt >= 0.0 && now > m_steeredAt && m_steeredTarget == m_target.get()) {
+        const float dt = static_cast<float>(now - m_steeredAt);
+        rate = {angleDifference(want.x, m_lastWant.x) / dt, (want.y - m_lastWant.y) / dt};
+        rate = glm::clamp(rate, Vec2(-kMaxFollowRate), Vec2(kMaxFollowRate));
+    }
+    m_lastWant = want;
+    m_steeredAt = now;
+    m_steeredTarget = m_target.get();
     // Where the smoothed view must go for the camera (sway and recoil on top) to point there.
-    const float yawTarget = look.yaw() + angleDifference(want.x, have.x);
-    const float pitchTarget = look.pitch() + (want.y - have.y);
+    const float yawTarget = look.yaw() + angleDifference(want.x, have.x) + rate.x * look.m_smooth.x;
+    const float pitchTarget = look.pitch() + (want.y - have.y) + rate.y * look.m_smooth.y;
     const Vec2 perInput = look.degreesPerInput();
     if (!(perInput.x > 0.f) || !(perInput.y > 0.f)) return;
     const Vec2 axes{(yawTarget - look.targetYaw()) / perInput.x,
@@ -445,9 +495,25 @@ void MissionBot::beforeFrame() {
     updateBystanders(now);
     handleReload(*weapon, m_tracks.empty());
 
-    const glm::dvec3 eye = d(sight->position());
-    const glm::dvec3 forward = d(sight->forward());
+    // The rig may ride on something (the helicopter) that moves in the next frame before the
+    // shot leaves: the line of sight is carried one frame on, as the carrier moved in the last.
+    glm::dmat4 carried(1.0);
+    const Transform* carrier = rig.transform().parent();
+    const glm::dmat4 carrierNow = carrier ? glm::dmat4(carrier->localToWorld()) : glm::dmat4(1.0);
+    if (carrier && carrier == m_carrier && m_world.frameCount() == m_carrierFrame + 1) {
+        carried = carrierNow * glm::inverse(m_carrierPose);
+    }
+    m_carrier = carrier;
+    m_carrierPose = carrierNow;
+    m_carrierFrame = m_world.frameCount();
+    const glm::dvec3 eye = glm::dvec3(carried * glm::dvec4(d(sight->position()), 1.0));
+    const glm::dvec3 forward = glm::normalize(glm::dmat3(carried) * d(sight->forward()));
+    const glm::dvec3 up = glm::normalize(glm::dmat3(carried) * d(sight->up()));
     GameObject* target = chooseTarget(eye, forward, now);
+    if (target != m_target.get() && target) {
+        log::debug("bot: target ", target->name(), " at ",
+                   glm::length(d(target->transform().position()) - eye), " m");
+    }
     m_target = target;
     if (!target) return;
     Track& track = m_tracks[target];
@@ -457,11 +523,19 @@ void MissionBot::beforeFrame() {
     // what the world has not yet stepped.
     const double nextFrame = static_cast<double>(m_world.deltaTime());
     const double lead = nextFrame - (m_world.time() - m_world.fixedTime());
-    std::optional<Shot> plan = planShot(*target, track, eye, lead);
+    std::optional<AimSolution> aim;
+    std::optional<Shot> plan = planShot(*target, track, eye, lead, aim);
     if (!plan) {
-        track.blockedUntil = now + m_settings.blockedPause;
+        if (track.blockedSince < 0.0) track.blockedSince = now;
+        if (!aim || now - track.blockedSince >= m_settings.blockedPause) {
+            track.blockedUntil = now + m_settings.blockedPause;
+            track.blockedSince = -1.0;
+            return;
+        }
+        steer(*look, *sight, aim->sight.forward);  // it may step out from behind the post
         return;
     }
+    track.blockedSince = -1.0;
     steer(*look, *sight, plan->solution.sight.forward);
 
     // ---- the shot ----
@@ -476,30 +550,48 @@ void MissionBot::beforeFrame() {
         m_settleUntil = now + kSettleAfterImpact;
         return;
     }
-    if (now < m_settleUntil) return;
-    if (weapon->isReloading() || weapon->m_availableAmmoNow < 1) return;
-    if (now + nextFrame <= static_cast<double>(weapon->lastFired() + weapon->m_fireRate)) return;
-    if (const UIManager* hud = UIManager::Instance.get(); hud && !hud->FireBtn.empty()) {
-        const bool shown = std::any_of(hud->FireBtn.begin(), hud->FireBtn.end(),
-                                       [](const Ref<GameObject>& b) { return visible(b); });
-        if (!shown) return;
+    const char* holding = nullptr;
+    std::optional<AimSolution> shot;
+    if (now < m_settleUntil) {
+        holding = "seeing what the last shot did";
+    } else if (weapon->isReloading() || weapon->m_availableAmmoNow < 1) {
+        holding = "reloading";
+    } else if (now + nextFrame <= static_cast<double>(weapon->lastFired() + weapon->m_fireRate)) {
+        holding = "the bolt";
+    } else if (!fireButtonShown()) {
+        holding = "no fire button on the screen";
+    } else if (DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get();
+               scope && !scope->isScopeShown()) {
+        holding = "the scope is not up";
+    } else {
+        // Where the bullet goes from the line of sight the camera holds now.
+        auto bullet = service->preparedBullet(weapon->m_bulletProperties);
+        const SightLine held{eye, forward, up};
+        const glm::dvec3 aimedAt = plan->point;
+        const glm::dvec3 v = track.velocity;
+        const TargetMotion motion = [aimedAt, v, lead](double t) {
+            return aimedAt + v * (lead + t);
+        };
+        if (bullet && bullet->valid())
+            shot = followShot(*bullet, held, motion, flightSettings(m_world, *service));
+        if (!shot || shot->miss > plan->tolerance) {
+            holding = "not on the aim point yet";
+        } else if (checkPath(shot->path, shot->crossing, *target, lead) != PathCheck::Clear) {
+            holding = "something on the line of fire";
+        }
     }
-    if (DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get();
-        scope && !scope->isScopeShown())
+    if (holding) {
+        if (holding != m_holding)
+            log::debug("bot: holding fire: ", holding, " t=", now, " scale=", m_world.timeScale(),
+                       " last=", weapon->lastFired(), " rate=", weapon->m_fireRate);
+        m_holding = holding;
         return;
-
-    // Where the bullet goes from the line of sight the camera holds now.
-    auto bullet = service->preparedBullet(weapon->m_bulletProperties);
-    if (!bullet || !bullet->valid()) return;
-    const FlightSettings flight = flightSettings(m_world, *service);
-    const SightLine held{eye, forward, d(sight->up())};
-    const glm::dvec3 aimedAt = plan->point;
-    const glm::dvec3 v = track.velocity;
-    const TargetMotion motion = [aimedAt, v, lead](double t) { return aimedAt + v * (lead + t); };
-    std::optional<AimSolution> shot = followShot(*bullet, held, motion, flight);
-    if (!shot || shot->miss > plan->tolerance) return;
-    if (checkPath(shot->path, shot->crossing, *target, lead) != PathCheck::Clear) return;
+    }
+    m_holding = nullptr;
+    log::debug("bot: fire at ", target->name(), ", ", glm::length(plan->point - eye),
+               " m, predicted miss ", shot->miss, " m");
     m_finger.tap(Input::kFire);
+    m_lastPath = shot->path.points;
     m_fireFrame = m_world.frameCount() + 1;
     m_shotsBefore = service->shotsFired();
     m_awaitingImpact = true;

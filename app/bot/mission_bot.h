@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "app/bot/ballistic_aim.h"
@@ -40,15 +41,16 @@ namespace lw::bot {
 
 struct MissionBotSettings {
     // How close to the aim point the present line of sight must put the bullet (m).
-    float headTolerance = 0.04f;
-    float bodyTolerance = 0.07f;
+    float headTolerance = 0.06f;
+    float bodyTolerance = 0.09f;
     // Clear air kept between the bullet's path and any hostage's or civilian's body part (m).
     float bystanderMargin = 0.3f;
     // And how far past the target the path is kept clear of them (m), in case the shot misses.
     float clearPastTarget = 25.f;
     // Seconds of reading the briefing before tapping its start button.
     float briefingReading = 0.4f;
-    // Seconds a target that cannot be hit cleanly is left alone before it is tried again.
+    // A target with no clean shot for this long is left alone as long again before it is tried
+    // once more (s).
     float blockedPause = 0.75f;
 };
 
@@ -64,6 +66,9 @@ struct MissionBotStats {
 class MissionBot {
   public:
     MissionBot(World& world, Finger& finger, MissionBotSettings settings = {});
+    ~MissionBot();
+    MissionBot(const MissionBot&) = delete;
+    MissionBot& operator=(const MissionBot&) = delete;
 
     // Reads the scene after a frame and feeds the touches of the next one.
     void beforeFrame();
@@ -78,6 +83,7 @@ class MissionBot {
         std::vector<std::pair<double, glm::dvec3>> history;  // (game time, root position)
         glm::dvec3 velocity{0.0};
         double blockedUntil = -1.0;
+        double blockedSince = -1.0;  // no clean shot since then
         double seen = 0.0;
     };
     struct Bystander {
@@ -96,14 +102,17 @@ class MissionBot {
 
     bool handleBriefing();
     bool inPlay() const;
+    bool fireButtonShown() const;
     void updateTracks(double now);
     void updateBystanders(double now);
     void handleReload(PlayerWeaponController& weapon, bool lull);
     void handleZoom(PlayerWeaponController& weapon, double range);
     GameObject* chooseTarget(const glm::dvec3& eye, const glm::dvec3& forward, double now);
     // The best aim at the target's parts from `eye`, head first; the first that is clean.
+    // `steer` gets the aim at the head even when no part can be hit cleanly, so that the view
+    // stays on a target that is behind a post for a moment.
     std::optional<Shot> planShot(GameObject& target, const Track& track, const glm::dvec3& eye,
-                                 double lead);
+                                 double lead, std::optional<AimSolution>& steer);
     PathCheck checkPath(const ShotPath& path, const Crossing& crossing, GameObject& target,
                         double lead) const;
     void steer(const PlayerCameraController& look, const Transform& sight,
@@ -126,6 +135,15 @@ class MissionBot {
     int m_shotsBefore = -1;  // bullets the service had fired before our last press
     std::uint64_t m_fireFrame = 0;
     bool m_awaitingImpact = false;
+    const char* m_holding = nullptr;
+    int m_hitSubscription = 0;
+    const Transform* m_carrier = nullptr;  // what the rig rides on, as seen last frame
+    glm::dmat4 m_carrierPose{1.0};
+    std::uint64_t m_carrierFrame = 0;
+    std::vector<glm::dvec3> m_lastPath;  // of the shot in flight
+    Vec2 m_lastWant{0.f};                // yaw and pitch the view was steered to last
+    double m_steeredAt = -1.0;
+    const GameObject* m_steeredTarget = nullptr;  // why the last lined-up frame did not fire
     double m_settleUntil = -1.0;  // after an impact: see whether the target went down
 };
 
