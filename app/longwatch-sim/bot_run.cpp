@@ -1,8 +1,10 @@
 #include "app/longwatch-sim/bot_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/common/session.h"
+#include "core/app_controller.h"
 #include "core/pref_keys.h"
 #include "platform/device/device.h"
 #include "platform/engine/printable.h"
@@ -56,10 +58,12 @@ Result<void> BotRun::prepare() {
     PrefStore& store = m_session.prefs();
     if (m_replay) {
         // The recording's start: the same saved state, on a store that holds nothing else.
-        const std::vector<std::string> extra = bot::savedDifferences(m_replay->savedAtStart, store.entries());
+        const std::vector<std::string> extra =
+            bot::savedDifferences(m_replay->savedAtStart, store.entries());
         for (const std::string& line : extra) {
             if (line.find("not expected") != std::string::npos) {
-                return Failure{"--replay: the saved state in " + printable(m_session.dataDir().string()) +
+                return Failure{"--replay: the saved state in " +
+                               printable(m_session.dataDir().string()) +
                                " is not the one the recording began with (" + line +
                                "); replay into a new --data-dir"};
             }
@@ -77,7 +81,8 @@ Result<void> BotRun::prepare() {
         m_tape.selection = {m_options.campaign, m_options.mode, m_options.level,
                             m_options.weapon < 0 ? 0 : m_options.weapon};
         m_tape.savedAtStart = store.entries();
-        m_finger = std::make_unique<bot::Finger>(m_world, m_options.record.empty() ? nullptr : &m_tape.touches);
+        m_finger = std::make_unique<bot::Finger>(
+            m_world, m_options.record.empty() ? nullptr : &m_tape.touches);
         if (m_options.campaign) {
             m_campaign = std::make_unique<bot::CampaignBot>(m_world, *m_finger);
         } else {
@@ -105,20 +110,14 @@ bool BotRun::finished() const {
 }
 
 std::string BotRun::campaignResult() const {
-    if (!m_campaign) return "result: campaign replayed";
+    // From the saved progress alone, so that a replay of the campaign says the same.
     int won = 0, total = 0;
-    for (int m = 0; m < 4; ++m) {
-        const int levels = m == 0 ? 40 : 10;
-        total += levels;
-        won += std::min(std::max(pref::uLevels(m).get(), 0), levels);
+    for (int m = 0; m < kModeCount; ++m) {
+        total += levelCountOfMode(m);
+        won += std::min(std::max(pref::uLevels(m).get(), 0), levelCountOfMode(m));
     }
-    std::string line = std::string("result: ") + (m_campaign->allWon() ? "won" : "lost") +
-                       " campaign " + std::to_string(won) + " of " + std::to_string(total) +
-                       " levels, " + std::to_string(m_campaign->records().size()) + " missions";
-    if (!m_campaign->allWon()) {
-        line += m_campaign->stopReason().empty() ? "; out of frames" : "; " + m_campaign->stopReason();
-    }
-    return line;
+    return std::string("result: ") + (won == total ? "won" : "lost") + " campaign " +
+           std::to_string(won) + " of " + std::to_string(total) + " levels";
 }
 
 int BotRun::finish(const std::string& resultLine, std::uint64_t frames, double wallSeconds) {
@@ -128,6 +127,8 @@ int BotRun::finish(const std::string& resultLine, std::uint64_t frames, double w
         std::printf("%s", m_campaign->table().c_str());
         std::printf("daily gifts %d, free spins %d, rifles bought %d\n", m_campaign->dailyClaims(),
                     m_campaign->freeSpins(), m_campaign->purchases());
+        if (!m_campaign->stopReason().empty())
+            std::printf("campaign stopped: %s\n", m_campaign->stopReason().c_str());
         const double played = m_world.realtimeSinceStartup();
         std::printf("campaign: %.0f s of play in %.1f s of wall time, %.1f times faster\n", played,
                     wallSeconds, wallSeconds > 0.0 ? played / wallSeconds : 0.0);
@@ -140,12 +141,14 @@ int BotRun::finish(const std::string& resultLine, std::uint64_t frames, double w
     if (m_replay) {
         std::vector<std::string> differences;
         if (m_replay->frames != frames)
-            differences.push_back("frames: " + std::to_string(m_replay->frames) + " recorded, " + std::to_string(frames));
+            differences.push_back("frames: " + std::to_string(m_replay->frames) + " recorded, " +
+                                  std::to_string(frames));
         if (m_replay->result != resultLine)
             differences.push_back("result: \"" + m_replay->result + "\" recorded");
         if (m_replay->events != events) {
-            differences.push_back("events: " + std::to_string(m_replay->events.size()) + " recorded, " +
-                                  std::to_string(events.size()) + " sent, or in another order");
+            differences.push_back("events: " + std::to_string(m_replay->events.size()) +
+                                  " recorded, " + std::to_string(events.size()) +
+                                  " sent, or in another order");
         }
         for (const std::string& d : bot::savedDifferences(m_replay->savedAtEnd, saved))
             differences.push_back("saved " + d);

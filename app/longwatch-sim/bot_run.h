@@ -29,8 +29,7 @@ Result<std::optional<bot::Tape>> applyReplay(Options& options);
 
 class BotRun {
   public:
-    BotRun(World& world, Session& session, const Options& options,
-           std::optional<bot::Tape> replay);
+    BotRun(World& world, Session& session, const Options& options, std::optional<bot::Tape> replay);
     ~BotRun();
     BotRun(const BotRun&) = delete;
     BotRun& operator=(const BotRun&) = delete;

@@ -12,6 +12,7 @@
 #include "app/common/scene_table.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
+#include "app/longwatch-sim/bot_run.h"
 #include "app/longwatch-sim/content_check_run.h"
 #include "app/longwatch-sim/mission_run.h"
 #include "app/longwatch-sim/sim_options.h"
@@ -28,12 +29,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "longwatch-sim: %s\n", parsed.error().c_str());
         return 2;
     }
-    const lw::sim::Options& opt = *parsed;
+    lw::sim::Options& opt = *parsed;
+    lw::Result<std::optional<lw::bot::Tape>> replay = lw::sim::applyReplay(opt);
+    if (!replay) {
+        std::fprintf(stderr, "longwatch-sim: %s\n", replay.error().c_str());
+        return 2;
+    }
     if (opt.help) {
         std::fputs(lw::sim::usage(), stdout);
         return 0;
     }
     if (opt.checkContent) return lw::sim::runContentCheck(opt.contentDir);
+    if (opt.verbose) lw::log::setLevel(lw::log::Level::Debug);
 
     if (!lw::app::isGameScene(opt.scene)) {
         std::fprintf(stderr, "longwatch-sim: --scene: no scene with build index %d\n", opt.scene);
@@ -55,6 +62,7 @@ int main(int argc, char** argv) {
 
     // Loads switch a fixed frame after they are asked for, however fast the worker: a run and
     // its input script give the same frames every time.
+    const bool botRun = opt.bot || replay->has_value();
     lw::World world(lw::WorldConfig{.seed = opt.seed, .loadsWaitForWorker = true});
     if (auto opened = session.open(sessionOptions); !opened) {
         std::fprintf(stderr, "longwatch-sim: %s\n", opened.error().c_str());
@@ -79,6 +87,14 @@ int main(int argc, char** argv) {
     }
     // Whichever way the run reaches a mission, it ends with the mission and says how it went.
     lw::sim::MissionWatch watch(world);
+    std::optional<lw::sim::BotRun> bot;
+    if (botRun) {
+        bot.emplace(world, session, opt, std::move(*replay));
+        if (auto ready = bot->prepare(); !ready) {
+            std::fprintf(stderr, "longwatch-sim: %s\n", ready.error().c_str());
+            return 2;
+        }
+    }
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
     session.attach(world);
@@ -93,15 +109,20 @@ int main(int argc, char** argv) {
     world.loadScene(opt.scene);
     int ran = 0;
     while (ran < opt.frames && !world.quitRequested() && lw::app::stopSignal() == 0) {
+        if (bot) bot->beforeFrame();
         world.step(opt.frameTime);
         ++ran;
-        if (watch.step()) break;
+        // A campaign goes on from one mission to the next.
+        if (!opt.campaign && watch.step()) break;
+        if (bot && bot->finished()) break;
     }
     const auto end = std::chrono::steady_clock::now();
     if (const int signal = lw::app::stopSignal()) {
         lw::log::info("stopping on ", lw::app::signalName(signal), " after ", ran, " frames");
     }
-    const std::string result = watch.played() ? watch.resultLine() : std::string();
+    const std::string result = opt.campaign   ? bot->campaignResult()
+                               : watch.played() ? watch.resultLine()
+                                                : std::string();
     world.notifyQuitting();
 
     const double wallMs = std::chrono::duration<double, std::milli>(end - begin).count();
@@ -111,7 +132,11 @@ int main(int argc, char** argv) {
                 world.quitRequested() ? "; the scene asked to quit" : "");
     std::printf("%zu objects, %zu live components, %zu routines waiting\n", world.objectCount(),
                 stats.liveComponents, stats.waitingRoutines);
+    if (const int signal = lw::app::stopSignal()) {
+        if (!result.empty()) std::printf("%s\n", result.c_str());
+        return lw::app::stopExitCode(signal);
+    }
+    if (bot) return bot->finish(result, static_cast<std::uint64_t>(ran), wallMs / 1000.0);
     if (!result.empty()) std::printf("%s\n", result.c_str());
-    if (const int signal = lw::app::stopSignal()) return lw::app::stopExitCode(signal);
     return 0;
 }

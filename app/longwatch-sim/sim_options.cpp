@@ -25,6 +25,24 @@ const char* usage() {
            "                   'result: won|lost <reason>|unfinished' with the mission time,\n"
            "                   shots, head shots and prize\n"
            "  --input FILE     play a timed input script (see app/common/input_file.h)\n"
+           "  --bot            with --mode and --level: a careful player plays the mission "
+           "through\n"
+           "                   the touch controls; prints the result line and the analytics "
+           "events,\n"
+           "                   exit 0 when won, 1 otherwise. Runs until the mission ends (at most\n"
+           "                   --frames when given)\n"
+           "  --campaign       with --bot: the whole game from the splash on one saved state, "
+           "every\n"
+           "                   level of every mode in order; prints a table of the missions, exit "
+           "0\n"
+           "                   only when every level was won\n"
+           "  --record FILE    with --bot: write the run to a tape (seed, selection, saved state,\n"
+           "                   the touches of every frame, how it ended)\n"
+           "  --replay FILE    play a tape back (its seed, selection and frames; --data-dir "
+           "should\n"
+           "                   be a new folder) and check that it ends the same way: exit 3 when\n"
+           "                   the result, the events or the saved state differ"
+           "  --verbose        debug lines in the log, among them what the bot sees and decides\n"
            "  --help           this text\n";
 }
 
@@ -38,6 +56,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (in.is("--frames")) {
             good = in.number(o.frames, "a whole number of frames", [](int v) { return v >= 0; });
+            o.framesGiven = true;
         } else if (in.is("--seed")) {
             good = in.number(o.seed, "an unsigned number");
         } else if (in.is("--frame-time")) {
@@ -61,6 +80,19 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             good = in.number(o.weapon, "a weapon index from 0", [](int v) { return v >= 0; });
         } else if (in.is("--input")) {
             good = in.value(o.input, "needs a file");
+        } else if (in.is("--verbose")) {
+            good = in.noValue();
+            o.verbose = true;
+        } else if (in.is("--bot")) {
+            good = in.noValue();
+            o.bot = true;
+        } else if (in.is("--campaign")) {
+            good = in.noValue();
+            o.campaign = true;
+        } else if (in.is("--record")) {
+            good = in.value(o.record, "needs a file");
+        } else if (in.is("--replay")) {
+            good = in.value(o.replay, "needs a file");
         } else if (in.is("--check-content")) {
             good = in.noValue();
             o.checkContent = true;
@@ -78,6 +110,24 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
                        std::to_string(o.level)};
     }
     if (o.mode < 0 && o.weapon >= 0) return Failure{"--weapon: needs --mode and --level"};
+    if (!o.replay.empty()) {
+        if (o.bot || o.campaign || o.mode >= 0 || !o.input.empty() || !o.record.empty()) {
+            return Failure{
+                "--replay: the tape says what to play; it takes no --bot, --campaign, "
+                "--mode, --level, --input or --record"};
+        }
+        return o;
+    }
+    if (o.campaign && !o.bot) return Failure{"--campaign: needs --bot"};
+    if (o.campaign && o.mode >= 0) return Failure{"--campaign: plays every mode; no --mode"};
+    if (o.bot && !o.campaign && o.mode < 0)
+        return Failure{"--bot: needs --mode and --level, or --campaign"};
+    if (o.bot && !o.input.empty()) return Failure{"--bot: plays by itself; no --input"};
+    if (!o.record.empty() && !o.bot) return Failure{"--record: needs --bot"};
+    if (o.bot && !o.framesGiven) {
+        // Until the end: a mission, or the whole campaign, in game time a player would take.
+        o.frames = static_cast<int>((o.campaign ? 6.f * 3600.f : 1200.f) / o.frameTime);
+    }
     if (o.mode >= 0) o.scene = 4;
     return o;
 }

@@ -22,6 +22,14 @@ struct Options {
     int level = -1;
     int weapon = -1;
     std::string input;  // a timed input script to play from the start
+    // The bot plays: the mission of --mode/--level, or with `campaign` the whole game from the
+    // splash.
+    bool bot = false;
+    bool campaign = false;
+    std::string record;  // keep the run on a tape in this file
+    std::string replay;  // play this tape back instead of the bot
+    bool framesGiven = false;
+    bool verbose = false;  // debug lines in the log (what the bot sees and decides)
     bool help = false;
 };
 
