@@ -36,6 +36,8 @@ int gems() {
     return store ? store->GetGems() : 0;
 }
 
+constexpr double kRevealWait = 12.0;  // s of real time the complete panel's continue may take
+
 bool owned(int weapon) {
     return weapon == 0 || pref::uWeapon(weapon).get();
 }
@@ -250,58 +252,99 @@ void CampaignBot::weaponShop() {
     tap("HomeBtn");
 }
 
+void CampaignBot::record(const std::string& result, bool won) {
+    const GameManager* gm = GameManager::Instance.get();
+    LevelRecord r;
+    r.mode = m_playing.mode;
+    r.level = m_playing.level;
+    r.won = won;
+    r.result = result;
+    r.seconds = m_world.time() - m_missionStart;
+    const BulletTimeSystem* ballistics = BulletTimeSystem::current();
+    r.shots = ballistics ? ballistics->shotsFired() : 0;
+    r.headShots = gm ? gm->HeadCount : 0;
+    r.coinsAfter = coins();
+    m_records.push_back(r);
+    m_missionRecorded = true;
+    m_attempts = won ? 0 : m_attempts + 1;
+}
+
 void CampaignBot::mission() {
     GameManager* gm = GameManager::Instance.get();
     UIManager* hud = UIManager::Instance.get();
     if (!gm || !hud) return;
+    const double now = m_world.time();
+    const double real = m_world.realtimeSinceStartup();
     if (!m_missionBot) {
         m_missionBot = std::make_unique<MissionBot>(m_world, m_finger, m_settings.mission);
-        m_missionStart = m_world.time();
+        m_missionStart = now;
         m_missionRecorded = false;
+        m_lastKill = now;
+        m_kills = 0;
+        m_panelSince = -1.0;
         m_playing = {AppController::SelectedMode, AppController::SelectedLevelId};
     }
+    m_lastProgress = real;
     const bool won = gm->IsGameCompleted;
     const bool lost = shown(hud->LevelFailedPanel.get());
+    const bool tapReady = real - m_lastTap >= m_settings.tapPause;
     if (!won && !lost) {
+        if (gm->kills() != m_kills) {
+            m_kills = gm->kills();
+            m_lastKill = now;
+        }
+        GameObject* pause = hud->_pausePanel.get();
+        // A mission where nothing has gone down for this long is not going anywhere: start over,
+        // as a player would, from the pause menu.
+        if (m_missionRecorded || now - m_lastKill > m_settings.givesUpAfter) {
+            if (!m_missionRecorded) {
+                log::warn("bot: nothing down in level ", m_playing.level + 1, " of mode ",
+                          m_playing.mode, " for ", m_settings.givesUpAfter, " s; starting over");
+                record("stuck", false);
+            }
+            if (!tapReady) return;
+            if (!shown(pause)) {
+                tap("PauseBtn");
+            } else if (m_attempts < m_settings.attemptsPerLevel) {
+                tap("RestartBtn", pause);
+            } else {
+                giveUp();
+                tap("HomeBtn", pause);
+            }
+            return;
+        }
         m_missionBot->beforeFrame();
-        m_lastProgress = m_world.realtimeSinceStartup();
         return;
     }
-    if (!m_missionRecorded) {
-        m_missionRecorded = true;
-        LevelRecord r;
-        r.mode = m_playing.mode;
-        r.level = m_playing.level;
-        r.won = won;
-        r.result = won ? "won" : "lost";
-        r.seconds = m_world.time() - m_missionStart;
-        const BulletTimeSystem* ballistics = BulletTimeSystem::current();
-        r.shots = ballistics ? ballistics->shotsFired() : 0;
-        r.headShots = gm->HeadCount;
-        m_records.push_back(r);
-        m_attempts = won ? 0 : m_attempts + 1;
-    }
+    if (!m_missionRecorded) record(won ? "won" : "lost", won);
     // The coins are paid while the panel opens; the row shows them once it is up.
     m_records.back().coinsAfter = coins();
+    GameObject* panel = won ? hud->LevelCompletePanel.get() : hud->LevelFailedPanel.get();
+    if (!shown(panel)) return;
+    if (m_panelSince < 0.0) m_panelSince = real;
+    if (!tapReady) return;
     if (won) {
-        GameObject* panel = hud->LevelCompletePanel.get();
-        if (!shown(panel)) return;
         const std::optional<Target> next = nextTarget();
         const bool onward = next && next->mode == m_playing.mode && !wantsShopping();
+        // The continue button comes at the end of the panel's reveal.
         if (onward && tap("NextBtn", panel)) return;
-        if (!onward || !reachable(m_world, "NextBtn", panel)) tap("HomeBtn", panel);
+        if (!onward || real - m_panelSince > kRevealWait) tap("HomeBtn", panel);
         return;
     }
-    GameObject* panel = hud->LevelFailedPanel.get();
     if (m_attempts < m_settings.attemptsPerLevel) {
-        if (tap("FailRestartBtn", panel) || tap("RestartBtn", panel)) return;
-    } else if (std::find(m_givenUpModes.begin(), m_givenUpModes.end(), m_playing.mode) ==
-               m_givenUpModes.end()) {
-        log::warn("bot: level ", m_playing.level + 1, " of mode ", m_playing.mode, " lost ",
-                  m_attempts, " times; giving the mode up");
-        m_givenUpModes.push_back(m_playing.mode);
+        if (tap("FailRestartBtn", panel)) return;
     }
-    if (!tap("FailHomeBtn", panel)) tap("HomeBtn", panel);
+    giveUp();
+    tap("FailHomeBtn", panel);
+}
+
+void CampaignBot::giveUp() {
+    if (std::find(m_givenUpModes.begin(), m_givenUpModes.end(), m_playing.mode) !=
+        m_givenUpModes.end())
+        return;
+    log::warn("bot: level ", m_playing.level + 1, " of mode ", m_playing.mode, " not won in ",
+              m_attempts, " tries; giving the mode up");
+    m_givenUpModes.push_back(m_playing.mode);
 }
 
 void CampaignBot::beforeFrame() {

@@ -49,6 +49,8 @@ struct CampaignSettings {
     double tapPause = 0.3;
     // A screen where nothing the bot knows can be tapped for this long ends the campaign.
     double stuckAfter = 60.0;
+    // A mission with no kill for this long (game time) is started over ("stuck").
+    double givesUpAfter = 180.0;
 };
 
 class CampaignBot {
@@ -85,6 +87,8 @@ class CampaignBot {
     void weaponShop();
     void mission();
     void finish(std::string reason);
+    void record(const std::string& result, bool won);
+    void giveUp();
     // The weapon the shop should buy now, if any, and the best one owned.
     std::optional<int> weaponToBuy() const;
     int bestOwnedWeapon() const;
@@ -110,6 +114,9 @@ class CampaignBot {
     std::unique_ptr<MissionBot> m_missionBot;
     double m_missionStart = 0.0;
     bool m_missionRecorded = false;
+    double m_lastKill = 0.0;  // game time
+    int m_kills = 0;
+    double m_panelSince = -1.0;  // real time the result panel has been up since
     Target m_playing;
     std::vector<int> m_givenUpModes;
     int m_attempts = 0;  // of the level being played

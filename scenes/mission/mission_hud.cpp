@@ -371,6 +371,10 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
                           {170.f, 60.f}, {300.f, 64.f}, {0.2f, 0.58f, 0.3f, 1.f}, false);
     next.onClick.subscribe([h] { h->NextBtn(); });
     reveal._continue = &next.gameObject();
+    // The way back to the menus, which after a mode's last level is the only way on.
+    Button& completeHome = b.pill(completeCard->transform(), "HomeBtn", "HOME", {0.5f, 0.f},
+                                  {0.f, 130.f}, {200.f, 48.f}, {0.45f, 0.3f, 0.2f, 1.f});
+    completeHome.onClick.subscribe([h] { h->HomeBtn(); });
 
     auto [failed, failedCard] =
         resultPanel("LevelFailedPanel", "MISSION FAILED", {0.95f, 0.35f, 0.3f, 1.f});
