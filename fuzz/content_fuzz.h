@@ -14,9 +14,12 @@ inline constexpr std::string_view kLabel = "content/fuzzed.json";
 // reached the reader's guard means one of them did not.
 inline void requireRefusal(std::string_view error) {
     requireOneLineError(error, kLabel);
-    // The guard's line is the file's name and the library's message (parse errors say "not
-    // valid JSON", and may quote the text).
-    require(!error.substr(kLabel.size()).starts_with(": [json.exception."),
+    // The guard's line is the file's name and the library's message. A parse error's line names
+    // where the text broke off (an object's key may be anything, "[json.exception." included)
+    // before saying it is "not valid JSON"; the library's own messages never say that.
+    const std::string_view rest = error.substr(kLabel.size());
+    require(!rest.starts_with(": [json.exception.") ||
+                rest.find(": not valid JSON: ") != std::string_view::npos,
             "a value read without its type checked", error);
 }
 
