@@ -13,6 +13,8 @@ DAY = {"top": "#5d93d6", "horizon": "#cfe2f2", "sun": [0.35, -0.85, 0.4],
        "light": "#fff6e6", "ambient": 0.42, "strength": 0.45}
 HUMID = {"top": "#6a9ab8", "horizon": "#d8e4d0", "sun": [0.2, -0.9, 0.4],
          "light": "#fff8e8", "ambient": 0.45, "strength": 0.45}
+SAND = {"top": "#6f9fd0", "horizon": "#e8d7b6", "sun": [0.3, -0.85, 0.4],
+        "light": "#fff1d6", "ambient": 0.36, "fog": 0.0007, "strength": 0.38}
 NIGHT = {"top": "#0f1a33", "horizon": "#3a4a6e", "sun": [0.3, -0.8, 0.5],
          "light": "#a8b8e0", "ambient": 0.6, "fog": 0.0007, "strength": 0.42}
 DUSK = {"top": "#3b4a78", "horizon": "#c98060", "sun": [-0.9, -0.2, 0.4],
@@ -24,8 +26,8 @@ PLAN = [
     (2, "jungle river", HUMID, 100, [3, 3], 340, 0),
     (3, "mining town", DAY, 120, [2, 3, 3], 380, 1),
     (4, "island radar", DAY, 140, [3, 4, 3], 420, 0),
-    (5, "oil platform", DUSK, 160, [4, 4, 4], 460, 1),
-    (6, "desert convoy", DAY, 180, [3, 4, 4, 3], 500, 0),
+    (5, "oil platform", dict(DUSK, fog=0.0003), 160, [4, 4, 4], 460, 1),
+    (6, "desert convoy", SAND, 180, [3, 4, 4, 3], 500, 0),
     (7, "mountain base", DAY, 200, [4, 4, 4, 4], 540, 1),
     (8, "port at night", NIGHT, 220, [4, 5, 4, 5], 580, 0),
     (9, "rebel city", DUSK, 250, [4, 5, 5, 6], 620, 2),
@@ -150,7 +152,7 @@ GROUNDS = {
 }
 GROUND_COLOURS = {1: "#d8c89a", 2: "#3f6a35", 3: "#9a8a6a", 4: "#6a7f4a", 5: "#203040",
                   6: "#d7b77c", 7: "#7a7560", 8: "#4a4a4a", 9: "#6a6660", 10: "#8a8060"}
-SEAS = {1: "#2f7fa0", 2: "#3a5a40", 4: "#2a6a90", 5: "#23405a", 8: "#14263a"}
+SEAS = {1: "#2f7fa0", 2: "#3a5a40", 4: "#2a6a90", 5: "#3f78a0", 8: "#14263a"}
 STAND_ON = {5: 21.0}
 MAX_RADIUS = {5: 14.0}
 
