@@ -39,14 +39,18 @@ function(lw_library name)
 endfunction()
 
 # lw_test(name SOURCES ... DEPS ...): a GoogleTest program whose cases ctest lists one by one.
-# ENV sets one variable in every case's environment: "NAME=set:value".
+# ENV sets one variable in every case's environment: "NAME=set:value". TIMEOUT (seconds) replaces
+# the preset's limit for programs whose cases run a whole-game job under the sanitizers.
 function(lw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE lw_options lw_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(properties ENVIRONMENT "LW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_ENV)
     list(APPEND properties ENVIRONMENT_MODIFICATION "${ARG_ENV}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

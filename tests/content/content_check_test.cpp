@@ -358,7 +358,8 @@ TEST(ContentCheckTest, EveryProblemIsReportedNotOnlyTheFirst) {
 }
 
 TEST(ContentCheckTest, TheSimulatorChecksAFolderAndExitsByTheResult) {
-    auto sound = test::runProgram(LW_SIM_PATH, {"--check-content"}, {"LONGWATCH_CONTENT_DIR"});
+    // Every level is built: give the sanitizer build on a busy machine the time it needs.
+    auto sound = test::runProgram(LW_SIM_PATH, {"--check-content"}, {"LONGWATCH_CONTENT_DIR"}, 800);
     EXPECT_EQ(sound.exitCode, 0) << sound.out << sound.err;
     EXPECT_NE(sound.out.find("0 problems"), std::string::npos) << sound.out;
 
