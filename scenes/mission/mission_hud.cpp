@@ -203,27 +203,32 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
                       &zoomText};
 
     // ---- the status panel and pause button, always on ----
+    // Two rows, captions in one column and numbers right-aligned in the next, so that a level
+    // number and a target count of two digits each keep their own boxes.
     RectTransform& status =
-        rect("Status", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -20.f}, {320.f, 92.f});
+        rect("Status", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -20.f}, {260.f, 92.f});
     paint(status, kGlass);
+    const Color captionColour{1.f, 1.f, 1.f, 0.7f};
     RectTransform& levelBox =
-        rect("LevelBox", status.transform(), {0.f, 1.f}, {0.f, 1.f}, {16.f, -8.f}, {110.f, 40.f});
-    label(levelBox, "Caption", "LEVEL", 18, TextAnchor::MiddleLeft, false, {1.f, 1.f, 1.f, 0.7f});
+        rect("LevelBox", status.transform(), {0.f, 1.f}, {0.f, 1.f}, {16.f, -6.f}, {100.f, 40.f});
+    label(levelBox, "Caption", "LEVEL", 18, TextAnchor::MiddleLeft, false, captionColour);
     RectTransform& levelNumber = rect("LevelNumberBox", status.transform(), {0.f, 1.f}, {0.f, 1.f},
-                                      {90.f, -8.f}, {80.f, 40.f});
-    hud.LevelNumber = &label(levelNumber, "LevelNumber", "", 28, TextAnchor::MiddleLeft);
+                                      {120.f, -6.f}, {56.f, 40.f});
+    hud.LevelNumber = &label(levelNumber, "LevelNumber", "", 28, TextAnchor::MiddleRight);
     RectTransform& kills =
-        rect("Kills", status.transform(), {0.f, 0.f}, {0.f, 0.f}, {16.f, 8.f}, {290.f, 38.f});
-    label(kills, "Caption", "TARGETS", 18, TextAnchor::MiddleLeft, false, {1.f, 1.f, 1.f, 0.7f});
+        rect("Kills", status.transform(), {0.f, 0.f}, {0.f, 0.f}, {16.f, 6.f}, {228.f, 40.f});
+    RectTransform& killsCaption =
+        rect("CaptionBox", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.f}, {100.f, 40.f});
+    label(killsCaption, "Caption", "TARGETS", 18, TextAnchor::MiddleLeft, false, captionColour);
     RectTransform& killCount = rect("EnemyCounterBox", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
-                                    {110.f, 0.f}, {60.f, 38.f});
+                                    {104.f, 0.f}, {56.f, 40.f});
     hud.EnemyCounter =
         &label(killCount, "EnemyCounter", "0", 28, TextAnchor::MiddleRight, true, kGold);
     RectTransform& slash =
-        rect("Slash", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f}, {172.f, 0.f}, {20.f, 38.f});
+        rect("Slash", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f}, {160.f, 0.f}, {18.f, 40.f});
     label(slash, "Text", "/", 26);
     RectTransform& totalBox = rect("TotalToKillBox", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
-                                   {194.f, 0.f}, {60.f, 38.f});
+                                   {178.f, 0.f}, {50.f, 40.f});
     hud.TotalToKill = &label(totalBox, "TotalToKill", "", 28, TextAnchor::MiddleLeft);
     Button& pause = b.pill(top, "PauseBtn", "II", {1.f, 1.f}, {-58.f, -58.f}, {76.f, 76.f}, kGlass);
     UIManager* h = &hud;
@@ -311,18 +316,20 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
         RectTransform& panel = fill(name, top, false);
         paint(panel, {0.f, 0.f, 0.f, 0.55f}, ImageShape::Rectangle);
         RectTransform& card =
-            rect("Card", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {720.f, 560.f});
+            rect("Card", panel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 560.f});
         paint(card, kPanel, ImageShape::RoundedRectangle, 26.f);
         RectTransform& head =
-            rect("Title", card.transform(), {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -20.f}, {680.f, 64.f});
+            rect("Title", card.transform(), {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -20.f}, {740.f, 64.f});
         label(head, "Text", title, 44, TextAnchor::MiddleCenter, true, titleColour);
         return std::pair<RectTransform*, RectTransform*>{&panel, &card};
     };
-    auto prizeRow = [&](RectTransform& card, const char* name, float y, const char* caption,
+    auto prizeRow = [&](RectTransform& card, const char* name, Vec2 at, const char* caption,
                         Color colour) {
         RectTransform& row =
-            rect(name, card.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, y}, {420.f, 44.f});
-        label(row, "Caption", caption, 26, TextAnchor::MiddleLeft, false);
+            rect(name, card.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, at, {420.f, 44.f});
+        RectTransform& captionBox = rect("CaptionBox", row.transform(), {0.f, 0.5f}, {0.f, 0.5f},
+                                         {0.f, 0.f}, {220.f, 44.f});
+        label(captionBox, "Caption", caption, 26, TextAnchor::MiddleLeft, false);
         RectTransform& value =
             rect("Value", row.transform(), {1.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.f}, {200.f, 44.f});
         return &label(value, "Text", "0", 30, TextAnchor::MiddleRight, true, colour);
@@ -350,12 +357,14 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
               {0.55f, 0.35f, 0.05f, 1.f});
         reveal._stars.push_back(&star.gameObject());
     }
-    hud.TotalPrizeText = prizeRow(*completeCard, "Coins", 40.f, "Coins", kGold);
-    hud.TotalGemsText = prizeRow(*completeCard, "Gems", -6.f, "Gems", {0.55f, 0.85f, 1.f, 1.f});
-    hud.HeadshotText = prizeRow(*completeCard, "Headshots", -52.f, "Head shots", kWhite);
-    hud.TotalKillText = prizeRow(*completeCard, "Kills", -98.f, "Kills", kWhite);
-    RectTransform& stamp = rect("MissionStamp", completeCard->transform(), {1.f, 1.f}, {0.5f, 0.5f},
-                                {-90.f, -70.f}, {180.f, 70.f}, false);
+    // The prize list sits left of the middle; the stamp lands beside it, clear of the title.
+    hud.TotalPrizeText = prizeRow(*completeCard, "Coins", {-70.f, 40.f}, "Coins", kGold);
+    hud.TotalGemsText =
+        prizeRow(*completeCard, "Gems", {-70.f, -6.f}, "Gems", {0.55f, 0.85f, 1.f, 1.f});
+    hud.HeadshotText = prizeRow(*completeCard, "Headshots", {-70.f, -52.f}, "Head shots", kWhite);
+    hud.TotalKillText = prizeRow(*completeCard, "Kills", {-70.f, -98.f}, "Kills", kWhite);
+    RectTransform& stamp = rect("MissionStamp", completeCard->transform(), {1.f, 0.5f},
+                                {0.5f, 0.5f}, {-120.f, -30.f}, {170.f, 64.f}, false);
     stamp.gameObject().transform().setLocalEulerAngles({0.f, 0.f, -14.f});
     paint(stamp, {0.75f, 0.12f, 0.1f, 0.9f}, ImageShape::RoundedRectangle, 10.f);
     label(stamp, "Text", "ACCOMPLISHED", 20);
@@ -382,8 +391,9 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     RectTransform& quote = rect("Quote", failedCard->transform(), {0.5f, 1.f}, {0.5f, 1.f},
                                 {0.f, -110.f}, {640.f, 90.f});
     hud.LevelFailQuote = &label(quote, "LevelFailQuote", "", 26, TextAnchor::MiddleCenter, false);
-    hud.FailTotalPrizeTxt = prizeRow(*failedCard, "Coins", -10.f, "Coins", kGold);
-    hud.FailTotalGemText = prizeRow(*failedCard, "Gems", -56.f, "Gems", {0.55f, 0.85f, 1.f, 1.f});
+    hud.FailTotalPrizeTxt = prizeRow(*failedCard, "Coins", {0.f, -10.f}, "Coins", kGold);
+    hud.FailTotalGemText =
+        prizeRow(*failedCard, "Gems", {0.f, -56.f}, "Gems", {0.55f, 0.85f, 1.f, 1.f});
     Button& failRestart = b.pill(failedCard->transform(), "FailRestartBtn", "RETRY", {0.5f, 0.f},
                                  {-170.f, 60.f}, {300.f, 64.f}, {0.25f, 0.4f, 0.62f, 1.f});
     failRestart.onClick.subscribe([h] { h->RestartBtn(); });

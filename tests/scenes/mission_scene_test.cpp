@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/app_controller.h"
@@ -13,9 +14,11 @@
 #include "mission/gunship_level_manager.h"
 #include "mission/level_manager.h"
 #include "mission/prison_level_manager.h"
+#include "mission/type_writer_effect.h"
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/device/device.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
@@ -29,6 +32,7 @@
 #include "scenes/mission/mission_hud.h"
 #include "scenes/mission/mission_scene.h"
 #include "scenes/templates/helicopter.h"
+#include "tests/menu_scenes/layout_probe.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
@@ -200,6 +204,71 @@ TEST_F(MissionSceneTest, TheHudFitsSixteenByNineToTwentyByNineWithoutOverlaps) {
                     << rects[b].min.x << "," << rects[b].min.y << ".." << rects[b].max.x << ","
                     << rects[b].max.y;
             }
+        }
+    }
+}
+
+// Each state of the HUD a player meets, probed as drawn: nothing past an edge, no button under
+// another, no text over a button or over another text (the status panel's captions and numbers
+// included), with the widest numbers the levels reach.
+TEST_F(MissionSceneTest, EveryHudStateFitsItsPhoneScreenWithoutOverlaps) {
+    struct State {
+        const char* name;
+        std::function<void(MissionHud&)> show;
+    };
+    const auto inPlay = [](MissionHud& h, bool scoped) {
+        h.hud->UI->setActive(true);
+        for (RectTransform* r : h.playLayout) r->gameObject().setActive(true);
+        h.scopeOverlay->setActive(scoped);
+        h.zoomLabel->text = "12x";
+        h.ammo->text = "10 / 10";
+    };
+    const std::vector<State> states = {
+        {"in play", [&](MissionHud& h) { inPlay(h, false); }},
+        {"through the scope", [&](MissionHud& h) { inPlay(h, true); }},
+        {"briefing",
+         [](MissionHud& h) {
+             h.hud->ObjectivePanel->setActive(true);
+             h.typewriter->_startbtn->setActive(true);
+             h.hud->ObjectiveText->text =
+                 "Two lookouts stand on the warehouse roofs. Take both before they call it in.";
+         }},
+        {"paused", [](MissionHud& h) { h.hud->_pausePanel->setActive(true); }},
+        {"level complete",
+         [](MissionHud& h) {
+             h.hud->LevelCompletePanel->setActive(true);
+             h.reveal->setEnabled(false);  // everything the reveal ends with, at once
+             for (const Ref<GameObject>& star : h.reveal->_stars) star->setActive(true);
+             h.reveal->_missionStamp->setActive(true);
+             h.reveal->_rewardsBtn.front()->setActive(true);  // one of them is offered
+             h.reveal->_continue->setActive(true);
+             h.hud->TotalPrizeText->text = "12500";
+         }},
+        {"level failed",
+         [](MissionHud& h) {
+             h.hud->LevelFailedPanel->setActive(true);
+             h.hud->LevelFailQuote->text = "A civilian was hit. Hold fire when in doubt.";
+         }},
+    };
+    for (Vec2 screen : {Vec2(1280.f, 720.f), Vec2(2340.f, 1080.f), Vec2(1600.f, 720.f)}) {
+        for (const State& state : states) {
+            SCOPED_TRACE(testing::Message() << state.name << " at " << screen.x << "x" << screen.y);
+            world->system<Device>().setScreenSize(static_cast<int>(screen.x),
+                                                  static_cast<int>(screen.y));
+            HudOptions options;
+            options.gateBar = true;
+            MissionHud hud = buildMissionHud(*world, options);
+            hud.hud->LevelNumber->text = "40";
+            hud.hud->EnemyCounter->text = "12";
+            hud.hud->TotalToKill->text = "12";
+            state.show(hud);
+            frames(1);
+            EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
+            EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+            EXPECT_EQ(test::deadButtons(*world), std::vector<std::string>{});
+            world->destroy(hud.hud->gameObject());
+            world->destroy(hud.indicatorCanvas->gameObject());
+            frames(1);
         }
     }
 }
