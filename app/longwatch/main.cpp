@@ -134,7 +134,6 @@ int main(int argc, char** argv) {
     }
 
     // A mission straight away: its level is checked here, with or without a display.
-    std::optional<lw::InputScript> script;
     if (opt.mode >= 0) {
         lw::AppController::SelectedMode = opt.mode;
         lw::AppController::SelectedLevelId = opt.level - 1;
@@ -145,14 +144,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "longwatch: %s\n", prepared.error().c_str());
             return 2;
         }
-        if (!opt.input.empty()) {
-            auto loaded = lw::loadInputScript(opt.input, opt.input, &lw::scenes::aimAt);
-            if (!loaded) {
-                std::fprintf(stderr, "longwatch: --input: %s\n", loaded.error().c_str());
-                return 2;
-            }
-            script = std::move(*loaded);
+    }
+    // The script plays from the first scene on: taps through the menus as well as a mission's
+    // looks and shots.
+    std::optional<lw::InputScript> script;
+    if (!opt.input.empty()) {
+        auto loaded = lw::loadInputScript(opt.input, opt.input, &lw::scenes::aimAt);
+        if (!loaded) {
+            std::fprintf(stderr, "longwatch: --input: %s\n", loaded.error().c_str());
+            return 2;
         }
+        script = std::move(*loaded);
     }
 
     // Checked after the options and the data folder, so that their errors show with or without

@@ -21,7 +21,8 @@ const char* usage() {
            "                      saved selection)\n"
            "  --mode M --level L  play a mission straight away (scene 4): mode 0 standard,\n"
            "                      1 zombie, 2 prison, 3 gunship; level 1-40 (standard) or 1-10\n"
-           "  --input FILE        play a timed input script in the mission (see longwatch-sim)\n"
+           "  --input FILE        play a timed input script from the first scene on, the splash\n"
+           "                      unless --scene or --mode says otherwise (see longwatch-sim)\n"
            "  --bench-frames N    run N frames as fast as possible, then print the time to the\n"
            "                      first frame, frame times and memory, and exit\n"
            "  --help              this text\n"
@@ -95,7 +96,6 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
                        std::to_string(levelCountOfMode(o.mode)) + ", got " +
                        std::to_string(o.level)};
     }
-    if (o.mode < 0 && !o.input.empty()) return Failure{"--input: needs --mode and --level"};
     if (o.mode >= 0) o.scene = 4;
     if (!o.screenshot.empty() && !framesGiven) o.frames = 1;
     if (!o.screenshot.empty() && o.benchFrames > 0) {

@@ -163,6 +163,48 @@ TEST(LongwatchCliTest, ScreenshotRendersTheFramesWritesAPngAndExits) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite3"));
 }
 
+// An input script without a mission plays from the splash on, as the simulator plays one: a
+// fresh install tapped through its first-run panels into the level selection.
+TEST(LongwatchCliTest, AnInputScriptPlaysFromTheSplashWithoutAMission) {
+    if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
+    test::TempDir dir;
+    const auto script = dir.path() / "taps.txt";
+    std::ofstream(script) << "2.0 touch SaveNameBtn\n"
+                             "2.5 touch CloseBtn\n"
+                             "3.0 touch CloseBtn\n"
+                             "3.5 touch PlayBtn\n";
+    const auto shot = dir.path() / "shot.png";
+    auto r = test::runProgram(
+        LW_LONGWATCH_PATH,
+        {"--window", "640x360", "--frames", "300", "--screenshot", shot.string(), "--input",
+         script.string(), "--data-dir", (dir.path() / "data").string(), "--offline"},
+        {"SDL_AUDIODRIVER=dummy"}, 300);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto loaded = [&r](const char* scene) {
+        return r.err.find(std::string("scene ") + scene + " ") != std::string::npos;
+    };
+    EXPECT_TRUE(loaded("1")) << r.err;
+    EXPECT_TRUE(loaded("3")) << "play was tapped in the menu: " << r.err;
+    EXPECT_FALSE(loaded("4")) << r.err;
+}
+
+// A bad script is refused before any window opens, naming the file.
+TEST(LongwatchCliTest, ABadInputScriptIsRefusedWithOrWithoutAMission) {
+    test::TempDir dir;
+    const auto script = dir.path() / "bad.txt";
+    std::ofstream(script) << "1.0 wiggle Fire\n";
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--mode", "0", "--level", "1"}}) {
+        args.insert(args.end(), {"--input", script.string(), "--data-dir",
+                                 (dir.path() / "data").string(), "--offline"});
+        auto r = test::runProgram(LW_LONGWATCH_PATH, args, {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("--input"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("bad.txt"), std::string::npos) << r.err;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    }
+}
+
 // A full disk: the run fails with a line saying so instead of leaving a cut-off picture behind.
 TEST(LongwatchCliTest, AScreenshotThatCannotBeWrittenExitsWithOne) {
     if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
