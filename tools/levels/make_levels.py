@@ -2,10 +2,11 @@
 """Writes the game's levels (content/levels/<mode>/NN.json) and their briefings
 (content/objectives.json) from the designs in this folder.
 
-    python3 tools/levels/make_levels.py [--content DIR] [--only MODE[:N]]
+    python3 tools/levels/make_levels.py [--content DIR]
 
 The designs are the source: edit them and run this again; the files it writes are what the game
-reads, checked by longwatch-sim --check-content.
+reads, checked by longwatch-sim --check-content. Every written level is then given the rest
+of its place by dressing.py, out of every line of fire.
 """
 
 import argparse
@@ -23,6 +24,7 @@ import standard_city  # noqa: E402
 import zombie  # noqa: E402
 import prison  # noqa: E402
 import gunship  # noqa: E402
+import dressing  # noqa: E402
 
 KINDS = {
     # behaviour of the plan -> enemy kind of the templates
@@ -284,6 +286,63 @@ MODES = {
 }
 
 
+# The kind of scenery around each generated level (tools/levels/dressing.py).
+SCENERY = {
+    "standard": lambda n: ("harbour" if n <= 10 else "desert" if n <= 20 else
+                           "snow" if n <= 30 else "city"),
+    "zombie": lambda n: {5: "city", 7: "rock", 9: "rock", 6: "desert"}.get(n, "country"),
+    "prison": lambda n: {8: "rock", 9: "harbour"}.get(n, "country"),
+    "gunship": lambda n: {1: "harbour", 2: "jungle", 3: "rock", 4: "harbour", 5: None,
+                          6: "desert", 7: "snow", 8: "harbour", 9: "city", 10: "rock"}[n],
+}
+
+
+# The light and ground colour of levels that would otherwise share their chapter's look: one
+# desert is not lit like the next, and the harbour's quays stand on their own ground.
+MORNING = {"top": "#6a9ad0", "horizon": "#f3d2a8", "sun": [0.8, -0.35, 0.45],
+           "light": "#ffe2bc", "ambient": 0.42, "fog": 0.0008, "strength": 0.47}
+AFTERNOON = {"top": "#3f78c2", "horizon": "#e8c89a", "sun": [-0.7, -0.5, 0.5],
+             "light": "#ffd9a0", "ambient": 0.4, "fog": 0.0006, "strength": 0.48}
+OVERCAST_SEA = {"top": "#7f93a8", "horizon": "#c9d0d4", "sun": [0.3, -0.8, 0.5],
+                "light": "#e8eaec", "ambient": 0.5, "fog": 0.0012, "strength": 0.4}
+LOOKS = {
+    ("standard", 4): {"ground": "#8a9466"},
+    ("standard", 6): {"ground": "#8d8272", "sky": OVERCAST_SEA},
+    ("standard", 7): {"ground": "#a08f74", "sky": MORNING},
+    ("standard", 8): {"ground": "#7a8a5c"},
+    ("standard", 9): {"ground": "#96866a", "sky": AFTERNOON},
+    ("standard", 10): {"ground": "#6a6048"},
+    ("standard", 12): {"ground": "#cfa46c", "sky": MORNING},
+    ("standard", 14): {"ground": "#d9be8a", "sky": AFTERNOON},
+    ("standard", 16): {"ground": "#c89a62"},
+    ("standard", 17): {"ground": "#d2b98e", "sky": MORNING},
+    ("standard", 18): {"ground": "#c9a574", "sky": AFTERNOON},
+    ("standard", 20): {"ground": "#b07a4a"},
+}
+
+
+def look(mode, L):
+    lk = LOOKS.get((mode, L.number))
+    if not lk:
+        return
+    if "ground" in lk:
+        L.terrain["colour"] = lk["ground"]
+    if "sky" in lk:
+        L.sky = dict(lk["sky"])
+
+
+def dress(mode, L):
+    eyes = []
+    if mode == "standard":
+        standing = [e["position"] for e in L.enemies if e["state"] != "gliding"] or \
+            [e["position"] for e in L.enemies]
+        centre = [sum(p[i] for p in standing) / len(standing) for i in range(3)]
+        eyes.append(opening_shot(L.firing["position"], centre))
+    for path in L.helicopterPaths:
+        eyes.extend(path)
+    dressing.dress(L, SCENERY[mode](L.number), eyes)
+
+
 def write(path, doc):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = json.dumps(doc, indent=1, separators=(",", ": "))
@@ -342,6 +401,8 @@ def main():
                 objectives[mode].append(entry)
             if L.number < FIRST_OWN[mode]:
                 continue
+            look(mode, L)
+            dress(mode, L)
             write(os.path.join(args.content, "levels", mode, f"{L.number:02d}.json"), emit(L))
     with open(objectives_file, "w") as f:
         f.write(compact(objectives) + "\n")
