@@ -131,6 +131,9 @@ EnemyState AttackingState::Tick() {
     });
 
     e->Target = World::current().findWithTag("Player");
+    // A body lying limp is the physics' to move: turning it would carry the ragdoll round with
+    // the player, and wake it every frame.
+    if (e->m_isDead) return EnemyState::attackstate;
     if (GameObject* target = e->Target.get()) {
         e->transform().lookAt(target->transform());
         if (GameObject* bullets = e->Bullets.get())

@@ -32,6 +32,7 @@ struct TransitionCase {
     float stop = 0.f;                     // the stop distance of that walk point
     bool facesTarget = false;
     bool targetsPlayer = false;
+    bool keepsFacing = false;  // a limp body is left where the physics puts it
     bool agentDisabled = false;
     bool rootMotion = false;
     friend void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
@@ -160,6 +161,14 @@ const TransitionCase kTransitions[] = {
      .to = S::attackstate,
      .set = {"Attack"},
      .targetsPlayer = true},
+    {.name = "ADeadShooterNoLongerTurns",
+     .from = S::attackstate,
+     .distance = 5.f,
+     .dead = true,
+     .to = S::attackstate,
+     .clear = {"Attack"},
+     .targetsPlayer = true,
+     .keepsFacing = true},
     {.name = "AnUnknownValueTicksIdleAndSwitchesToIt",
      .from = static_cast<S>(42),
      .distance = 5.f,
@@ -200,9 +209,14 @@ TEST_P(TransitionTest, OneTickFromTheHoldersState) {
     }
     if (c.targetsPlayer) {
         EXPECT_EQ(e.enemy->Target.get(), &player);
-        EXPECT_NEAR(glm::dot(e.root->transform().forward(), Vec3(0.f, 0.f, -1.f)), 1.f, 1e-4f);
+        if (!c.keepsFacing) {
+            EXPECT_NEAR(glm::dot(e.root->transform().forward(), Vec3(0.f, 0.f, -1.f)), 1.f, 1e-4f);
+        }
     } else {
         EXPECT_EQ(e.enemy->Target.get(), &target);
+    }
+    if (c.keepsFacing) {
+        EXPECT_EQ(e.root->transform().forward(), forward);
     }
     EXPECT_EQ(e.agent->enabled(), !c.agentDisabled);
     EXPECT_EQ(e.animator->applyRootMotion(), c.rootMotion);
