@@ -60,6 +60,7 @@ Result<void> prepareMissionRun(World& world, Session& session, const Options& op
     // Checked before the run so that a bad level is one line and exit 2, not an empty scene.
     auto prepared = scenes::prepareMission(config, options.mode, options.level - 1);
     if (!prepared) return Failure{prepared.error()};
+    scenes::handOverPrepared(std::move(*prepared));
     scenes::registerMissionScene(world, std::move(config));
 
     if (!options.input.empty()) {

@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
             !prepared) {
             std::fprintf(stderr, "longwatch: %s\n", prepared.error().c_str());
             return 2;
+        } else {
+            lw::scenes::handOverPrepared(std::move(*prepared));
         }
     }
     // The script plays from the first scene on: taps through the menus as well as a mission's

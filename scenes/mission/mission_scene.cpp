@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <mutex>
 
 #include "actors/enemy_game_setting.h"
 #include "actors/enemy_instantiate_point.h"
@@ -119,13 +121,53 @@ Colour shade(Colour c, float f) {
 
 // ---- the navigation surface and the ground ----
 
-void addObstacles(const Level& level, NavMeshInput& input) {
+// The ground the runners of a level can walk: around their spawners (as far as a spawner
+// scatters them) and what they run for, with room to go round what stands between, inside the
+// play area. Recast's cost grows with the area, and the play area of a late level is forty times
+// what its runners cross.
+struct WalkedArea {
+    Vec2 lo{0.f}, hi{0.f};
+    bool empty() const { return !(lo.x < hi.x && lo.y < hi.y); }
+    bool reaches(Vec2 at, float radius) const {
+        return at.x + radius >= lo.x && at.x - radius <= hi.x && at.y + radius >= lo.y &&
+               at.y - radius <= hi.y;
+    }
+};
+
+constexpr float kSpawnerScatter = 3.f;  // the farthest a spawner places, in radii
+constexpr float kDetourRoom = 40.f;
+
+WalkedArea walkedArea(const Level& level) {
+    WalkedArea a{Vec2(std::numeric_limits<float>::max()),
+                 Vec2(std::numeric_limits<float>::lowest())};
+    auto add = [&a](Vec3 at, float radius) {
+        a.lo = glm::min(a.lo, Vec2(at.x, at.z) - radius);
+        a.hi = glm::max(a.hi, Vec2(at.x, at.z) + radius);
+    };
+    for (const auto& [name, spawner] : level.spawners) {
+        add(spawner.centre, spawner.radius * kSpawnerScatter);
+    }
+    if (level.mode == kZombieMode) add(level.gateAt, 0.5f * level.gateWidth);
+    if (level.mode == kPrisonMode) {
+        add(level.escape.at, 0.5f * std::max(level.escape.size.x, level.escape.size.z));
+    }
+    const float flat = level.ground.flat;
+    a.lo = glm::max(a.lo - kDetourRoom, Vec2(-flat));
+    a.hi = glm::min(a.hi + kDetourRoom, Vec2(flat));
+    return a;
+}
+
+void addObstacles(const Level& level, const WalkedArea& area, NavMeshInput& input) {
+    auto reach = [](Vec3 size) { return 0.5f * std::sqrt(size.x * size.x + size.z * size.z); };
     for (const levels::Building& b : level.buildings) {
+        if (!area.reaches(b.at, reach(b.size))) continue;
         input.addBox(Vec3(b.at.x, b.size.y * 0.5f, b.at.y), b.size * 0.5f, yawRotation(b.yaw),
                      false);
     }
     for (const levels::Prop& p : level.props) {
         if (!p.solid && !p.walkable) continue;
+        // A tipped prop reaches as far as its height, whichever way it leans.
+        if (!area.reaches(Vec2(p.at.x, p.at.z), reach(p.size) + p.size.y)) continue;
         const Quat turn = propRotation(p);
         input.addBox(p.at + turn * Vec3(0.f, p.size.y * 0.5f, 0.f), p.size * 0.5f, turn,
                      p.walkable);
@@ -577,16 +619,21 @@ Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionScene
     }
     report(0.35f);
 
-    NavMeshInput input;
-    input.addPlane(Vec3(0.f), Vec2(g.flat * 2.f, g.flat * 2.f));
-    addObstacles(mission->level, input);
-    NavMeshSettings settings;
-    settings.agentRadius = 0.4f;
-    settings.cellSize = 0.3f;
-    settings.tileSize = 96;
-    NavMeshBuildResult built = NavMesh::build(input, settings);
-    if (!built) return Failure{levelLabel + ": the navigation surface: " + built.error};
-    mission->navigation = built.mesh;
+    // Only the runners of zombie and prison levels walk the surface; other levels get none.
+    const WalkedArea area = walkedArea(mission->level);
+    if (!mission->level.spawners.empty() && !area.empty()) {
+        NavMeshInput input;
+        input.addPlane(Vec3(0.5f * (area.lo.x + area.hi.x), 0.f, 0.5f * (area.lo.y + area.hi.y)),
+                       area.hi - area.lo);
+        addObstacles(mission->level, area, input);
+        NavMeshSettings settings;
+        settings.agentRadius = 0.4f;
+        settings.cellSize = 0.3f;
+        settings.tileSize = 96;
+        NavMeshBuildResult built = NavMesh::build(input, settings);
+        if (!built) return Failure{levelLabel + ": the navigation surface: " + built.error};
+        mission->navigation = built.mesh;
+    }
     report(0.95f);
     return std::shared_ptr<const PreparedMission>(std::move(mission));
 }
@@ -716,6 +763,25 @@ void buildMission(World& world, const PreparedMission& mission) {
     manager.Player = &player;
 }
 
+namespace {
+// Loads may run off the main thread.
+std::mutex g_handedOverLock;
+std::shared_ptr<const PreparedMission> g_handedOver;
+
+std::shared_ptr<const PreparedMission> takeHandedOver(int mode, int level) {
+    std::lock_guard lock(g_handedOverLock);
+    std::shared_ptr<const PreparedMission> m = std::move(g_handedOver);
+    g_handedOver.reset();
+    if (m && m->level.mode == mode && m->level.index == level) return m;
+    return nullptr;
+}
+}  // namespace
+
+void handOverPrepared(std::shared_ptr<const PreparedMission> mission) {
+    std::lock_guard lock(g_handedOverLock);
+    g_handedOver = std::move(mission);
+}
+
 void registerMissionScene(World& world, MissionSceneConfig config) {
     linkMissionFlow();
     auto shared = std::make_shared<MissionSceneConfig>(std::move(config));
@@ -724,8 +790,14 @@ void registerMissionScene(World& world, MissionSceneConfig config) {
         SceneDefinition{
             "Game",
             [shared](const ProgressFn& progress) -> std::shared_ptr<void> {
-                auto prepared = prepareMission(*shared, AppController::SelectedMode,
-                                               AppController::SelectedLevelId, progress);
+                const int mode = AppController::SelectedMode;
+                const int level = AppController::SelectedLevelId;
+                if (auto ready = takeHandedOver(mode, level)) {
+                    if (progress) progress(1.f);
+                    return std::make_shared<Result<std::shared_ptr<const PreparedMission>>>(
+                        std::move(ready));
+                }
+                auto prepared = prepareMission(*shared, mode, level, progress);
                 auto result = std::make_shared<Result<std::shared_ptr<const PreparedMission>>>(
                     std::move(prepared));
                 return result;

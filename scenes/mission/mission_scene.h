@@ -43,6 +43,9 @@ void buildMission(World& world, const PreparedMission& mission);
 // the load; a level that cannot be prepared builds an empty scene and logs why
 // (lastMissionError).
 void registerMissionScene(World& world, MissionSceneConfig config);
+// A mission a program prepared ahead to check its level goes to the scene's next load of that
+// mode and level, which then has nothing left to prepare. Taken once.
+void handOverPrepared(std::shared_ptr<const PreparedMission> mission);
 // Why the last mission scene could not be prepared; empty when it could.
 const std::string& lastMissionError();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -79,6 +80,37 @@ Level* controllerOf(GameManager& manager, int mode, int index) {
     return nullptr;
 }
 
+// A program that checked its level by preparing it hands that to the scene's first load, which
+// reads nothing again; the next load prepares afresh, and a mission of another level is not used.
+TEST_F(MissionSceneTest, AMissionPreparedAheadIsLoadedOnceForItsOwnLevel) {
+    test::TempDir dir;
+    std::filesystem::copy(test::sourceDir() / "content", dir.path() / "content",
+                          std::filesystem::copy_options::recursive);
+    config.contentDir = dir.path() / "content";
+    auto first = scenes::prepareMission(config, kZombieMode, 0);
+    ASSERT_TRUE(first) << first.error();
+    auto other = scenes::prepareMission(config, kZombieMode, 1);
+    ASSERT_TRUE(other) << other.error();
+    std::filesystem::remove(config.contentDir / "levels/zombie/01.json");
+
+    scenes::handOverPrepared(std::move(*other));
+    AppController::SelectedMode = kZombieMode;
+    AppController::SelectedLevelId = 0;
+    scenes::registerMissionScene(*world, config);
+    world->loadScene(scenes::kMissionSceneIndex);
+    EXPECT_NE(scenes::lastMissionError().find("zombie/01.json"), std::string::npos)
+        << "another level's mission is not loaded in its place";
+
+    scenes::handOverPrepared(std::move(*first));
+    world->loadScene(scenes::kMissionSceneIndex);
+    frames(1);
+    EXPECT_EQ(scenes::lastMissionError(), "");
+    EXPECT_NE(GameManager::Instance.get(), nullptr);
+
+    world->loadScene(scenes::kMissionSceneIndex);
+    EXPECT_NE(scenes::lastMissionError().find("zombie/01.json"), std::string::npos) << "taken once";
+}
+
 TEST_F(MissionSceneTest, EveryShippedLevelBuildsWiredForItsMode) {
     for (int mode = 0; mode < kModeCount; ++mode) {
         for (int index = 0; index < 3; ++index) {
@@ -95,7 +127,9 @@ TEST_F(MissionSceneTest, EveryShippedLevelBuildsWiredForItsMode) {
                 EXPECT_NE(rig->getComponentInChildren<PlayerWeaponController>(true), nullptr);
             }
             EXPECT_TRUE(manager.Characters[1]->activeSelf()) << "the selected rig";
-            EXPECT_NE(world->system<NavigationSystem>().navMesh(), nullptr);
+            // Only runners walk the surface: the levels that send them have one, others none.
+            const bool runners = mode == kZombieMode || mode == kPrisonMode;
+            EXPECT_EQ(world->system<NavigationSystem>().navMesh() != nullptr, runners);
             EXPECT_NE(UIManager::Instance.get(), nullptr);
             auto level = levels::loadLevel(config.contentDir, mode, index, "level");
             ASSERT_TRUE(level);
