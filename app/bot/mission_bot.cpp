@@ -382,25 +382,43 @@ MissionBot::PathCheck MissionBot::checkPath(const ShotPath& path, const Crossing
                    " ", glm::length(glm::dvec3(hit.point) - path.points.front()), " m out");
         return PathCheck::Blocked;
     }
-    // Clear air around every hostage and civilian, up to a little past the target.
+    // Clear air around every hostage and civilian, up to a little past the target: spheres of
+    // the margin swept along the path, where it comes near one, against their own shapes. A
+    // walking one is met where it will be when the bullet passes.
     const double downrange = glm::length(crossing.position - path.points.front());
+    const auto margin = static_cast<float>(m_settings.bystanderMargin);
     for (const Bystander& b : m_bystanders) {
         const GameObject* root = b.root.get();
         if (!root || !root->activeInHierarchy()) continue;
         if (const auto* person = root->getComponent<HostageGirlAndCivilian>();
             person && person->g_isDead)
             continue;
+        bool any = false;
+        Bounds body;
         for (const Ref<Collider>& ref : b.parts) {
             const Collider* part = ref.get();
             if (!part || !part->isActiveAndEnabled()) continue;
             const Bounds box = part->bounds();
-            const double radius = 0.5 * glm::length(d(box.size())) + m_settings.bystanderMargin;
-            for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
-                const double along = glm::length(path.points[i] - path.points.front());
-                if (along > downrange + m_settings.clearPastTarget) break;
-                const glm::dvec3 centre = d(box.center()) + b.velocity * (lead + path.times[i]);
-                if (distanceToSegment(centre, path.points[i], path.points[i + 1]) < radius) {
-                    return PathCheck::Bystander;
+            body = any ? Bounds{glm::min(body.min, box.min), glm::max(body.max, box.max)} : box;
+            any = true;
+        }
+        if (!any) continue;
+        const double reach = 0.5 * glm::length(d(body.size())) + margin;
+        for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+            const double along = glm::length(path.points[i] - path.points.front());
+            if (along > downrange + m_settings.clearPastTarget) break;
+            // The path as seen from the bystander: take off where it walks meanwhile.
+            const glm::dvec3 from = path.points[i] - b.velocity * (lead + path.times[i]);
+            const glm::dvec3 to = path.points[i + 1] - b.velocity * (lead + path.times[i + 1]);
+            if (distanceToSegment(d(body.center()), from, to) > reach) continue;
+            const double length = glm::length(to - from);
+            const int samples = std::max(1, static_cast<int>(std::ceil(length / (0.5 * margin))));
+            for (int k = 0; k <= samples; ++k) {
+                const glm::dvec3 at = from + (to - from) * (static_cast<double>(k) / samples);
+                for (const Ref<Collider>& near : physics.overlapSphere(Vec3(at), margin)) {
+                    if (near && !near->isTrigger() && isWithin(&near->gameObject(), *root)) {
+                        return PathCheck::Bystander;
+                    }
                 }
             }
         }

@@ -43,8 +43,10 @@ struct MissionBotSettings {
     // How close to the aim point the present line of sight must put the bullet (m).
     float headTolerance = 0.06f;
     float bodyTolerance = 0.09f;
-    // Clear air kept between the bullet's path and any hostage's or civilian's body part (m).
-    float bystanderMargin = 0.3f;
+    // Clear air kept between the bullet's predicted path and the body parts of any hostage or
+    // civilian (m): room for what the prediction does not see, a limb swaying in its pose or a
+    // walker changing step while the bullet flies.
+    float bystanderMargin = 0.12f;
     // And how far past the target the path is kept clear of them (m), in case the shot misses.
     float clearPastTarget = 25.f;
     // Seconds of reading the briefing before tapping its start button.

@@ -97,6 +97,33 @@ TEST_F(MissionBotTest, TakesTheHostageTakerWithoutTouchingTheHostageBesideHim) {
     EXPECT_EQ(shotsFired(), 1);
 }
 
+// The hostage held close in front, a little to one side: the head above the hostage's shoulder
+// is the only shot, and it passes within a hand's breadth of the hostage. The clear air the bot
+// keeps is measured from the hostage's own body parts, so this shot is there to take; a margin
+// around each part's whole box would leave the taker standing for ever.
+TEST_F(MissionBotTest, TakesTheHeadOverTheShoulderOfTheHostageHeldInFront) {
+    struct Case {
+        const char* name;
+        int weapon;
+        Vec3 taker;
+    };
+    const Case cases[] = {
+        {"level with the shooter", 0, {0.f, 0.f, 120.f}},
+        {"far off, a lighter rifle", 3, {-10.f, 0.f, 650.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshWorld();
+        startMission({.weapon = c.weapon, .enemiesToKill = 1});
+        enemy(EnemyKind::HostageTaker, c.taker, EnemyState::hostage);
+        GameObject& hostage = bystander(BystanderKind::Hostage, c.taker + Vec3(0.3f, 0.f, -0.9f));
+        EXPECT_EQ(play(30.f), RangeOutcome::Won);
+        EXPECT_FALSE(hostage.getComponent<HostageGirlAndCivilian>()->g_isDead);
+        EXPECT_EQ(shotsFired(), 1);
+        EXPECT_EQ(hitsOn(Bone::Head), 1);
+    }
+}
+
 TEST_F(MissionBotTest, GoesForTheHeadOverAWallAndWastesNoShotOnOneBehindIt) {
     startMission({.weapon = 0, .enemiesToKill = 2});
     // Covers the first enemy up to the neck and the second one whole.
