@@ -19,8 +19,11 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/paths/path_follower.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/ui_system.h"
 #include "player/player_camera_controller.h"
 #include "player/player_weapon_controller.h"
@@ -30,12 +33,16 @@ namespace lw::bot {
 
 namespace {
 
-constexpr double kVelocityWindow = 0.3;     // s of positions a target's speed is measured over
+constexpr double kVelocityWindow = 0.1;  // s of positions a target's speed is measured over
+constexpr double kHistory = 2.0 * kVelocityWindow + 0.05;  // s of positions kept
 constexpr double kBystanderRescan = 0.5;    // s of game time between looks for new bystanders
 constexpr double kRetapPause = 0.6;         // s of real time before a tap is tried again
 constexpr double kSettleAfterImpact = 0.1;  // s of game time to see what the last shot did
 constexpr double kMovingSpeed = 0.4;        // m/s: a target faster than this may get away
-constexpr float kMaxFollowRate = 40.f;      // degrees/s: faster is a jump to another aim point
+// Of the aim's tolerance, how much a change of pace during the flight may take (the speed is
+// taken as it was over the last moment).
+constexpr double kPaceSlack = 0.5;
+constexpr float kMaxFollowRate = 40.f;  // degrees/s: faster is a jump to another aim point
 
 glm::dvec3 d(Vec3 v) {
     return glm::dvec3(v);
@@ -44,6 +51,12 @@ glm::dvec3 d(Vec3 v) {
 bool visible(const Ref<GameObject>& object) {
     const GameObject* g = object.get();
     return g && g->activeInHierarchy();
+}
+
+template <class T>
+bool enabledOn(const GameObject& g) {
+    const T* c = g.getComponent<T>();
+    return c && c->isActiveAndEnabled();
 }
 
 bool isWithin(const GameObject* object, const GameObject& root) {
@@ -127,6 +140,18 @@ MissionBot::MissionBot(World& world, Finger& finger, MissionBotSettings settings
         const GameObject* struck = hit.collider ? &hit.collider->gameObject() : nullptr;
         log::debug("bot: the shot struck ", struck ? struck->name() : "?", " ", hit.distance,
                    " m out, ", off, " m from the predicted path");
+        if (GameObject* target = m_fired.target.get()) {
+            const auto bone = static_cast<Bone>(m_fired.bone);
+            if (const std::optional<glm::dvec3> part = partCentre(*target, bone)) {
+                const glm::dvec3 expected =
+                    m_fired.point + m_fired.velocity * (m_fired.lead + hit.flightTime);
+                const glm::dvec3 off3 = *part - expected;
+                log::debug("bot: the ", boneName(bone), " was ", glm::length(off3),
+                           " m from where it was expected (", off3.x, ", ", off3.y, ", ", off3.z,
+                           "), moving at ", glm::length(m_fired.velocity), " m/s");
+            }
+        }
+        m_fired = {};
         m_lastPath.clear();
     });
 }
@@ -199,13 +224,41 @@ void MissionBot::updateTracks(double now) {
             track.root = g;
             track.seen = now;
         }
-        track.history.emplace_back(now, d(g->transform().position()));
-        while (track.history.size() > 2 && now - track.history[1].first >= kVelocityWindow) {
+        // Something that falls or drifts under the physics moves at its steps, not at frames:
+        // its position is the one of the last step.
+        const Rigidbody* body = g->getComponent<Rigidbody>();
+        const bool stepped = body && body->isActiveAndEnabled() && !body->isKinematic() &&
+                             !enabledOn<PathFollower>(*g) && !enabledOn<NavMeshAgent>(*g);
+        const double seenAt = stepped ? m_world.fixedTime() : now;
+        track.behind = now - seenAt;
+        if (!track.history.empty() && seenAt <= track.history.back().first) continue;
+        track.history.emplace_back(seenAt, d(g->transform().position()));
+        while (track.history.size() > 2 && seenAt - track.history[1].first >= kHistory) {
             track.history.erase(track.history.begin());
         }
-        const auto& [t0, p0] = track.history.front();
-        const auto& [t1, p1] = track.history.back();
-        track.velocity = t1 - t0 > 0.05 ? (p1 - p0) / (t1 - t0) : glm::dvec3(0.0);
+        // The speed over the last moment and over the one before: a target that has just set
+        // off, stops or turns is told by the difference.
+        const auto at = [&track](double t) {
+            auto it = std::lower_bound(track.history.begin(), track.history.end(), t,
+                                       [](const auto& h, double v) { return h.first < v; });
+            return it == track.history.end() ? track.history.size() - 1
+                                             : static_cast<std::size_t>(it - track.history.begin());
+        };
+        const auto velocityBetween = [&track](std::size_t i, std::size_t j) {
+            const auto& [t0, p0] = track.history[i];
+            const auto& [t1, p1] = track.history[j];
+            return t1 - t0 > 0.0 ? (p1 - p0) / (t1 - t0) : glm::dvec3(0.0);
+        };
+        const std::size_t last = track.history.size() - 1;
+        const std::size_t mid = at(seenAt - kVelocityWindow);
+        const std::size_t first = at(seenAt - 2.0 * kVelocityWindow);
+        const double span = track.history[last].first - track.history[mid].first;
+        const double earlier = track.history[mid].first - track.history[first].first;
+        track.measured = span > 0.5 * kVelocityWindow && earlier > 0.5 * kVelocityWindow;
+        track.velocity = span > 0.0 ? velocityBetween(mid, last) : glm::dvec3(0.0);
+        track.acceleration = track.measured ? (track.velocity - velocityBetween(first, mid)) /
+                                                  (0.5 * (span + earlier))
+                                            : glm::dvec3(0.0);
     }
 }
 
@@ -444,7 +497,8 @@ std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const T
         if (!centre) continue;
         const glm::dvec3 at = *centre;
         const glm::dvec3 v = track.velocity;
-        const TargetMotion motion = [at, v, lead](double t) { return at + v * (lead + t); };
+        const double ahead = lead + track.behind;
+        const TargetMotion motion = [at, v, ahead](double t) { return at + v * (ahead + t); };
         std::optional<AimSolution> s = solveAim(*bullet, eye, motion, flight);
         if (!s || s->miss > 0.01) {
             log::debug("bot: no aim at ", boneName(point.bone), " of ", target.name(), " at ",
@@ -459,7 +513,8 @@ std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const T
                 " m: ", check == PathCheck::Bystander ? "a bystander near the path" : "blocked");
         }
         if (check == PathCheck::Clear) {
-            return Shot{*s, at, point.head ? m_settings.headTolerance : m_settings.bodyTolerance};
+            return Shot{*s, at, point.head ? m_settings.headTolerance : m_settings.bodyTolerance,
+                        static_cast<int>(point.bone)};
         }
         if (check == PathCheck::Bystander) bystanderInTheWay = true;
     }
@@ -576,6 +631,13 @@ void MissionBot::beforeFrame() {
         holding = "reloading";
     } else if (now + nextFrame <= static_cast<double>(weapon->lastFired() + weapon->m_fireRate)) {
         holding = "the bolt";
+    } else if (!track.measured) {
+        holding = "measuring the target's pace";
+    } else if (const double flight = lead + track.behind + plan->solution.crossing.time;
+               glm::length(track.acceleration) * flight * (0.5 * flight + 0.5 * kVelocityWindow) >
+               kPaceSlack * plan->tolerance) {
+        // Setting off, stopping or turning: where it will be is not known well enough yet.
+        holding = "the target is changing pace";
     } else if (!fireButtonShown()) {
         holding = "no fire button on the screen";
     } else if (DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get();
@@ -587,8 +649,9 @@ void MissionBot::beforeFrame() {
         const SightLine held{eye, forward, up};
         const glm::dvec3 aimedAt = plan->point;
         const glm::dvec3 v = track.velocity;
-        const TargetMotion motion = [aimedAt, v, lead](double t) {
-            return aimedAt + v * (lead + t);
+        const double ahead = lead + track.behind;
+        const TargetMotion motion = [aimedAt, v, ahead](double t) {
+            return aimedAt + v * (ahead + t);
         };
         if (bullet && bullet->valid())
             shot = followShot(*bullet, held, motion, flightSettings(m_world, *service));
@@ -610,6 +673,8 @@ void MissionBot::beforeFrame() {
                " m, predicted miss ", shot->miss, " m");
     m_finger.tap(Input::kFire);
     m_lastPath = shot->path.points;
+    m_fired = {Ref<GameObject>(target), plan->bone, plan->point, track.velocity,
+               lead + track.behind};
     m_fireFrame = m_world.frameCount() + 1;
     m_shotsBefore = service->shotsFired();
     m_awaitingImpact = true;

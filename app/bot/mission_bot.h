@@ -83,7 +83,10 @@ class MissionBot {
     struct Track {
         Ref<GameObject> root;
         std::vector<std::pair<double, glm::dvec3>> history;  // (game time, root position)
-        glm::dvec3 velocity{0.0};
+        glm::dvec3 velocity{0.0};                            // over the last moment
+        glm::dvec3 acceleration{0.0};  // between the moment before and the last
+        bool measured = false;         // seen long enough for both
+        double behind = 0.0;           // s the position seen is behind the game's clock
         double blockedUntil = -1.0;
         double blockedSince = -1.0;  // no clean shot since then
         double seen = 0.0;
@@ -99,6 +102,15 @@ class MissionBot {
         AimSolution solution;
         glm::dvec3 point{0.0};  // the part aimed at, where it is now
         float tolerance = 0.f;
+        int bone = 0;
+    };
+    // The last shot's aim, to tell afterwards how far the part was from where it was expected.
+    struct Fired {
+        Ref<GameObject> target;
+        int bone = 0;
+        glm::dvec3 point{0.0};
+        glm::dvec3 velocity{0.0};
+        double lead = 0.0;
     };
     enum class PathCheck { Clear, Blocked, Bystander };
 
@@ -143,7 +155,8 @@ class MissionBot {
     glm::dmat4 m_carrierPose{1.0};
     std::uint64_t m_carrierFrame = 0;
     std::vector<glm::dvec3> m_lastPath;  // of the shot in flight
-    Vec2 m_lastWant{0.f};                // yaw and pitch the view was steered to last
+    Fired m_fired;
+    Vec2 m_lastWant{0.f};  // yaw and pitch the view was steered to last
     double m_steeredAt = -1.0;
     const GameObject* m_steeredTarget = nullptr;  // why the last lined-up frame did not fire
     double m_settleUntil = -1.0;  // after an impact: see whether the target went down

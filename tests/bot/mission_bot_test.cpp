@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/bot/ballistic_aim.h"
 #include "core/pref_keys.h"
+#include "platform/paths/path_follower.h"
 #include "player/player_weapon_controller.h"
 #include "tests/bot/bot_range.h"
 
@@ -70,6 +72,48 @@ TEST_F(MissionBotTest, LeadsAWalkerCrossingTheField) {
     EXPECT_EQ(play(30.f), RangeOutcome::Won);
     EXPECT_LE(shotsFired(), 2);
     EXPECT_EQ(hitsOn(Bone::Head), 1);
+}
+
+// The walker sets off while the bolt is being worked: its speed over the last moments is not yet
+// its pace, and a shot led by it lands a hand's width behind the head. The bot waits until the
+// pace has settled.
+TEST_F(MissionBotTest, WaitsForAWalkerThatHasJustSetOffToReachItsPace) {
+    startMission({.weapon = 0, .enemiesToKill = 2});
+    enemy(EnemyKind::StandingShooter, {2.f, 0.f, 250.f}, EnemyState::idle);
+    WaypointPath& route = path({{25.f, 0.f, 300.f}, {85.f, 0.f, 300.f}});
+    GameObject& walker =
+        enemy(EnemyKind::Walker, {25.f, 0.f, 300.f}, EnemyState::wander, 90.f, &route);
+    PathFollower& follower = *walker.getComponent<PathFollower>();
+    follower.stopMoving();
+    const auto playUntil = [this](const std::function<bool()>& done) {
+        for (int i = 0; i < 60 * 20 && !done(); ++i) {
+            bot->beforeFrame();
+            world->step(kFrame);
+        }
+    };
+    playUntil([this] { return deadEnemies() == 1; });
+    ASSERT_EQ(shotsFired(), 1);
+    // Off it goes a moment before the bolt is back, with the view already on it.
+    const float ready = weapon().lastFired() + weapon().m_fireRate;
+    ASSERT_GT(ready, static_cast<float>(world->time()) + 0.3f);
+    playUntil([&] { return static_cast<float>(world->time()) >= ready - 0.15f; });
+    ASSERT_EQ(shotsFired(), 1);
+    ASSERT_EQ(bot->target(), &walker);
+    follower.startMoving();
+    EXPECT_EQ(play(20.f), RangeOutcome::Won);
+    EXPECT_EQ(shotsFired(), 2);
+    EXPECT_EQ(hitsOn(Bone::Head), 2);
+}
+
+// Under its canopy it falls at the physics' steps, not at frames: measured against the frames its
+// fall looks uneven, and a bot that waits for an even pace waits for ever.
+TEST_F(MissionBotTest, LeadsAParachutistUnderItsCanopy) {
+    startMission({.weapon = 3, .enemiesToKill = 1, .wind = {-3.f, 0.f, 0.f}});
+    GameObject& parachutist =
+        enemy(EnemyKind::Parachutist, {-8.f, 90.f, 600.f}, EnemyState::gliding);
+    EXPECT_EQ(play(30.f), RangeOutcome::Won);
+    EXPECT_GT(parachutist.transform().position().y, 10.f) << "taken in the air";
+    EXPECT_EQ(shotsFired(), 1);
 }
 
 TEST_F(MissionBotTest, HoldsFireWhileACivilianStandsOnTheLineAndShootsOnceClear) {
