@@ -4,6 +4,7 @@
 #include "menus/avatars_sel.h"
 #include "menus/button_feel.h"
 #include "menus/main_manager.h"
+#include "menus/panel_queue.h"
 #include "menus/settings_manager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/device.h"
@@ -289,6 +290,10 @@ void buildMainMenu(World& world, const MenuContent& content) {
     if (wheel.adSpin)
         wheel.adSpin->gameObject().addComponent<ButtonFeel>().clickSound =
             std::string(sound::Btn2Sound);
+
+    // The panels that open by themselves come one at a time: the name, the gift, the wheel.
+    menu.gameObject().addComponent<PanelQueue>().panels = {prof.avatars->ChangenameBox,
+                                                           dailyPanel.root, wheel.root};
 
     menu._buttons = {&shop, &daily,    &wheelBtn,  &freeCoins, &settings,
                      &rate, prof.open, promo.open, banner.open};
