@@ -17,6 +17,9 @@ std::string chapter(int c) {
 std::string avatar(int a) {
     return "avatar-" + std::to_string(a);
 }
+std::string rifle(int w) {
+    return "rifle-" + std::to_string(w);
+}
 }  // namespace art
 
 namespace {

@@ -40,6 +40,8 @@ inline constexpr int kModes = 4;
 std::string emblem(int mode);  // "emblem-0" .. "emblem-3"
 std::string chapter(int c);    // "chapter-0" .. "chapter-3"
 std::string avatar(int a);     // "avatar-0" .. "avatar-5"
+// Weapon w of the weapon list from its side, drawn from its model (scenes/menus/rifle_art.h).
+std::string rifle(int w);  // "rifle-0" ..
 }  // namespace art
 
 }  // namespace lw::scenes

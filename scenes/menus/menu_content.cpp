@@ -40,7 +40,7 @@ std::shared_ptr<const AllWeaponsData> shopWeapons(const templates::WeaponList& l
         d.itemPrice = spec.shop.price;
         if (!spec.shop.unlockTip.empty()) d._unlockTip = spec.shop.unlockTip;
         d.videoAdcount = spec.shop.videoAds;
-        d._itemSprite = art::kRifle;
+        d._itemSprite = art::rifle(static_cast<int>(w));
         d._weaponId = static_cast<std::int32_t>(w);
         d._stats = {spec.shop.stats._damage, spec.shop.stats._magCapacity, spec.shop.stats._range,
                     spec.shop.stats._fireRate, spec.shop.stats._Stability};

@@ -9,6 +9,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/sdk/analytics_system.h"
 #include "platform/ui/outline.h"
+#include "scenes/menus/rifle_art.h"
 #include "scenes/panels/ad_panels.h"
 #include "scenes/panels/currency.h"
 
@@ -16,6 +17,7 @@ namespace lw::scenes {
 
 void addSceneServices(World& world, const MenuContent& content, bool hasBanner) {
     registerMenuArt();
+    registerRifleArt(world, content.weaponList);
     // The analytics system exists once the service was brought up in this world.
     if (!world.findSystem<AnalyticsSystem>())
         world.createObject("Analytics").addComponent<AnalyticsInit>();

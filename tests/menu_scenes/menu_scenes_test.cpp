@@ -10,6 +10,9 @@
 #include "menus/character_selection_manager.h"
 #include "menus/scene_numbers.h"
 #include "platform/engine/game_object.h"
+#include "platform/visual/sprite_catalog.h"
+#include "scenes/art/menu_art.h"
+#include "scenes/menus/rifle_art.h"
 #include "tests/menu_scenes/layout_probe.h"
 #include "tests/menu_scenes/menu_scenes_fixture.h"
 
@@ -98,15 +101,24 @@ TEST_F(MenuScenesTest, TapsLeadFromTheSplashThroughTheMenusIntoTheMission) {
     EXPECT_EQ(scene(), scene::kSplash);
     settle(2.f);
     ASSERT_EQ(scene(), scene::kMainMenu) << "the splash loads the menu after its wait";
-    // First run: the name box over the daily gift over the wheel; every button but play is off.
-    EXPECT_TRUE(find("ProfilePanel")->activeSelf());
-    EXPECT_TRUE(find("SpinWheelPanel")->activeSelf());
+    // First run: the name box, the daily gift and the wheel, one at a time in that order; every
+    // button but play is off.
+    const auto open = [this] {
+        std::vector<std::string> up;
+        for (const char* panel : {"ProfilePanel", "DailyRewardPanel", "SpinWheelPanel"}) {
+            if (find(panel)->activeSelf()) up.push_back(panel);
+        }
+        return up;
+    };
+    EXPECT_EQ(open(), std::vector<std::string>{"ProfilePanel"});
     EXPECT_TRUE(find("StartPointer")->activeInHierarchy());
     tap("SaveNameBtn");
     EXPECT_EQ(pref::PlayerName().get(), "Guest");
-    EXPECT_FALSE(find("ProfilePanel")->activeSelf());
-    tap("CloseBtn");  // the daily gift
-    tap("CloseBtn");  // the wheel
+    EXPECT_EQ(open(), std::vector<std::string>{"DailyRewardPanel"});
+    tap("CloseBtn");
+    EXPECT_EQ(open(), std::vector<std::string>{"SpinWheelPanel"});
+    tap("CloseBtn");
+    EXPECT_EQ(open(), std::vector<std::string>{});
     EXPECT_FALSE(reachable("WeaponShopBtn")) << "held back until the first mission is won";
     const std::size_t clicks = plays(sound::Btn1Sound);
     tap("PlayBtn");
@@ -207,6 +219,56 @@ TEST(ShopWeaponsTest, EveryWeaponOfTheListIsInTheShopAsItIsInTheList) {
             return d._unlockType == kind;
         })) << static_cast<int>(kind);
     }
+}
+
+// Each rifle of the list shows its own picture, drawn from its model to one scale: no two alike,
+// and the longest rifle reaches farther across its picture than the shortest.
+class RiflePicturesTest : public test::WorldTest {};
+
+TEST_F(RiflePicturesTest, EachRifleHasItsOwnSilhouetteToScale) {
+    const auto content = test::shippedMenuContent();
+    ASSERT_TRUE(content);
+    scenes::registerRifleArt(*world, content->weaponList);
+    const auto& specs = content->weaponList.weapons;
+    const auto& shop = content->weapons->_weapons;
+    std::vector<SpriteImage> pictures;
+    // Opaque columns: how far across its picture a rifle reaches.
+    const auto reach = [](const SpriteImage& img) {
+        int columns = 0;
+        for (int x = 0; x < img.width; ++x) {
+            bool any = false;
+            for (int y = 0; y < img.height && !any; ++y) any = img.alphaAt(x, y) > 0.9f;
+            columns += any ? 1 : 0;
+        }
+        return columns;
+    };
+    std::size_t longest = 0, shortest = 0;
+    const auto length = [&](std::size_t w) {
+        return specs[w].look.barrelLength + (specs[w].look.muzzleBrake ? 0.07f : 0.f);
+    };
+    for (std::size_t w = 0; w < specs.size(); ++w) {
+        SCOPED_TRACE(specs[w].name);
+        EXPECT_EQ(shop[w]._itemSprite, scenes::art::rifle(static_cast<int>(w)));
+        std::optional<SpriteImage> img = sprites().bake(shop[w]._itemSprite);
+        ASSERT_TRUE(img);
+        pictures.push_back(std::move(*img));
+        if (length(w) > length(longest)) longest = w;
+        if (length(w) < length(shortest)) shortest = w;
+    }
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < pictures[a].height; ++y) {
+                for (int x = 0; x < pictures[a].width; ++x) {
+                    const Vec4 d = pictures[a].colorAt(x, y) - pictures[b].colorAt(x, y);
+                    differing += glm::dot(d, d) > 0.01f ? 1 : 0;
+                }
+            }
+            EXPECT_GT(differing, 400) << specs[a].name << " looks like " << specs[b].name;
+        }
+    }
+    EXPECT_GT(reach(pictures[longest]), reach(pictures[shortest]) + 20)
+        << specs[longest].name << " against " << specs[shortest].name;
 }
 
 // A briefings file is refused whole, with the field at fault; the shipped one has an entry for
