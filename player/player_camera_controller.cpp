@@ -44,7 +44,7 @@ void PlayerCameraController::start() {
     m_thisTransform = &transform();
     m_cameraInitialRot = m_thisTransform->localRotation();
     if (GameObject* player = m_playerTransform.get()) {
-        m_playerInitialRot = player->transform().rotation();
+        m_playerInitialRot = player->transform().localRotation();
     } else {
         log::warn("aim camera \"", name(), "\": no rig root to turn");
     }
@@ -91,8 +91,10 @@ void PlayerCameraController::lateUpdate() {
     // This frame followed the unclamped pitch target; from the next frame on it is limited.
     m_inputsy = std::min(std::max(m_inputsy, yLimits.x), yLimits.y);
 
+    // Relative to what carries the rig: strapped into a turning helicopter, the view turns with
+    // it, and the look input, its smoothing and the pitch limits all stay the gunner's own.
     if (GameObject* player = m_playerTransform.get()) {
-        player->transform().setRotation(m_playerInitialRot * angleAxis(m_smoothedX, kUp));
+        player->transform().setLocalRotation(m_playerInitialRot * angleAxis(m_smoothedX, kUp));
     }
     m_thisTransform->setLocalRotation(m_cameraInitialRot * angleAxis(m_smoothedY, kRight));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The aim camera: look input turns the rig left and right and the camera up and down, smoothed,
-// with the pitch held inside its limits and the yaw free. It runs after every per-frame step, so it
-// sees the scope's sensitivity multiplier of the same frame.
+// with the pitch held inside its limits and the yaw free. Yaw and pitch are taken against what
+// carries the rig (its parent: the firing position, or a helicopter's seat), so the view turns
+// with a turning carrier at once, unsmoothed, and the limits are the carrier's. It runs after every
+// per-frame step, so it sees the scope's sensitivity multiplier of the same frame.
 //
 // Look input comes only from the touch controls' "Mouse X" and "Mouse Y" axes (drags, fingers, a
 // bot or a script feed them); while a shot is shown in bullet time the input is ignored.
@@ -49,7 +51,7 @@ class PlayerCameraController : public Component {
     float m_smoothedX = 0.f, m_smoothedY = 0.f;
     float m_inputsx = 0.f, m_inputsy = 0.f;
     Quat m_cameraInitialRot = identityRotation();
-    Quat m_playerInitialRot = identityRotation();
+    Quat m_playerInitialRot = identityRotation();  // the rig root's, against its carrier
     Transform* m_thisTransform = nullptr;  // its own transform: lives as long as the component
     float m_inputx = 0.f, m_inputy = 0.f;
     bool firsttouch = false;

@@ -80,6 +80,33 @@ Transform* BulletTimeSystem::fireTransform() const {
     return g ? &g->transform() : nullptr;
 }
 
+void BulletTimeSystem::recordShownAim() {
+    const Transform* aim = fireTransform();
+    if (!aim) {
+        m_shownAim = ShownAim{};
+        return;
+    }
+    m_shownAim = ShownAim{m_fireObject, world().frameCount(), aim->position(), aim->rotation()};
+}
+
+bool BulletTimeSystem::aimPose(Vec3& position, Quat& rotation) const {
+    const Transform* aim = fireTransform();
+    if (!aim) return false;
+    // Only inside the frame right after the one recorded: between frames (a test, a tool) the
+    // origin is wherever it has been put, and after a frame without a record (bullet time) the
+    // record is stale.
+    const World& w = world();
+    if (w.inFrame() && m_shownAim.frame + 1 == w.frameCount() &&
+        m_shownAim.object.get() == m_fireObject.get()) {
+        position = m_shownAim.position;
+        rotation = m_shownAim.rotation;
+        return true;
+    }
+    position = aim->position();
+    rotation = aim->rotation();
+    return true;
+}
+
 void BulletTimeSystem::setEnvironment(const ballistics::CatalogSettings& settings) {
     m_catalog.reset(settings);
 }
@@ -102,12 +129,14 @@ bool BulletTimeSystem::fire(const ballistics::BulletProperties& properties, Tran
     auto bullet = m_catalog.prepare(properties);
     if (!bullet->valid()) return false;  // logged when the entry was built
 
-    const Transform& from = fireTransform() ? *fireTransform() : muzzle;
-    const glm::dvec3 forward(from.forward());
-    const glm::dvec3 up(from.up());
+    Vec3 at = muzzle.position();
+    Quat facing = muzzle.rotation();
+    aimPose(at, facing);
+    const glm::dvec3 forward(facing * kForward);
+    const glm::dvec3 up(facing * kUp);
     const double bore = bullet->boreAngle;
     const glm::dvec3 direction = forward * std::cos(bore) + up * std::sin(bore);
-    const glm::dvec3 position = glm::dvec3(from.position()) - up * environment().sightHeight;
+    const glm::dvec3 position = glm::dvec3(at) - up * environment().sightHeight;
 
     Flight flight{bullet, bullet->model.launch(position, direction), 0.0, ++m_nextId};
     m_flights.push_back(flight);
@@ -287,7 +316,10 @@ void BulletTimeSystem::reconcileTimeScale() {
 }
 
 void BulletTimeSystem::frameEnd() {
-    if (!m_show.running) return;
+    if (!m_show.running) {
+        recordShownAim();
+        return;
+    }
     reconcileTimeScale();
 
     World& w = world();

@@ -105,7 +105,11 @@ class BulletTimeSystem : public Component {
     // Run just before a shot is shown in bullet time, in subscription order.
     Event<> beforeBulletTime;
     // Bullets leave from this transform, along its forward axis, instead of the muzzle given to
-    // fire(); null goes back to the muzzle.
+    // fire(); null goes back to the muzzle. A shot fired during a frame leaves from the pose this
+    // transform had when the last frame was shown, not from where it is at that moment: what
+    // carries the aim (a helicopter on its path) may already have moved on in this frame's
+    // per-frame steps, and the player aimed at what was on the screen. The bullet does not take
+    // on the carrier's speed either, so it flies along the crosshair as the view showed it.
     void setFireTransform(Transform* aim);
     Transform* fireTransform() const;
     // The camera bullet time drives; null chooses as described above.
@@ -189,11 +193,24 @@ class BulletTimeSystem : public Component {
     void frameEnd();
     void reconcileTimeScale();
 
+    // The aiming ray origin's pose at the end of a frame (after every late step, as it was
+    // shown), unless a shot was being shown in bullet time then.
+    struct ShownAim {
+        Ref<GameObject> object;
+        std::uint64_t frame = 0;
+        Vec3 position{0.f};
+        Quat rotation = identityRotation();
+    };
+    void recordShownAim();
+    // The pose a shot fired now leaves from; false without an aiming ray origin.
+    bool aimPose(Vec3& position, Quat& rotation) const;
+
     ballistics::BulletCatalog m_catalog;
     std::vector<Flight> m_flights;
     int m_nextId = 0;
     Ref<GameObject> m_fireObject;  // the aiming ray origin's object
     Ref<Camera> m_bulletCamera;
+    ShownAim m_shownAim;
     Show m_show;
 };
 
