@@ -524,8 +524,16 @@ std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const T
 
 void MissionBot::steer(const PlayerCameraController& look, const Transform& sight,
                        const glm::dvec3& desired) {
-    const Vec2 want = yawPitchOf(desired);
-    const Vec2 have = yawPitchOf(d(sight.forward()));
+    // The view's yaw and pitch are taken against what carries the rig, and so is the rate its
+    // smoothing trails by: a turning helicopter turns the view by itself.
+    Quat toCarrier = identityRotation();
+    if (const GameObject* root = look.m_playerTransform.get()) {
+        if (const Transform* carrier = root->transform().parent())
+            toCarrier = glm::inverse(carrier->rotation());
+    }
+    const glm::dquat toCarrierD(toCarrier);
+    const Vec2 want = yawPitchOf(toCarrierD * desired);
+    const Vec2 have = yawPitchOf(toCarrierD * d(sight.forward()));
     // How fast the aim point moves across the view: the smoothed view trails a moving target by
     // that rate times its smoothing time, so the target is set that much ahead.
     const double now = m_world.time();
@@ -568,20 +576,10 @@ void MissionBot::beforeFrame() {
     updateBystanders(now);
     handleReload(*weapon, m_tracks.empty());
 
-    // The rig may ride on something (the helicopter) that moves in the next frame before the
-    // shot leaves: the line of sight is carried one frame on, as the carrier moved in the last.
-    glm::dmat4 carried(1.0);
-    const Transform* carrier = rig.transform().parent();
-    const glm::dmat4 carrierNow = carrier ? glm::dmat4(carrier->localToWorld()) : glm::dmat4(1.0);
-    if (carrier && carrier == m_carrier && m_world.frameCount() == m_carrierFrame + 1) {
-        carried = carrierNow * glm::inverse(m_carrierPose);
-    }
-    m_carrier = carrier;
-    m_carrierPose = carrierNow;
-    m_carrierFrame = m_world.frameCount();
-    const glm::dvec3 eye = glm::dvec3(carried * glm::dvec4(d(sight->position()), 1.0));
-    const glm::dvec3 forward = glm::normalize(glm::dmat3(carried) * d(sight->forward()));
-    const glm::dvec3 up = glm::normalize(glm::dmat3(carried) * d(sight->up()));
+    // The shot leaves along the line of sight this frame shows, even on a moving carrier.
+    const glm::dvec3 eye = d(sight->position());
+    const glm::dvec3 forward = glm::normalize(d(sight->forward()));
+    const glm::dvec3 up = glm::normalize(d(sight->up()));
     GameObject* target = chooseTarget(eye, forward, now);
     if (target != m_target.get() && target) {
         log::debug("bot: target ", target->name(), " at ",

@@ -20,7 +20,6 @@
 #include <optional>
 #include <vector>
 
-#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "app/bot/ballistic_aim.h"
@@ -151,9 +150,6 @@ class MissionBot {
     bool m_awaitingImpact = false;
     const char* m_holding = nullptr;
     int m_hitSubscription = 0;
-    const Transform* m_carrier = nullptr;  // what the rig rides on, as seen last frame
-    glm::dmat4 m_carrierPose{1.0};
-    std::uint64_t m_carrierFrame = 0;
     std::vector<glm::dvec3> m_lastPath;  // of the shot in flight
     Fired m_fired;
     Vec2 m_lastWant{0.f};  // yaw and pitch the view was steered to last

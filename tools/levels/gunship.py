@@ -34,6 +34,9 @@ PLAN = [
     (10, "fortress", DAY, 300, [4, 5, 5, 5, 6], 1000, 5),
 ]
 
+# the helicopter's speed along its route (m/s), as the plan in content/README.md has it
+SPEEDS = {1: 7.0, 2: 7.5, 3: 8.0, 4: 8.5, 5: 9.0, 6: 9.5, 7: 10.0, 8: 10.5, 9: 11.0, 10: 12.0}
+
 HEADS = {1: "Beach Landing", 2: "Up The River", 3: "Boom Town", 4: "Radar Island",
          5: "Platform Sweep", 6: "Convoy Hunt", 7: "Mountain Base", 8: "Port Lights",
          9: "Rebel City", 10: "The Fortress"}
@@ -55,6 +58,7 @@ def build(number):
     (_, place, sky, dist, sizes, prize, gems) = PLAN[number - 1]
     L = Level("gunship", number, place)
     L.sky = sky
+    L.helicopterSpeed = SPEEDS[number]
     rng = L.rng
     span = 260.0 + dist * 2.5 * len(sizes) ** 0.5
     L.ground((span * 2, span * 2), 65, GROUNDS[number], GROUND_COLOURS[number],

@@ -265,7 +265,7 @@ def gunship_doc(L):
                              first[0], 45.0),
                       camera((first[0][0], first[0][1] + 1.5, first[0][2] - 4), c["lookAt"],
                              45.0, 0.6)]
-    doc["helicopter"] = {"speed": 4.0}
+    doc["helicopter"] = {"speed": num(L.helicopterSpeed)}
     waves = []
     for w, points in enumerate(L.waves):
         # the route is the helicopter's origin; the design gives where the eye is to fly
