@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/bot/mission_result.h"
 #include "app/bot/screen.h"
 #include "core/app_controller.h"
 #include "core/currency_manager.h"
@@ -15,6 +16,7 @@
 #include "platform/ballistics/bullet_time.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/sdk/analytics.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/spin_wheel.h"
 
@@ -70,8 +72,19 @@ std::optional<CampaignBot::Target> CampaignBot::nextTarget() const {
     return std::nullopt;
 }
 
+std::optional<OnScreenButton> CampaignBot::onScreen(std::string_view name,
+                                                    const GameObject* within) {
+    if (!m_screen) m_screen = reachableButtons(m_world);
+    for (const OnScreenButton& b : *m_screen) {
+        if (b.object->name() != name) continue;
+        if (within && !isWithin(b.object, *within)) continue;
+        return b;
+    }
+    return std::nullopt;
+}
+
 bool CampaignBot::tap(std::string_view name, const GameObject* within) {
-    std::optional<OnScreenButton> b = reachable(m_world, name, within);
+    std::optional<OnScreenButton> b = onScreen(name, within);
     if (!b) return false;
     log::info("bot: tap ", name, " on scene ", m_world.activeSceneIndex());
     m_finger.tapScreen(b->centre);
@@ -85,31 +98,35 @@ void CampaignBot::finish(std::string reason) {
     m_stopReason = std::move(reason);
 }
 
+double CampaignBot::rank(const WeaponData* weapon) {
+    if (!weapon) return -1.0;
+    // The bars run to a few hundred: damage only breaks ties of range.
+    return weapon->_stats._range * 1000.0 + weapon->_stats._damage;
+}
+
 std::optional<int> CampaignBot::weaponToBuy() const {
     const AllWeaponsData* prices = m_prices.get();
     if (!prices) return std::nullopt;
-    const int best = bestOwnedWeapon();
-    const int bestPrice = prices->find(best) ? prices->find(best)->itemPrice : 0;
+    double bar = rank(prices->find(bestOwnedWeapon()));
     std::optional<int> pick;
     for (const WeaponData& w : prices->_weapons) {
         if (owned(w._weaponId)) continue;
-        // Gems are worth more than coins: compare rifles by what they cost in coins.
-        int affordable = 0;
+        bool affordable = false;
         if (w._unlockType == UnlockType::coins) affordable = coins() >= w.itemPrice;
         if (w._unlockType == UnlockType::gems) affordable = gems() >= w.itemPrice;
-        if (!affordable) continue;
-        if (w._weaponId <= best && w.itemPrice <= bestPrice) continue;
-        if (!pick || w._weaponId > *pick) pick = w._weaponId;
+        if (!affordable || rank(&w) <= bar) continue;
+        bar = rank(&w);
+        pick = w._weaponId;
     }
     return pick;
 }
 
 int CampaignBot::bestOwnedWeapon() const {
-    int best = 0;
     const AllWeaponsData* prices = m_prices.get();
-    const int count = prices ? static_cast<int>(prices->_weapons.size()) : 1;
-    for (int w = 0; w < count; ++w) {
-        if (owned(w)) best = w;
+    if (!prices) return 0;
+    int best = 0;
+    for (const WeaponData& w : prices->_weapons) {
+        if (owned(w._weaponId) && rank(&w) > rank(prices->find(best))) best = w._weaponId;
     }
     return best;
 }
@@ -138,7 +155,13 @@ void CampaignBot::mainMenu() {
     if (tap("CloseBtn")) return;  // whatever else opened
     if (!m_dailyChecked) {
         m_dailyChecked = true;
-        if (shown(findObject(m_world, "Badge")) && tap("DailyRewardBtn")) return;
+        // The badge's mark is lit while a gift waits; the holder itself always stays up.
+        bool lit = false;
+        if (const GameObject* badge = findObject(m_world, "Badge")) {
+            for (const Transform* child : badge->transform().children())
+                lit = lit || shown(&child->gameObject());
+        }
+        if (lit && tap("DailyRewardBtn")) return;
     }
     if (!m_wheelChecked) {
         m_wheelChecked = true;
@@ -211,7 +234,7 @@ void CampaignBot::weaponShop() {
             WeaponBtn* b = ref.get();
             if (!b || b->_id != weapon) continue;
             if (std::optional<OnScreenButton> on =
-                    reachable(m_world, b->gameObject().name(), &b->gameObject())) {
+                    onScreen(b->gameObject().name(), &b->gameObject())) {
                 m_finger.tapScreen(on->centre);
                 m_lastTap = m_lastProgress = m_world.realtimeSinceStartup();
                 return;
@@ -252,21 +275,22 @@ void CampaignBot::weaponShop() {
     tap("HomeBtn");
 }
 
-void CampaignBot::record(const std::string& result, bool won) {
+void CampaignBot::record() {
     const GameManager* gm = GameManager::Instance.get();
     LevelRecord r;
     r.mode = m_playing.mode;
     r.level = m_playing.level;
-    r.won = won;
-    r.result = result;
-    r.seconds = m_world.time() - m_missionStart;
+    r.weapon = AppController::selectedweapon;
+    r.result = missionOutcome(m_eventsAtStart);
+    r.won = gm && gm->outcome() == GameManager::Outcome::Won;
+    r.seconds = (m_decidedAt >= 0.0 ? m_decidedAt : m_world.time()) - m_missionStart;
     const BulletTimeSystem* ballistics = BulletTimeSystem::current();
     r.shots = ballistics ? ballistics->shotsFired() : 0;
     r.headShots = gm ? gm->HeadCount : 0;
     r.coinsAfter = coins();
     m_records.push_back(r);
     m_missionRecorded = true;
-    m_attempts = won ? 0 : m_attempts + 1;
+    m_attempts = r.won ? 0 : m_attempts + 1;
 }
 
 void CampaignBot::mission() {
@@ -278,6 +302,8 @@ void CampaignBot::mission() {
     if (!m_missionBot) {
         m_missionBot = std::make_unique<MissionBot>(m_world, m_finger, m_settings.mission);
         m_missionStart = now;
+        m_decidedAt = -1.0;
+        m_eventsAtStart = analytics().recordedCount();
         m_missionRecorded = false;
         m_lastKill = now;
         m_kills = 0;
@@ -285,8 +311,9 @@ void CampaignBot::mission() {
         m_playing = {AppController::SelectedMode, AppController::SelectedLevelId};
     }
     m_lastProgress = real;
-    const bool won = gm->IsGameCompleted;
-    const bool lost = shown(hud->LevelFailedPanel.get());
+    if (gm->outcome() != GameManager::Outcome::Open && m_decidedAt < 0.0) m_decidedAt = now;
+    const bool won = gm->outcome() == GameManager::Outcome::Won;
+    const bool lost = gm->outcome() == GameManager::Outcome::Lost;
     const bool tapReady = real - m_lastTap >= m_settings.tapPause;
     if (!won && !lost) {
         if (gm->kills() != m_kills) {
@@ -300,7 +327,7 @@ void CampaignBot::mission() {
             if (!m_missionRecorded) {
                 log::warn("bot: nothing down in level ", m_playing.level + 1, " of mode ",
                           m_playing.mode, " for ", m_settings.givesUpAfter, " s; starting over");
-                record("stuck", false);
+                record();
             }
             if (!tapReady) return;
             if (!shown(pause)) {
@@ -316,11 +343,15 @@ void CampaignBot::mission() {
         m_missionBot->beforeFrame();
         return;
     }
-    if (!m_missionRecorded) record(won ? "won" : "lost", won);
+    if (!m_missionRecorded) record();
     // The coins are paid while the panel opens; the row shows them once it is up.
     m_records.back().coinsAfter = coins();
     GameObject* panel = won ? hud->LevelCompletePanel.get() : hud->LevelFailedPanel.get();
-    if (!shown(panel)) return;
+    if (!shown(panel)) {
+        // A loss in the intro: its panel waits for the briefing, which still wants its button.
+        if (lost) m_missionBot->beforeFrame();
+        return;
+    }
     if (m_panelSince < 0.0) m_panelSince = real;
     if (!tapReady) return;
     if (won) {
@@ -349,6 +380,7 @@ void CampaignBot::giveUp() {
 
 void CampaignBot::beforeFrame() {
     if (m_finished) return;
+    m_screen.reset();
     const double now = m_world.realtimeSinceStartup();
     if (m_handledLoad != m_loads) {
         // A new screen: its own state starts afresh.
@@ -383,11 +415,13 @@ void CampaignBot::beforeFrame() {
 }
 
 std::string CampaignBot::table() const {
-    std::string out = "mode  level  result  time (s)  shots  head shots  coins after\n";
-    char line[128];
+    std::string out =
+        "mode  level  rifle  result          time (s)  shots  head shots  coins after\n";
+    char line[160];
     for (const LevelRecord& r : m_records) {
-        std::snprintf(line, sizeof line, "%4d  %5d  %-6s  %8.1f  %5d  %10d  %11d\n", r.mode,
-                      r.level + 1, r.result.c_str(), r.seconds, r.shots, r.headShots, r.coinsAfter);
+        std::snprintf(line, sizeof line, "%4d  %5d  %5d  %-14s  %8.1f  %5d  %10d  %11d\n", r.mode,
+                      r.level + 1, r.weapon, r.result.c_str(), r.seconds, r.shots, r.headShots,
+                      r.coinsAfter);
         out += line;
     }
     return out;

@@ -7,13 +7,14 @@
 // - the level selection picks the first level of the first mode, in mode order, that is not yet
 //   won and can be played, through the mode card, the chapter card and the level button;
 // - on the way to a mission the weapon shop buys the best rifle the coins or gems pay for that
-//   is better than any owned (by price), and selects the best one owned;
+//   is better than any owned, and selects the best one owned; better is what the shop's bars
+//   show a long-range shooter: range first, then damage;
 // - after a won mission the level-complete panel's next button goes on to the next level, or its
 //   home button goes back to the menus when the mode is done or a better rifle can be bought; a
 //   lost mission is tried again up to two more times, then the mode is given up.
 //
-// Each mission played is a row of the table: mode, level, result, mission time, shots, head shots
-// and the coins after it.
+// Each mission played is a row of the table: mode, level, the rifle, the result as the game
+// decided it, mission time, shots, head shots and the coins after it.
 
 #include <cstdint>
 #include <memory>
@@ -23,10 +24,12 @@
 
 #include "app/bot/finger.h"
 #include "app/bot/mission_bot.h"
+#include "app/bot/screen.h"
 
 namespace lw {
 class World;
 struct AllWeaponsData;
+struct WeaponData;
 }  // namespace lw
 
 namespace lw::bot {
@@ -34,9 +37,12 @@ namespace lw::bot {
 struct LevelRecord {
     int mode = 0;
     int level = 0;  // zero-based
+    int weapon = 0;
     bool won = false;
-    std::string result;    // "won", "lost", as the mission ended
-    double seconds = 0.0;  // mission time: from the mission scene's start to its end
+    // As the game decided it: "won", "lost <reason>", or "unfinished" when the bot started the
+    // mission over before it was decided.
+    std::string result;
+    double seconds = 0.0;  // mission time (game time): from the mission's start to its decision
     int shots = 0;
     int headShots = 0;
     int coinsAfter = 0;
@@ -75,19 +81,24 @@ class CampaignBot {
     // The text table of the records.
     std::string table() const;
 
+    // How a rifle ranks in the shop's eyes: higher is better. Null data ranks lowest.
+    static double rank(const WeaponData* weapon);
+
   private:
     struct Target {
         int mode = 0;
         int level = 0;
     };
     std::optional<Target> nextTarget() const;
+    // The buttons a finger can reach this frame, looked up once: a tap only lands next frame.
+    std::optional<OnScreenButton> onScreen(std::string_view name, const GameObject* within);
     bool tap(std::string_view name, const GameObject* within = nullptr);
     void mainMenu();
     void levelSelection();
     void weaponShop();
     void mission();
     void finish(std::string reason);
-    void record(const std::string& result, bool won);
+    void record();
     void giveUp();
     // The weapon the shop should buy now, if any, and the best one owned.
     std::optional<int> weaponToBuy() const;
@@ -103,6 +114,7 @@ class CampaignBot {
     double m_lastTap = -1.0;  // real time
     double m_lastProgress = 0.0;
     bool m_finished = false;
+    std::optional<std::vector<OnScreenButton>> m_screen;  // this frame's, once looked at
     std::string m_stopReason;
 
     // Main menu visit.
@@ -113,6 +125,8 @@ class CampaignBot {
     // Mission.
     std::unique_ptr<MissionBot> m_missionBot;
     double m_missionStart = 0.0;
+    double m_decidedAt = -1.0;        // game time the mission's outcome was settled
+    std::size_t m_eventsAtStart = 0;  // analytics events sent before this mission
     bool m_missionRecorded = false;
     double m_lastKill = 0.0;  // game time
     int m_kills = 0;

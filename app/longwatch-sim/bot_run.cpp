@@ -129,9 +129,18 @@ int BotRun::finish(const std::string& resultLine, std::uint64_t frames, double w
                     m_campaign->freeSpins(), m_campaign->purchases());
         if (!m_campaign->stopReason().empty())
             std::printf("campaign stopped: %s\n", m_campaign->stopReason().c_str());
-        const double played = m_world.realtimeSinceStartup();
-        std::printf("campaign: %.0f s of play in %.1f s of wall time, %.1f times faster\n", played,
-                    wallSeconds, wallSeconds > 0.0 ? played / wallSeconds : 0.0);
+        // Game time runs slow in bullet time and stops in pauses; the game's clock does not.
+        const double game = m_world.time();
+        const double clock = m_world.realtimeSinceStartup();
+        const auto perWall = [&](double t) { return wallSeconds > 0.0 ? t / wallSeconds : 0.0; };
+        std::size_t won = 0;
+        for (const bot::LevelRecord& r : m_campaign->records()) won += r.won ? 1 : 0;
+        std::printf(
+            "campaign: %zu missions played, %zu won; %.0f s of game time (%.0f s on the "
+            "game's clock) in %.1f s of wall time: %.1f game seconds per wall second "
+            "(%.1f by the clock)\n",
+            m_campaign->records().size(), won, game, clock, wallSeconds, perWall(game),
+            perWall(clock));
     }
     std::printf("%s\n", resultLine.c_str());
     std::printf("events: %zu sent\n", events.size());

@@ -2,42 +2,20 @@
 
 #include <cstdio>
 
+#include "app/bot/mission_result.h"
 #include "app/common/input_file.h"
 #include "app/common/scene_table.h"
 #include "app/common/session.h"
-#include "core/analytics_events.h"
 #include "core/app_controller.h"
 #include "mission/game_manager.h"
 #include "mission/ui_manager.h"
 #include "platform/ballistics/bullet_time.h"
 #include "platform/input/input.h"
-#include "platform/sdk/analytics.h"
 #include "scenes/mission/mission_scene.h"
 #include "scenes/mission/script_aim.h"
 #include "scenes/templates/weapon_list.h"
 
 namespace lw::sim {
-
-namespace {
-
-// The loss reports log their events as they fail the mission; the first one is the reason.
-std::string lossReason(int mode, int level) {
-    const std::pair<std::string, const char*> kinds[] = {
-        {event::CivilianKilled(mode, level), "civilian"},
-        {event::EnemyEscaped(mode, level), "escaped"},
-        {event::ZombieGateBroken(mode, level), "gate"},
-        {event::PrisonEscaped(mode, level), "prisoner"},
-        {event::PlayerBulletEnd(mode, level), "ammo"},
-    };
-    for (const std::string& name : analytics().recordedNames()) {
-        for (const auto& [event, reason] : kinds) {
-            if (name == event) return reason;
-        }
-    }
-    return "unknown";
-}
-
-}  // namespace
 
 Result<void> prepareMissionRun(World& world, Session& session, const Options& options) {
     const int weapon = options.weapon < 0 ? 0 : options.weapon;
@@ -93,14 +71,11 @@ std::string MissionWatch::resultLine() const {
     const BulletTimeSystem* ballistics = BulletTimeSystem::current();
     const int shots = ballistics ? ballistics->shotsFired() : 0;
     const int heads = manager ? manager->HeadCount : 0;
-    std::string outcome = "unfinished";
+    const std::string outcome = bot::missionOutcome();
     int coins = 0, gems = 0;
     if (manager && manager->outcome() == GameManager::Outcome::Won) {
-        outcome = "won";
         coins = manager->TotalCoins;
         gems = manager->TotalGems;
-    } else if (manager && manager->outcome() == GameManager::Outcome::Lost) {
-        outcome = "lost " + lossReason(AppController::SelectedMode, AppController::SelectedLevelId);
     }
     const double end = m_decided ? m_decidedAt : m_world.time();
     const double time = m_startedAt < 0.0 ? 0.0 : end - m_startedAt;

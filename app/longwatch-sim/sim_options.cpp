@@ -41,7 +41,7 @@ const char* usage() {
            "  --replay FILE    play a tape back (its seed, selection and frames; --data-dir "
            "should\n"
            "                   be a new folder) and check that it ends the same way: exit 3 when\n"
-           "                   the result, the events or the saved state differ"
+           "                   the result, the events or the saved state differ\n"
            "  --verbose        debug lines in the log, among them what the bot sees and decides\n"
            "  --help           this text\n";
 }
