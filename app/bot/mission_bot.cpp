@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -231,34 +232,41 @@ void MissionBot::updateTracks(double now) {
                              !enabledOn<PathFollower>(*g) && !enabledOn<NavMeshAgent>(*g);
         const double seenAt = stepped ? m_world.fixedTime() : now;
         track.behind = now - seenAt;
-        if (!track.history.empty() && seenAt <= track.history.back().first) continue;
-        track.history.emplace_back(seenAt, d(g->transform().position()));
-        while (track.history.size() > 2 && seenAt - track.history[1].first >= kHistory) {
+        if (!track.history.empty() && seenAt <= track.history.back().time) continue;
+        const glm::dvec3 facing = d(g->transform().forward());
+        track.history.push_back(
+            {seenAt, d(g->transform().position()), std::atan2(facing.x, facing.z)});
+        while (track.history.size() > 2 && seenAt - track.history[1].time >= kHistory) {
             track.history.erase(track.history.begin());
         }
         // The speed over the last moment and over the one before: a target that has just set
-        // off, stops or turns is told by the difference.
+        // off, stops or swerves is told by the difference. One that turns on the spot swings
+        // its head and chest round.
         const auto at = [&track](double t) {
             auto it = std::lower_bound(track.history.begin(), track.history.end(), t,
-                                       [](const auto& h, double v) { return h.first < v; });
+                                       [](const Track::Sample& h, double v) { return h.time < v; });
             return it == track.history.end() ? track.history.size() - 1
                                              : static_cast<std::size_t>(it - track.history.begin());
         };
         const auto velocityBetween = [&track](std::size_t i, std::size_t j) {
-            const auto& [t0, p0] = track.history[i];
-            const auto& [t1, p1] = track.history[j];
-            return t1 - t0 > 0.0 ? (p1 - p0) / (t1 - t0) : glm::dvec3(0.0);
+            const Track::Sample& a = track.history[i];
+            const Track::Sample& b = track.history[j];
+            return b.time - a.time > 0.0 ? (b.position - a.position) / (b.time - a.time)
+                                         : glm::dvec3(0.0);
         };
         const std::size_t last = track.history.size() - 1;
         const std::size_t mid = at(seenAt - kVelocityWindow);
         const std::size_t first = at(seenAt - 2.0 * kVelocityWindow);
-        const double span = track.history[last].first - track.history[mid].first;
-        const double earlier = track.history[mid].first - track.history[first].first;
+        const double span = track.history[last].time - track.history[mid].time;
+        const double earlier = track.history[mid].time - track.history[first].time;
         track.measured = span > 0.5 * kVelocityWindow && earlier > 0.5 * kVelocityWindow;
         track.velocity = span > 0.0 ? velocityBetween(mid, last) : glm::dvec3(0.0);
         track.acceleration = track.measured ? (track.velocity - velocityBetween(first, mid)) /
                                                   (0.5 * (span + earlier))
                                             : glm::dvec3(0.0);
+        const double turned = std::remainder(
+            track.history[last].heading - track.history[mid].heading, 2.0 * std::numbers::pi);
+        track.turnRate = span > 0.0 ? turned / span : 0.0;
     }
 }
 
@@ -381,17 +389,23 @@ GameObject* MissionBot::chooseTarget(const glm::dvec3& eye, const glm::dvec3& fo
         const Enemy* e = g->getComponent<Enemy>();
         const StateMachine* machine = e ? e->StateMachine() : nullptr;
         const glm::dvec3 p = d(g->transform().position());
-        Candidate c{g, 3, 0.0};
+        Candidate c{g, 4, 0.0};
         if (e && e->_isChasingEnemy) {
             // The nearest to its goal first: that is the one that costs the mission.
             c.tier = 0;
             const GameObject* goal = e->Target.get();
             c.key = goal ? glm::length(d(goal->transform().position()) - p) : glm::length(p - eye);
         } else {
-            if (glm::length(track.velocity) > kMovingSpeed) {
-                c.tier = 1;
-            } else if (machine && machine->CurrentState == EnemyState::attackstate) {
+            const bool moving = glm::length(track.velocity) > kMovingSpeed;
+            const EnemyState state = machine ? machine->CurrentState : EnemyState::idle;
+            if (moving && state == EnemyState::runningstate) {
+                c.tier = 1;  // running for a way out: the one that loses the mission
+            } else if (moving) {
                 c.tier = 2;
+            } else if (state == EnemyState::attackstate) {
+                c.tier = 3;
+            } else {
+                c.tier = 4;
             }
             // Least turning first.
             const glm::dvec3 to = p - eye;
@@ -634,8 +648,13 @@ void MissionBot::beforeFrame() {
     } else if (const double flight = lead + track.behind + plan->solution.crossing.time;
                glm::length(track.acceleration) * flight * (0.5 * flight + 0.5 * kVelocityWindow) >
                kPaceSlack * plan->tolerance) {
-        // Setting off, stopping or turning: where it will be is not known well enough yet.
+        // Setting off, stopping or swerving: where it will be is not known well enough yet.
         holding = "the target is changing pace";
+    } else if (const glm::dvec3 arm = plan->point - d(target->transform().position());
+               std::abs(track.turnRate) * std::hypot(arm.x, arm.z) *
+                   (lead + plan->solution.crossing.time) >
+               kPaceSlack * plan->tolerance) {
+        holding = "the target is turning";
     } else if (!fireButtonShown()) {
         holding = "no fire button on the screen";
     } else if (DynamicScopeSystem* scope = DynamicScopeSystem::Instance.get();

@@ -81,9 +81,15 @@ class MissionBot {
   private:
     struct Track {
         Ref<GameObject> root;
-        std::vector<std::pair<double, glm::dvec3>> history;  // (game time, root position)
-        glm::dvec3 velocity{0.0};                            // over the last moment
+        struct Sample {
+            double time;
+            glm::dvec3 position;  // of the root
+            double heading;       // radians about the vertical, of the root's forward
+        };
+        std::vector<Sample> history;
+        glm::dvec3 velocity{0.0};      // over the last moment
         glm::dvec3 acceleration{0.0};  // between the moment before and the last
+        double turnRate = 0.0;         // radians/s, over the last moment
         bool measured = false;         // seen long enough for both
         double behind = 0.0;           // s the position seen is behind the game's clock
         double blockedUntil = -1.0;

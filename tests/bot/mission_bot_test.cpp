@@ -105,6 +105,51 @@ TEST_F(MissionBotTest, WaitsForAWalkerThatHasJustSetOffToReachItsPace) {
     EXPECT_EQ(hitsOn(Bone::Head), 2);
 }
 
+// A runner making for the way out loses the mission if it gets there: it goes first, even past a
+// patrol that is nearer the middle of the view.
+TEST_F(MissionBotTest, TakesTheRunnerForTheWayOutBeforeAPatrol) {
+    startMission({.weapon = 0, .enemiesToKill = 2});
+    WaypointPath& patrol = path({{-20.f, 0.f, 300.f}, {20.f, 0.f, 300.f}});
+    GameObject& walker =
+        enemy(EnemyKind::Walker, {-20.f, 0.f, 300.f}, EnemyState::wander, 90.f, &patrol);
+    WaypointPath& escape = path({{70.f, 0.f, 330.f}, {70.f, 0.f, 200.f}});
+    GameObject& runner =
+        enemy(EnemyKind::Walker, {70.f, 0.f, 330.f}, EnemyState::runningstate, 180.f, &escape);
+    for (int i = 0; i < 60 * 20 && hits.empty(); ++i) {
+        bot->beforeFrame();
+        world->step(kFrame);
+    }
+    ASSERT_FALSE(hits.empty());
+    const auto struck = [this](const GameObject& g) {
+        for (const Transform* t = hits[0].hitTransform; t; t = t->parent()) {
+            if (&t->gameObject() == &g) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(struck(runner)) << "the first shot went elsewhere";
+    EXPECT_EQ(play(20.f), RangeOutcome::Won);
+    EXPECT_TRUE(walker.getComponent<Enemy>()->m_isDead);
+}
+
+// A zombie stoops: turning round on the spot swings its head round the body's axis, a hand's
+// width in the time a bullet flies. The bot waits until it faces one way, then takes it.
+TEST_F(MissionBotTest, HoldsFireWhileTheTargetTurnsRound) {
+    startMission({.weapon = 0, .enemiesToKill = 1});
+    GameObject& shooter = enemy(EnemyKind::Zombie, {10.f, 0.f, 260.f}, EnemyState::idle);
+    playToTheHandOver();
+    float yaw = 180.f;
+    for (int i = 0; i < 120; ++i) {
+        yaw += 300.f * kFrame;
+        shooter.transform().setRotation(fromEuler(Vec3(0.f, yaw, 0.f)));
+        bot->beforeFrame();
+        world->step(kFrame);
+    }
+    EXPECT_EQ(shotsFired(), 0) << "fired at a target turning round";
+    EXPECT_EQ(play(20.f), RangeOutcome::Won);
+    EXPECT_EQ(shotsFired(), 1);
+    EXPECT_EQ(hitsOn(Bone::Head), 1);
+}
+
 // Under its canopy it falls at the physics' steps, not at frames: measured against the frames its
 // fall looks uneven, and a bot that waits for an even pace waits for ever.
 TEST_F(MissionBotTest, LeadsAParachutistUnderItsCanopy) {
