@@ -385,6 +385,14 @@ WATER = [
 ]
 
 
+def _in_areas(L, x, z, margin=6.0):
+    """Inside an area the game fills with trees of its own."""
+    for x0, z0, x1, z1 in getattr(L, "keep_areas", ()):
+        if x0 - margin < x < x1 + margin and z0 - margin < z < z1 + margin:
+            return True
+    return False
+
+
 def _pick(rng, table):
     total = sum(w for w, _ in table)
     v = rng.uniform(0, total)
@@ -452,7 +460,7 @@ def dress(L, style, eyes=(), count=90, water_count=14, budget=320):
                     abs(L.height(x, z + 4) - L.height(x, z - 4)) > slope:
                 continue
             table = STYLES[style]
-        if not keep.free(x, z, 8.0):
+        if not keep.free(x, z, 8.0) or _in_areas(L, x, z):
             continue
         before = len(L.props)
         radius = _pick(rng, table)(L, x, z, rng)
@@ -484,7 +492,7 @@ def _landmarks(L, style, keep, mx, mz, inner, outer, budget, count=12):
             continue
         if L.water is not None and L.height(x, z) < L.water["height"] + 0.5:
             continue
-        if not keep.free(x, z, 35.0):
+        if not keep.free(x, z, 35.0) or _in_areas(L, x, z, 35.0):
             continue
         keep.spot((x, 0, z), _pick(rng, LANDMARKS[style])(L, x, z, rng))
         placed += 1

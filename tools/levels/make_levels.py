@@ -50,7 +50,7 @@ def r(v, n=2):
 
 EYE = 1.6          # the rig's eye above its origin
 SEAT = (1.3, 0.25, 0.4)   # the helicopter's firing seat from its origin
-FIRST_OWN = {"standard": 4, "zombie": 4, "prison": 4, "gunship": 4}   # 1-3 are hand-made
+FIRST_OWN = {"standard": 4, "zombie": 4, "prison": 4, "gunship": 4}   # 1-3 are in hand/
 LIGHTING = True    # the level format's "light" field
 
 
@@ -305,7 +305,27 @@ AFTERNOON = {"top": "#3f78c2", "horizon": "#e8c89a", "sun": [-0.7, -0.5, 0.5],
              "light": "#ffd9a0", "ambient": 0.4, "fog": 0.0006, "strength": 0.48}
 OVERCAST_SEA = {"top": "#7f93a8", "horizon": "#c9d0d4", "sun": [0.3, -0.8, 0.5],
                 "light": "#e8eaec", "ambient": 0.5, "fog": 0.0012, "strength": 0.4}
+DAY = {"top": "#5d93d6", "horizon": "#cfe2f2", "sun": [0.35, -0.85, 0.4],
+       "light": "#fff6e6", "ambient": 0.42, "fog": 0.001, "strength": 0.45}
+DAWN = {"top": "#5a7fb5", "horizon": "#f2b88a", "sun": [0.85, -0.25, 0.45],
+        "light": "#ffd9b0", "ambient": 0.4, "fog": 0.0011, "strength": 0.45}
+GREY_DAY = {"top": "#55606b", "horizon": "#a7aaa3", "sun": [0.3, -0.7, 0.6],
+            "light": "#d8d6c8", "ambient": 0.48, "fog": 0.0016, "strength": 0.45}
+DUSK = {"top": "#2f3552", "horizon": "#b7745a", "sun": [-0.8, -0.25, 0.5],
+        "light": "#ffb88a", "ambient": 0.45, "fog": 0.0012, "strength": 0.45}
 LOOKS = {
+    ("standard", 1): {"sky": DAWN},
+    ("standard", 2): {"ground": "#8f8f78", "sky": DAY},
+    ("standard", 3): {"ground": "#85826f", "sky": AFTERNOON},
+    ("zombie", 1): {"sky": GREY_DAY},
+    ("zombie", 2): {"sky": DUSK},
+    ("zombie", 3): {"ground": "#6f7452", "sky": GREY_DAY},
+    ("prison", 1): {"sky": DAY},
+    ("prison", 2): {"sky": MORNING},
+    ("prison", 3): {"sky": AFTERNOON},
+    ("gunship", 1): {"sky": DAY},
+    ("gunship", 2): {"sky": MORNING},
+    ("gunship", 3): {"sky": AFTERNOON},
     ("standard", 4): {"ground": "#8a9466"},
     ("standard", 6): {"ground": "#8d8272", "sky": OVERCAST_SEA},
     ("standard", 7): {"ground": "#a08f74", "sky": MORNING},
@@ -341,6 +361,78 @@ def dress(mode, L):
     for path in L.helicopterPaths:
         eyes.extend(path)
     dressing.dress(L, SCENERY[mode](L.number), eyes)
+
+
+HAND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand")
+
+
+def from_file(mode, number, doc):
+    """A Level standing for a level written by hand: what its dressing must keep clear of.
+    The game raises hills of its own beyond the flat ground, so the dressing stays on it."""
+    from forge import Level
+    L = Level(mode, number, doc["name"])
+    g = doc["ground"]
+    L.terrain = {"size": [g["size"], g["size"]], "centre": [0.0, 0.0], "colour": g["colour"]}
+    L._height_fn = lambda x, z: 0.0
+    L.flat = g.get("flat", g["size"] / 2)
+    if "water" in g:
+        L.water = {"height": g["water"]["level"], "colour": g["water"]["colour"]}
+    f = doc["firing"]["at"]
+    L.firing = {"position": [f[0], f[1] + EYE, f[2]],
+                "rotation": [0.0, doc["firing"].get("yaw", 0.0), 0.0]}
+    L.cameras = [{"position": c["at"], "lookAt": c["lookAt"]} for c in doc.get("cameras", [])]
+    paths = doc.get("paths", {})
+    enemies = list(doc.get("enemies", []))
+    eyes = []
+    for w in doc.get("waves", []):
+        if isinstance(w, dict):
+            enemies += w["enemies"]
+            eyes += [[x + SEAT[0], y + SEAT[1] + EYE, z + SEAT[2]] for x, y, z in w["route"]]
+    for e in enemies:
+        entry = {"position": e["at"], "state": e.get("state", "idle")}
+        if e.get("path") in paths:
+            entry["path"] = {"points": paths[e["path"]]}
+        L.enemies.append(entry)
+    for b in doc.get("bystanders", []):
+        L.bystanders.append({"position": b["at"], "route": paths.get(b.get("path"), [])})
+    L.checkpoints = [{"position": c["at"]} for c in doc.get("checkpoints", [])]
+    if isinstance(doc.get("spawners"), dict):
+        L.spawners = [{"name": k, "position": v["centre"], "radius": v["radius"]}
+                      for k, v in doc["spawners"].items()]
+    if "gate" in doc:
+        L.gate = {"position": doc["gate"]["at"]}
+    if "escape" in doc:
+        L.escape = {"position": doc["escape"]["at"]}
+    # what stands there already, for the dressing to keep off
+    for p in doc.get("props", []) + doc.get("buildings", []):
+        L.props.append({"position": p["at"], "size": p["size"]})
+    if "trees" in doc:
+        # a small grove is kept clear; trees spread over the whole place may stand among it
+        x0, z0, x1, z1 = doc["trees"]["area"]
+        if (x1 - x0) * (z1 - z0) < (L.flat * 2) ** 2 / 4:
+            L.keep_areas = [doc["trees"]["area"]]
+    return L, eyes
+
+
+def hand_made(mode, number, out):
+    """A level written by hand (tools/levels/hand), given its light and dressing."""
+    with open(os.path.join(HAND, mode, f"{number:02d}.json")) as f:
+        doc = json.load(f)
+    L, eyes = from_file(mode, number, doc)
+    lk = LOOKS.get((mode, number), {})
+    if "ground" in lk:
+        doc["ground"]["colour"] = lk["ground"]
+        L.terrain["colour"] = lk["ground"]
+    if "sky" in lk:
+        L.sky = dict(lk["sky"])
+        doc["light"] = light(L)
+    first = len(L.props)
+    dressing.dress(L, SCENERY[mode](number), eyes)
+    added = L.props[first:]
+    if added:
+        L.props = added
+        doc["props"] = doc.get("props", []) + props(L)
+    write(out, doc)
 
 
 def write(path, doc):
@@ -399,11 +491,13 @@ def main():
                 if L.number < FIRST_OWN[mode] and L.number <= len(shipped.get(mode, [])):
                     entry = shipped[mode][L.number - 1]
                 objectives[mode].append(entry)
+            out = os.path.join(args.content, "levels", mode, f"{L.number:02d}.json")
             if L.number < FIRST_OWN[mode]:
+                hand_made(mode, L.number, out)
                 continue
             look(mode, L)
             dress(mode, L)
-            write(os.path.join(args.content, "levels", mode, f"{L.number:02d}.json"), emit(L))
+            write(out, emit(L))
     with open(objectives_file, "w") as f:
         f.write(compact(objectives) + "\n")
 
