@@ -313,7 +313,19 @@ GREY_DAY = {"top": "#55606b", "horizon": "#a7aaa3", "sun": [0.3, -0.7, 0.6],
             "light": "#d8d6c8", "ambient": 0.48, "fog": 0.0016, "strength": 0.45}
 DUSK = {"top": "#2f3552", "horizon": "#b7745a", "sun": [-0.8, -0.25, 0.5],
         "light": "#ffb88a", "ambient": 0.45, "fog": 0.0012, "strength": 0.45}
+# mountain light: an alpine morning, a late sun on the snow, a clearing storm
+ALPINE_MORNING = {"top": "#4f86c8", "horizon": "#f0dcc4", "sun": [0.7, -0.6, 0.4],
+                  "light": "#fff0dc", "ambient": 0.47, "fog": 0.0003, "strength": 0.45}
+ALPINE_LATE = {"top": "#3c5e9c", "horizon": "#f2d2b0", "sun": [-0.75, -0.45, 0.5],
+               "light": "#ffd8b0", "ambient": 0.46, "fog": 0.0003, "strength": 0.46}
+CLEARING = {"top": "#6f88a8", "horizon": "#e4e2dc", "sun": [0.5, -0.6, 0.6],
+            "light": "#fff2dc", "ambient": 0.36, "fog": 0.0005, "strength": 0.38}
 LOOKS = {
+    ("standard", 22): {"sky": ALPINE_MORNING},
+    ("standard", 25): {"sky": CLEARING},
+    ("standard", 27): {"sky": ALPINE_LATE},
+    ("standard", 28): {"ground": "#d8d6d0", "sky": ALPINE_MORNING},
+    ("standard", 29): {"sky": CLEARING, "ground": "#c4ccd2"},
     ("standard", 1): {"sky": DAWN},
     ("standard", 2): {"ground": "#8f8f78", "sky": DAY},
     ("standard", 3): {"ground": "#85826f", "sky": AFTERNOON},
@@ -331,7 +343,6 @@ LOOKS = {
     ("standard", 7): {"ground": "#a08f74", "sky": MORNING},
     ("standard", 8): {"ground": "#7a8a5c"},
     ("standard", 9): {"ground": "#96866a", "sky": AFTERNOON},
-    ("standard", 10): {"ground": "#6a6048"},
     ("standard", 12): {"ground": "#cfa46c", "sky": MORNING},
     ("standard", 14): {"ground": "#d9be8a", "sky": AFTERNOON},
     ("standard", 16): {"ground": "#c89a62"},

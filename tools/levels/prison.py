@@ -12,6 +12,8 @@ EVENING = {"top": "#3a4668", "horizon": "#d49a6a", "sun": [-0.8, -0.3, 0.5],
 NIGHT = {"top": "#141c30", "horizon": "#4a5470", "sun": [0.3, -0.8, 0.5],
          "light": "#b0bcd8", "ambient": 0.6, "fog": 0.0008, "strength": 0.42}
 
+FIELDS = ("#6f7a52", "#7a7658", "#67714a", "#80765a", "#5f6e4c")
+YARD = ("#8e8a80", "#7f7c74", "#96918a", "#84807a")
 # (number, place, sky, distance, targets, waves, speed, prize, gems)
 PLAN = [
     (1, "exercise yard", GREY, 60, 5, [[1], [2]], 2.0, 300, 0),
@@ -48,8 +50,9 @@ def build(number):
     L = Level("prison", number, place)
     L.sky = sky
     rng = L.rng
+    # the fields around the compound; the yard inside has a floor of its own
     L.ground((dist * 4 + 240, dist * 4 + 240), 65, lambda x, z: 0.0,
-             "#8a8478" if number % 2 else "#7a766c", centre=(0, dist * 0.8))
+             FIELDS[number % len(FIELDS)], centre=(0, dist * 0.8))
     L.flat = dist * 1.6 + 60.0
     L.relief = 10.0
     # the prison compound: outer walls around the yard, the player's tower at the near wall
@@ -63,6 +66,28 @@ def build(number):
     for x in (-half_w, half_w):
         for z in (0, far):
             L.box((x, 5, z), (4, 10, 4), "#8a857a")
+            # a guard's hut on each corner post
+            L.box((x, 11.2, z), (4.6, 2.4, 4.6), "#6e6a60")
+            L.box((x, 11.6, z), (4.7, 0.9, 4.7), "#2f3a44", solid=False)     # its windows
+            L.box((x, 12.6, z), (5.4, 0.4, 5.4), "#4a463f")
+    # wire along the tops of the walls
+    for x0, z0, x1, z1 in ((-half_w, 0, half_w, 0), (-half_w, far, half_w, far),
+                           (-half_w, 0, -half_w, far), (half_w, 0, half_w, far)):
+        length = math.hypot(x1 - x0, z1 - z0)
+        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+        L.cyl(((x0 + x1) / 2, 7.0, (z0 + z1) / 2), 0.7, length, "#9aa0a4", pitch=90, yaw=yaw,
+              solid=False)
+    # the yard's floor and its painted lines
+    L.box((0, 0.03, far / 2), (2 * half_w - 1.4, 0.06, far - 1.4), YARD[number % len(YARD)],
+          solid=False)
+    for zl in (far * 0.3, far * 0.62):
+        L.box((0, 0.07, zl), (2 * half_w - 12, 0.02, 0.4), "#d8d4c0", solid=False)
+    L.box((-half_w * 0.55, 0.07, far / 2), (0.4, 0.02, far * 0.7), "#d8d4c0", solid=False)
+    L.box((half_w * 0.55, 0.07, far / 2), (0.4, 0.02, far * 0.7), "#d8d4c0", solid=False)
+    # floodlights along the side walls
+    for x in (-half_w + 3, half_w - 3):
+        for k in range(1, 4):
+            lamp(L, x, far * k / 4, h=10.0, base=0.0)
     deck = tower(L, 0, 2, 12, 5, "#6a665e", deck="#5a564e")
     L.box((0, deck + 0.6, -0.3), (5, 1.0, 0.2), "#5a564e")          # the back rail
     L.fire_from((0.0, deck + 1.7, 4.2), pitch=6)
@@ -83,6 +108,7 @@ def build(number):
         x, _, z = s["position"]
         clear_line(L, eye, (x, 1.6, z))
         clear_around(L, (x, 0.0, z), 3.0)
+    furnish_yard(L, rng, half_w, far)
     L.waves = [[(k + j) % count for j in range(size)] for k, (size,) in enumerate(waves)]
     L.speed = speed
     L.head = HEADS[number]
@@ -90,6 +116,59 @@ def build(number):
     L.enemyToKill, L.prize, L.gems = targets, prize, gems
     L.camera((25, 18, -12), (0, 2, dist))
     return L
+
+
+def furnish_yard(L, rng, half_w, far, count=26):
+    """Benches, planters, sheds and hoops about the yard, off the prisoners' ways to the escape
+    and off the lines from the tower to where they appear."""
+    from dressing import Keep
+    k = Keep()
+    eye, esc = L.firing["position"], L.escape["position"]
+    k.spot(eye, 14.0)
+    k.spot(esc, 14.0)
+    for s in L.spawners:
+        k.spot(s["position"], s["radius"] + 5.0)
+        k.line(eye, s["position"], s["radius"] + 5.0)
+        k.line(s["position"], esc, s["radius"] + 8.0)
+    for p in L.props:
+        sx, sz = p["size"][0], p["size"][2]
+        if max(sx, sz) < 70:          # the walls, floor and wire bound the yard instead
+            k.spot(p["position"], 0.5 * math.hypot(sx, sz) + 1.5)
+    placed = 0
+    for _ in range(800):
+        if placed >= count:
+            break
+        x, z = rng.uniform(-half_w + 5, half_w - 5), rng.uniform(5, far - 5)
+        if not k.free(x, z, 4.0):
+            continue
+        kind = rng.random()
+        yaw = rng.choice((0, 90)) + rng.uniform(-5, 5)
+        if kind < 0.3:
+            for i in (-1, 1):       # a pair of benches
+                L.box((x + i * 1.2, 0.45, z), (0.5, 0.1, 2.4), "#6b5236", yaw=yaw, solid=False)
+                L.box((x + i * 1.2, 0.22, z), (0.4, 0.44, 2.0), "#4a4a4a", yaw=yaw, solid=False)
+            r = 3.0
+        elif kind < 0.5:
+            L.box((x, 0.4, z), (1.6, 0.8, 5.0), "#7d776c", yaw=yaw, solid=False)   # planter
+            L.box((x, 0.9, z), (1.3, 0.4, 4.6), "#4e6b3a", yaw=yaw, solid=False)
+            r = 3.0
+        elif kind < 0.65:
+            L.cyl((x, 1.8, z), 0.15, 3.6, "#5a5a5a", solid=False)                # a hoop
+            L.box((x, 3.5, z + 0.3), (1.8, 1.1, 0.08), "#e8e4da", solid=False)
+            L.box((x, 1.0, z + 8), (12, 0.02, 0.2), "#d8d4c0", solid=False)
+            r = 5.0
+        elif kind < 0.85:
+            w, d = rng.uniform(4, 7), rng.uniform(3, 5)
+            block(L, x, z, w, d, 3.0, rng.choice(("#9a958a", "#8a8a80", "#a39a88")),
+                  base=0.0, roof="#5a564e")                                   # a shed
+            r = 0.5 * math.hypot(w, d) + 1.0
+        else:
+            for i in range(rng.randint(2, 4)):
+                crate(L, x + rng.uniform(-1.5, 1.5), z + rng.uniform(-1.5, 1.5), 1.1,
+                      rng.choice(("#8a6a3f", "#7b5d36", "#6a6a5a")), y=0.0, yaw=rng.uniform(0, 90))
+            r = 3.0
+        k.spot((x, 0, z), r)
+        placed += 1
 
 
 def cell_block(L, x, z, w, d, h, colour="#b5afa2"):
