@@ -24,24 +24,37 @@ def _seg_dist(px, pz, ax, az, bx, bz):
 class Keep:
     """The ground plan of what must stay clear."""
 
-    def __init__(self):
-        self.segments = []   # (ax, az, bx, bz, half width)
+    def __init__(self, heights=False):
+        self.segments = []   # (ax, az, bx, bz, half width, a's height, b's height)
         self.circles = []    # (x, z, radius)
+        # with heights, a piece whose top stays well under a line does not block it: the
+        # helicopter shoots down from high above
+        self.heights = heights
 
     def line(self, a, b, width=None):
         d = math.hypot(b[0] - a[0], b[2] - a[2])
         w = width if width is not None else 7.0 + 0.04 * d
-        self.segments.append((a[0], a[2], b[0], b[2], w))
+        self.segments.append((a[0], a[2], b[0], b[2], w, a[1], b[1]))
 
     def spot(self, p, r):
         self.circles.append((p[0], p[2], r))
 
-    def free(self, x, z, r):
+    def free(self, x, z, r, top=None):
         for cx, cz, cr in self.circles:
             if math.hypot(x - cx, z - cz) < cr + r:
                 return False
-        for ax, az, bx, bz, w in self.segments:
+        for ax, az, bx, bz, w, ay, by in self.segments:
             if _seg_dist(x, z, ax, az, bx, bz) < w + r:
+                if self.heights and top is not None:
+                    # the line's lowest height over the piece's footprint
+                    dx, dz = bx - ax, bz - az
+                    ll = dx * dx + dz * dz
+                    t = 0.0 if ll < 1e-9 else ((x - ax) * dx + (z - az) * dz) / ll
+                    reach = (r + w) / math.sqrt(ll) if ll > 1e-9 else 1.0
+                    lo = max(0.0, min(1.0, t - reach))
+                    hi = max(0.0, min(1.0, t + reach))
+                    if min(ay + (by - ay) * lo, ay + (by - ay) * hi) > top + 4.0:
+                        continue
                 return False
         return True
 
@@ -64,8 +77,8 @@ def _targets(L):
     return pts
 
 
-def keep_for(L, eyes):
-    k = Keep()
+def keep_for(L, eyes, heights=False):
+    k = Keep(heights)
     targets = _targets(L)
     if L.firing:
         k.spot(L.firing["position"], 14.0)
@@ -377,6 +390,27 @@ LANDMARKS = {
     "rock": [(1, lambda L, x, z, g: _crag(L, x, z, g, GREYSTONE)),
              (1, lambda L, x, z, g: _mesa(L, x, z, g, ("#8a7d6a", "#9a8a72")))],
 }
+def _sandbags(L, x, z, rng):
+    y = L.height(x, z)
+    yaw = rng.uniform(0, 180)
+    L.box((x, y + 0.45, z), (0.9, 0.9, rng.uniform(3, 6)), rng.choice(("#a8966a", "#9a8a60")),
+          yaw=yaw)
+    return 3.0
+
+
+def _crates(L, x, z, rng):
+    y = L.height(x, z)
+    for _ in range(rng.randint(2, 4)):
+        s = rng.uniform(0.8, 1.3)
+        L.box((x + rng.uniform(-1.5, 1.5), y + s / 2, z + rng.uniform(-1.5, 1.5)), (s, s, s),
+              rng.choice(("#8a6a3f", "#7b5d36", "#5a6a3a")), yaw=rng.uniform(0, 90))
+    return 2.5
+
+
+# Low pieces for under the helicopter's lines of fire.
+LOW = [(3, _sandbags), (3, _crates), (2, _wreck),
+       (3, lambda L, x, z, g: _scrub(L, x, z, g, "#6a6b3c"))]
+
 # How much a piece's footing may rise over 8 m: pines and rocks stand on mountainsides.
 SLOPE = {"snow": 6.0, "rock": 3.0, "jungle": 3.0}
 WATER = [
@@ -410,12 +444,16 @@ def _span(L):
     return cx - sx / 2, cz - sz / 2, cx + sx / 2, cz + sz / 2
 
 
-def dress(L, style, eyes=(), count=90, water_count=14, budget=320):
+# The tallest a piece of each kind of place stands (a tower block, a pine on its rock).
+TALLEST = {"city": 95.0, "snow": 16.0}
+
+
+def dress(L, style, eyes=(), count=90, water_count=14, budget=320, heights=False):
     """Places about `count` pieces of the style on land and `water_count` on the sea, in at
     most `budget` props."""
     if not L.terrain or style not in STYLES:
         return
-    keep = keep_for(L, eyes)
+    keep = keep_for(L, eyes, heights)
     rng = L.rng
     x0, z0, x1, z1 = _span(L)
     # the action's middle: where the pieces crowd; they thin out towards the edges
@@ -460,8 +498,13 @@ def dress(L, style, eyes=(), count=90, water_count=14, budget=320):
                     abs(L.height(x, z + 4) - L.height(x, z - 4)) > slope:
                 continue
             table = STYLES[style]
-        if not keep.free(x, z, 8.0) or _in_areas(L, x, z):
+        if _in_areas(L, x, z):
             continue
+        if not keep.free(x, z, 8.0, h + TALLEST.get(style, 13.0)):
+            # under the helicopter's lines only what stands lower than a man's head twice over
+            if not (keep.heights and not wet and keep.free(x, z, 4.0, h + 3.5)):
+                continue
+            table = LOW
         before = len(L.props)
         radius = _pick(rng, table)(L, x, z, rng)
         keep.spot((x, 0, z), radius)
@@ -492,7 +535,7 @@ def _landmarks(L, style, keep, mx, mz, inner, outer, budget, count=12):
             continue
         if L.water is not None and L.height(x, z) < L.water["height"] + 0.5:
             continue
-        if not keep.free(x, z, 35.0) or _in_areas(L, x, z, 35.0):
+        if not keep.free(x, z, 35.0, L.height(x, z) + 190.0) or _in_areas(L, x, z, 35.0):
             continue
         keep.spot((x, 0, z), _pick(rng, LANDMARKS[style])(L, x, z, rng))
         placed += 1

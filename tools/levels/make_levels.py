@@ -309,7 +309,7 @@ DAY = {"top": "#5d93d6", "horizon": "#cfe2f2", "sun": [0.35, -0.85, 0.4],
        "light": "#fff6e6", "ambient": 0.42, "fog": 0.001, "strength": 0.45}
 DAWN = {"top": "#5a7fb5", "horizon": "#f2b88a", "sun": [0.85, -0.25, 0.45],
         "light": "#ffd9b0", "ambient": 0.4, "fog": 0.0011, "strength": 0.45}
-GREY_DAY = {"top": "#55606b", "horizon": "#a7aaa3", "sun": [0.3, -0.7, 0.6],
+GREY_DAY = {"top": "#4d6485", "horizon": "#a7aaa3", "sun": [0.3, -0.7, 0.6],
             "light": "#d8d6c8", "ambient": 0.48, "fog": 0.0016, "strength": 0.45}
 DUSK = {"top": "#2f3552", "horizon": "#b7745a", "sun": [-0.8, -0.25, 0.5],
         "light": "#ffb88a", "ambient": 0.45, "fog": 0.0012, "strength": 0.45}
@@ -371,7 +371,7 @@ def dress(mode, L):
         eyes.append(opening_shot(L.firing["position"], centre))
     for path in L.helicopterPaths:
         eyes.extend(path)
-    dressing.dress(L, SCENERY[mode](L.number), eyes)
+    dressing.dress(L, SCENERY[mode](L.number), eyes, heights=(mode == "gunship"))
 
 
 HAND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand")
@@ -438,7 +438,7 @@ def hand_made(mode, number, out):
         L.sky = dict(lk["sky"])
         doc["light"] = light(L)
     first = len(L.props)
-    dressing.dress(L, SCENERY[mode](number), eyes)
+    dressing.dress(L, SCENERY[mode](number), eyes, heights=(mode == "gunship"))
     added = L.props[first:]
     if added:
         L.props = added
