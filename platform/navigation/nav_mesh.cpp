@@ -76,6 +76,36 @@ void NavMeshInput::addBox(Vec3 centre, Vec3 halfExtents, Quat rotation, bool wal
                                      0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6,   // -y, +y
                                      0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};  // -x, +x
     addTriangles(corners, kFaces, walkable);
+    if (!m_error.empty()) return;
+
+    // The outline is the convex hull of the corners seen from above (monotone chain).
+    std::vector<Vec2> points;
+    Volume v;
+    v.bottom = v.top = corners[0].y;
+    for (const Vec3& c : corners) {
+        points.emplace_back(c.x, c.z);
+        v.bottom = std::min(v.bottom, c.y);
+        v.top = std::max(v.top, c.y);
+    }
+    std::sort(points.begin(), points.end(),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vec2> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const Vec2& p : points) {
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0.f)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(points.begin(), points.end());
+    }
+    if (hull.size() < 3) return;  // a flat sliver encloses nothing
+    v.outline = std::move(hull);
+    m_volumes.push_back(std::move(v));
 }
 
 void NavMeshInput::addPlane(Vec3 centre, Vec2 size, Quat rotation, bool walkable) {
@@ -238,6 +268,14 @@ bool buildTile(const Job& job, int tx, int tz, BuildContext& ctx, TileData& out)
         return false;
     }
     solid.reset();
+    // Floors inside a box are cut away; the box's own top (a walkable one) stays.
+    std::vector<float> outline;
+    for (const NavMeshInput::Volume& v : job.input.volumes()) {
+        outline.clear();
+        for (const Vec2& p : v.outline) outline.insert(outline.end(), {p.x, 0.f, p.y});
+        rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(v.outline.size()),
+                             v.bottom - cfg.ch, v.top - 2.f * cfg.ch, RC_NULL_AREA, *chf);
+    }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
 
     switch (job.settings.partition) {

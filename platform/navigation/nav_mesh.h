@@ -48,7 +48,8 @@ class NavMeshInput {
   public:
     void addTriangles(std::span<const Vec3> vertices, std::span<const int> indices,
                       bool walkable = true);
-    // A solid box; its top is walkable when `walkable` is set.
+    // A solid box; its top is walkable when `walkable` is set. Nothing inside it is: the faces
+    // alone would leave the floor they enclose walkable, an island no agent should be put on.
     void addBox(Vec3 centre, Vec3 halfExtents, Quat rotation = identityRotation(),
                 bool walkable = true);
     // A flat rectangle of size.x by size.y metres lying in the local XZ plane.
@@ -63,6 +64,13 @@ class NavMeshInput {
     const std::vector<std::uint8_t>& walkable() const { return m_walkable; }  // per triangle
     std::size_t triangleCount() const { return m_walkable.size(); }
     bool empty() const { return m_walkable.empty(); }
+    // The inside of each box: its outline on the ground (convex, counter-clockwise seen from
+    // above) and the heights it fills.
+    struct Volume {
+        std::vector<Vec2> outline;  // x, z
+        float bottom = 0.f, top = 0.f;
+    };
+    const std::vector<Volume>& volumes() const { return m_volumes; }
     // Set when a helper refused its arguments; the build then fails with this message.
     const std::string& error() const { return m_error; }
 
@@ -72,6 +80,7 @@ class NavMeshInput {
     std::vector<Vec3> m_vertices;
     std::vector<int> m_indices;
     std::vector<std::uint8_t> m_walkable;
+    std::vector<Volume> m_volumes;
     std::string m_error;
 };
 

@@ -170,6 +170,40 @@ TEST(NavMeshBuild, SteepAndUnwalkableSurfacesCarryNoFloor) {
     EXPECT_TRUE(result.mesh->nearestPoint({40.f, 0.f, 0.f}, 0.5f)) << "a gentle slope";
 }
 
+// A box standing on the ground encloses no floor: its faces alone left the ground inside it
+// walkable, a closed room where a spawner could put someone no one can reach. A walkable box
+// keeps its top, and a turned box is solid over its own outline.
+TEST(NavMeshBuild, TheGroundInsideABoxIsNoFloor) {
+    NavMeshInput input;
+    input.addPlane({0.f, 0.f, 0.f}, {120.f, 120.f});
+    input.addBox({-30.f, 6.f, 0.f}, {15.f, 6.f, 7.f}, identityRotation(), false);
+    input.addBox({0.f, 2.f, 0.f}, {10.f, 2.f, 10.f}, identityRotation(), true);
+    input.addBox({30.f, 4.f, 0.f}, {12.f, 4.f, 3.f}, angleAxis(45.f, kUp), false);
+    NavMeshBuildResult result = NavMesh::build(input, NavMeshSettings{});
+    ASSERT_TRUE(result) << result.error;
+    const NavMesh& mesh = *result.mesh;
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float within;
+        bool floor;
+    };
+    const Case cases[] = {
+        {"inside the building", {-30.f, 0.f, 0.f}, 2.f, false},
+        {"inside the building, near its wall", {-40.f, 0.f, 4.f}, 2.f, false},
+        {"on the building's unwalkable roof", {-30.f, 12.f, 0.f}, 1.f, false},
+        {"beside the building", {-30.f, 0.f, 10.f}, 1.f, true},
+        {"inside the platform", {0.f, 0.f, 0.f}, 1.f, false},
+        {"on the platform", {0.f, 4.f, 0.f}, 0.5f, true},
+        {"inside the turned block", {30.f, 0.f, 0.f}, 1.f, false},
+        {"inside the turned block, along its length", {36.f, 0.f, -6.f}, 1.f, false},
+        {"beside the turned block", {36.f, 0.f, 6.f}, 1.f, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mesh.nearestPoint(c.at, c.within).has_value(), c.floor) << c.what;
+    }
+}
+
 TEST(NavMeshBuild, HeightFieldFollowsTheGround) {
     // A gentle hill: height rises by 0.1 m per metre along x.
     const int n = 21;
