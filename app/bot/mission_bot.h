@@ -11,7 +11,11 @@
 // - the aim comes from the game's own solver for the selected rifle's bullet in the scene's air
 //   (drop, drift in the wind, flight time), leading a moving target by its measured speed;
 // - Fire is tapped only when the shot from the present line of sight passes within a hair of the
-//   aim point, nothing but the target stands on the path, and no hostage or civilian is near it;
+//   aim point, nothing but the target stands on the path, no hostage or civilian is near it, and
+//   the target keeps its pace and heading long enough for the lead to hold over the flight;
+// - targets in order of what they cost: zombies and prisoners nearest their goal, a runner
+//   making for the way out, anything moving, shooters firing back, the rest; the least turning
+//   first among equals;
 // - the head is preferred, the chest and pelvis are tried when the head cannot be hit cleanly;
 // - it reloads as soon as the magazine is empty, and with one round left when there is a lull.
 
