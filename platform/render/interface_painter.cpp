@@ -59,11 +59,22 @@ void InterfacePainter::drawItem(const DrawItem& item, Painter2D& painter, float 
         Vec4 c = toVec4(o.effectColor);
         if (o.useGraphicAlpha) c.a *= item.color.a;
         const Vec2 d = o.effectDistance * item.scale;
-        const Vec2 offsets[4] = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
-        for (const Vec2& off : offsets) {
-            const Vec2 nudge{off.x, -off.y};  // y up to y down
-            if (item.text) drawText(item, painter, screenHeight, nudge, c);
-            if (item.image || !item.text) drawImage(item, painter, screenHeight, nudge, c, true);
+        const bool sprite = item.image && !item.image->sprite.empty() && m_atlas &&
+                            m_atlas->find(item.image->sprite);
+        const bool filled = item.image && item.image->type == ImageType::Filled;
+        if (!item.text && !sprite && !filled) {
+            // A plain shape's four offset copies make the shape grown by the distance: one grown
+            // copy draws it with a quarter of the pixels. Large outlined panels were most of a
+            // menu frame's fill in software GL.
+            drawImage(item, painter, screenHeight, Vec2(0.f), c, true, glm::abs(d));
+        } else {
+            const Vec2 offsets[4] = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
+            for (const Vec2& off : offsets) {
+                const Vec2 nudge{off.x, -off.y};  // y up to y down
+                if (item.text) drawText(item, painter, screenHeight, nudge, c);
+                if (item.image || !item.text)
+                    drawImage(item, painter, screenHeight, nudge, c, true);
+            }
         }
     }
     const Vec4 color = toVec4(item.color);
@@ -75,7 +86,7 @@ void InterfacePainter::drawItem(const DrawItem& item, Painter2D& painter, float 
 }
 
 void InterfacePainter::drawImage(const DrawItem& item, Painter2D& painter, float screenHeight,
-                                 Vec2 nudge, Vec4 color, bool silhouette) {
+                                 Vec2 nudge, Vec4 color, bool silhouette, Vec2 grow) {
     Rect local = item.localRect;
     const AtlasPlace* place = nullptr;
     if (item.image && !item.image->sprite.empty() && m_atlas)
@@ -147,7 +158,8 @@ void InterfacePainter::drawImage(const DrawItem& item, Painter2D& painter, float
     }
     const Vec2 centre = applyPoint(item.localToScreen, local.center());
     s.centre = Vec2(centre.x, screenHeight - centre.y) + nudge;
-    s.halfSize = 0.5f * local.size() * item.scale;
+    s.halfSize = 0.5f * local.size() * item.scale + grow;
+    if (s.cornerRadius > 0.f) s.cornerRadius += std::min(grow.x, grow.y);
     if (place) {
         SpriteQuad q;
         q.centre = s.centre;

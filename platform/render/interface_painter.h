@@ -33,7 +33,7 @@ class InterfacePainter {
                   Vec4 color);
     // `silhouette`: the sprite's shape in `color` alone (its outline).
     void drawImage(const DrawItem& item, Painter2D& painter, float screenHeight, Vec2 nudge,
-                   Vec4 color, bool silhouette = false);
+                   Vec4 color, bool silhouette = false, Vec2 grow = Vec2(0.f));
 
     // Laid-out texts, reused while their words, size and box stay the same.
     struct CachedLayout {

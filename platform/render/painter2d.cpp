@@ -173,6 +173,7 @@ void Painter2D::begin(glm::ivec2 screen) {
     m_vertices.clear();
     m_clips.clear();
     m_drawCalls = 0;
+    m_coveredPixels = 0.0;
 }
 
 void Painter2D::end() {
@@ -247,11 +248,17 @@ void Painter2D::quad(Vec2 centre, Vec2 half, float rotation, Vec2 pivot, Vec2 uv
     const Vec2 e = half + margin;
     const Vec2 corners[4] = {{-e.x, -e.y}, {e.x, -e.y}, {e.x, e.y}, {-e.x, e.y}};
     const Vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+    Vec2 low(1e30f), high(-1e30f);
     for (int i = 0; i < 4; ++i) {
         Vec2 p = centre + corners[i];
         if (rotation != 0.f) p = pivot + rotate(p - pivot, rotation);
         m_vertices.push_back({p, corners[i], half, uvs[i], color, shape, mode});
+        low = glm::min(low, p);
+        high = glm::max(high, p);
     }
+    const Vec2 seen =
+        glm::max(glm::min(high, Vec2(m_screen)) - glm::max(low, Vec2(0.f)), Vec2(0.f));
+    m_coveredPixels += static_cast<double>(seen.x) * static_cast<double>(seen.y);
 }
 
 void Painter2D::sprite(const SpriteQuad& s) {

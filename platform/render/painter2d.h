@@ -93,6 +93,9 @@ class Painter2D {
 
     FontAtlas* font() const { return m_font; }
     int drawCalls() const { return m_drawCalls; }
+    // Screen pixels the quads since begin() cover, counted once per quad: what software
+    // rasterisers pay for.
+    double coveredPixels() const { return m_coveredPixels; }
 
   private:
     struct Vertex {
@@ -116,6 +119,7 @@ class Painter2D {
     std::vector<Rect2> m_clips;
     glm::ivec2 m_screen{0};
     int m_drawCalls = 0;
+    double m_coveredPixels = 0.0;
 };
 
 }  // namespace lw

@@ -1,7 +1,8 @@
 // The menus in the window as a player meets them: taps only, put on the window's event queue,
 // from the splash through the main menu, the level selection and the weapon shop into the
-// mission scene and back home from its pause panel, at the narrowest and the widest phone shape. Every screen is written as a
-// picture (build/.../screens) and probed: nothing past an edge, nothing overlapping.
+// mission scene and back home from its pause panel, at the narrowest and the widest phone shape.
+// Every screen is written as a picture (build/.../screens) and probed: nothing past an edge,
+// nothing overlapping.
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,12 @@ class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<g
         ASSERT_EQ(p.width, size.x);
         ASSERT_EQ(p.height, size.y);
         EXPECT_EQ(writePng(shots / (name + ".png"), p), "");
+        // Software GL pays for every pixel the interface covers: one panel over the menu stays
+        // within a few screens' worth, where panels stacked on one another, outlines drawn as
+        // four copies of their panel, or a wheel of full-size segments went well past it.
+        EXPECT_LT(renderer->painter().coveredPixels(), 5.0 * size.x * size.y)
+            << "the interface covers the screen "
+            << renderer->painter().coveredPixels() / (double(size.x) * size.y) << " times";
         EXPECT_EQ(test::offScreen(*world), std::vector<std::string>{});
         std::vector<std::string> overlaps = test::overlapping(*world);
         if (ownHud) {

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "platform/device/device.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/ui_system.h"
 #include "platform/visual/sprite_catalog.h"
 #include "platform/window/event_pump.h"
@@ -135,6 +137,29 @@ TEST_F(InterfaceDrawTest, HierarchyOrderRotationOutlineAndMasks) {
     EXPECT_TRUE(red(p, 302, 128));
     EXPECT_TRUE(test::near(at(p, 285, 145), {255, 255, 255, 255}, 8))
         << "the graphic over its outline";
+}
+
+// An outlined panel shows its outline all round, drawn as one grown copy under it: the
+// pixels drawn stay near the panel's own area twice, where four offset copies came to five
+// times it.
+TEST_F(InterfaceDrawTest, AnOutlineShowsAllRoundForOneCopysPixels) {
+    Image& panel =
+        image("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {200.f, 100.f}, Color::white());
+    panel.shape = ImageShape::RoundedRectangle;
+    panel.cornerRadius = 12.f;
+    Outline& o = panel.gameObject().addComponent<Outline>();
+    o.effectColor = {1.f, 0.f, 0.f, 1.f};
+    o.effectDistance = {3.f, -3.f};
+    const Picture& p = frame();
+    // The panel spans x 60..260, y 40..140 on the 320 x 180 window.
+    for (glm::ivec2 rim :
+         {glm::ivec2(58, 90), glm::ivec2(262, 90), glm::ivec2(160, 38), glm::ivec2(160, 142)}) {
+        EXPECT_TRUE(red(p, rim.x, rim.y)) << rim.x << ", " << rim.y;
+    }
+    EXPECT_TRUE(test::near(at(p, 160, 90), {255, 255, 255, 255}, 8)) << "the panel over it";
+    EXPECT_FALSE(red(p, 50, 90)) << "no farther than the distance";
+    const double area = 200.0 * 100.0;
+    EXPECT_LT(renderer->painter().coveredPixels(), 2.3 * area);
 }
 
 // Sprites from the catalog: a picture with a red left half and a blue right half.
