@@ -12,12 +12,14 @@
 #include "scenes/menus/rifle_art.h"
 #include "scenes/panels/ad_panels.h"
 #include "scenes/panels/currency.h"
+#include "scenes/panels/wheel_panel.h"
 
 namespace lw::scenes {
 
 void addSceneServices(World& world, const MenuContent& content, bool hasBanner) {
     registerMenuArt();
     registerRifleArt(world, content.weaponList);
+    registerWheelFace(content.rewards.wheel);
     // The analytics system exists once the service was brought up in this world.
     if (!world.findSystem<AnalyticsSystem>())
         world.createObject("Analytics").addComponent<AnalyticsInit>();

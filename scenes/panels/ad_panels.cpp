@@ -64,11 +64,10 @@ PromotionBanner buildPromotionBanner(Transform& parent, Vec2 position,
     Transform& t = root.transform();
     image(t, "Face", {0.f, 0.f}, size - Vec2{12.f}, rgb(0x1b2230), ImageShape::RoundedRectangle);
     Image& picture = image(t, "AdImg", {-size.x / 2 + 78.f, 0.f}, {130.f, 130.f}, Color::white());
-    // The face's colour until the first transition loads the next app into it.
+    // The next app's picture, a preview in the corner; the face's colour until the first
+    // transition loads one into it.
     Image& next =
         image(t, "NextImg", {size.x / 2 - 40.f, size.y / 2 - 40.f}, {56.f, 56.f}, rgb(0x1b2230));
-    label(t, "NextLabel", {size.x / 2 - 100.f, size.y / 2 - 40.f}, {70.f, 30.f}, "next", 20,
-          rgb(0xb8c4d6), false, TextAnchor::MiddleRight);
     Image& nameBar = image(t, "NameBG", {70.f, -30.f}, {310.f, 50.f}, Color::white(),
                            ImageShape::RoundedRectangle);
     Text& name = label(nameBar.transform(), "NameText", {0.f, 0.f}, {300.f, 44.f}, "", 26,

@@ -78,8 +78,7 @@ DailyPanel buildDailyPanel(Transform& canvas, const DailyContent& content, Rewar
     p.countdown = &label(waiting.transform(), "Time", {0.f, -18.f}, {600.f, 44.f}, "", 34,
                          Color::white(), true);
     waiting.gameObject().setActive(false);
-    p.close = &button(f, "CloseBtn", {550.f, 250.f}, {64.f, 64.f}, rgb(0xc0392b), "X", 34,
-                      showOn(root.gameObject(), false));
+    p.close = &closeButton(f, {550.f, 250.f}, showOn(root.gameObject(), false));
     coinLabel(f, {-440.f, 230.f});
 
     manager.ClaimBtn = &p.claim->gameObject();

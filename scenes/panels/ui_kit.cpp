@@ -1,5 +1,8 @@
 #include "scenes/panels/ui_kit.h"
 
+#include "platform/ui/outline.h"
+#include "scenes/art/menu_art.h"
+
 #include "platform/engine/game_object.h"
 
 namespace lw::scenes {
@@ -57,6 +60,22 @@ Button& button(Transform& parent, std::string name, Vec2 position, Vec2 size, Co
         label(r.transform(), "Caption", {0.f, 0.f}, size, std::move(caption), fontSize,
               Color::white(), true);
     }
+    return b;
+}
+
+Button& closeButton(Transform& parent, Vec2 position, std::function<void()> onClick) {
+    constexpr float kSize = 72.f;
+    Button& b = button(parent, "CloseBtn", position, {kSize, kSize}, Color::white(), "", 0,
+                       std::move(onClick));
+    Image& face = *b.gameObject().getComponent<Image>();
+    face.sprite = art::kButtonOrange;
+    face.shape = ImageShape::Ellipse;
+    Outline& rim = b.gameObject().addComponent<Outline>();
+    rim.effectColor = rgb(0xffffff, 0.5f);
+    rim.effectDistance = {2.f, -2.f};
+    Image& cross = image(b.transform(), "Icon", {0.f, 0.f}, Vec2(kSize * 0.62f), Color::white());
+    cross.sprite = art::kClose;
+    cross.raycastTarget = false;
     return b;
 }
 

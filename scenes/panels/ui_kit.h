@@ -28,6 +28,8 @@ Text& label(Transform& parent, std::string name, Vec2 position, Vec2 size, std::
 Button& button(Transform& parent, std::string name, Vec2 position, Vec2 size, Color color,
                std::string caption, int fontSize, std::function<void()> onClick,
                Vec2 anchor = kCentre);
+// The close button every panel wears in its top right corner: an orange face with a cross.
+Button& closeButton(Transform& parent, Vec2 position, std::function<void()> onClick);
 
 // Calls `member` on `target` while it lives.
 template <class T>

@@ -1,9 +1,14 @@
 #include "scenes/panels/wheel_panel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/outline.h"
+#include "platform/visual/sprite_catalog.h"
 #include "scenes/panels/currency.h"
 
 namespace lw::scenes {
@@ -16,34 +21,60 @@ Vec2 onCircle(float clockwiseDegrees, float radius) {
     return {radius * std::sin(a), radius * std::cos(a)};
 }
 
-// Segments, pictures and names on the turning wheel. Prize i is centred i x anglePerItem
-// clockwise from the top, where a spin that draws it brings it under the pointer; each segment
-// reaches half way to its neighbours' centres, so the wider gap after the last prize (when 360
-// does not divide evenly) is shared by the last and the first.
+// Prize i is centred i x anglePerItem clockwise from the top, where a spin that draws it brings
+// it under the pointer; each segment reaches half way to its neighbours' centres, so the wider
+// gap after the last prize (when 360 does not divide evenly) is shared by the last and the first.
+// The span of segment i, in degrees clockwise from the top.
+std::pair<float, float> segmentSpan(int i, int n) {
+    const float step = static_cast<float>(360 / n);
+    auto centre = [&](int k) { return static_cast<float>(k) * step; };
+    const float previous = i == 0 ? centre(n - 1) - 360.f : centre(i - 1);
+    const float next = i == n - 1 ? 360.f : centre(i + 1);
+    return {(previous + centre(i)) * 0.5f, (centre(i) + next) * 0.5f};
+}
+
+Color segmentColour(const std::vector<Color>& colours, int i) {
+    return colours.empty() ? Color::grey() : colours[static_cast<std::size_t>(i) % colours.size()];
+}
+
+void drawFace(SpriteCanvas& c, int n, const std::vector<Color>& colours) {
+    const Vec2 m = c.size() * 0.5f;
+    const float r = m.x - 1.f;
+    // y runs down on the picture: clockwise from the top is (sin, -cos).
+    const auto on = [&](float degrees, float radius) {
+        const float a = glm::radians(degrees);
+        return m + radius * Vec2(std::sin(a), -std::cos(a));
+    };
+    for (int i = 0; i < n; ++i) {
+        const auto [from, to] = segmentSpan(i, n);
+        std::vector<Vec2> wedge{m};
+        const int steps = std::max(2, static_cast<int>(std::ceil((to - from) / 3.f)));
+        for (int k = 0; k <= steps; ++k)
+            wedge.push_back(
+                on(from + (to - from) * static_cast<float>(k) / static_cast<float>(steps), r));
+        const Color col = segmentColour(colours, i);
+        const Vec4 base{col.r, col.g, col.b, col.a};
+        c.fill(sdf::polygon(std::move(wedge)),
+               Paint::radial(m, glm::mix(base, Vec4(1.f), 0.25f), 0.3f * r, base));
+    }
+    if (n > 1) {
+        for (int i = 0; i < n; ++i) {
+            c.fill(sdf::capsule(m, on(segmentSpan(i, n).first, r), 1.5f),
+                   hexColor(0xffffff, 0.55f));
+        }
+    }
+}
+
+// The segments, pictures and names on the turning wheel; the segments are one picture.
 void buildFace(SpinWheel& wheel, const WheelContent& content) {
     Transform& face = wheel.transform();
     const int n = static_cast<int>(content.prizes.size());
     if (n == 0) return;
     const float step = static_cast<float>(360 / n);
     auto centre = [&](int i) { return static_cast<float>(i) * step; };
-    for (int i = 0; i < n; ++i) {
-        const float previous = i == 0 ? centre(n - 1) - 360.f : centre(i - 1);
-        const float next = i == n - 1 ? 360.f : centre(i + 1);
-        const float from = (previous + centre(i)) * 0.5f;
-        const float to = (centre(i) + next) * 0.5f;
-        const Color colour =
-            content.segmentColors.empty()
-                ? Color::grey()
-                : content.segmentColors[static_cast<std::size_t>(i) % content.segmentColors.size()];
-        Image& segment = image(face, "Segment" + std::to_string(i), {0.f, 0.f},
-                               {2.f * kR, 2.f * kR}, colour, ImageShape::Ellipse);
-        segment.type = ImageType::Filled;
-        segment.fillMethod = FillMethod::Radial360;
-        segment.fillOrigin = 2;  // from the top, clockwise
-        segment.fillClockwise = true;
-        segment.setFillAmount((to - from) / 360.f);
-        segment.transform().setLocalEulerAngles({0.f, 0.f, -from});
-    }
+    Image& segments = image(face, "Segments", {0.f, 0.f}, {2.f * kR, 2.f * kR}, Color::white(),
+                            ImageShape::Ellipse);
+    segments.sprite = registerWheelFace(content);
     for (int i = 0; i < n; ++i) {
         // Upright along the segment's middle, so the picture and the name read from outside.
         Image& picture = image(face, "Prize" + std::to_string(i), onCircle(centre(i), 0.56f * kR),
@@ -63,6 +94,23 @@ void buildFace(SpinWheel& wheel, const WheelContent& content) {
 }
 
 }  // namespace
+
+std::string registerWheelFace(const WheelContent& content) {
+    // Named by what it shows, so that another wheel gets a picture of its own.
+    std::size_t key = content.prizes.size();
+    for (const Color& c : content.segmentColors) {
+        for (float v : {c.r, c.g, c.b, c.a})
+            key = key * 31u + static_cast<std::size_t>(std::lround(v * 255.f));
+    }
+    const std::string id = "wheel-face-" + std::to_string(key);
+    if (!sprites().has(id)) {
+        const int n = static_cast<int>(content.prizes.size());
+        sprites().add(id, 512, 512, [n, colours = content.segmentColors](SpriteCanvas& c) {
+            drawFace(c, n, colours);
+        });
+    }
+    return id;
+}
 
 WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
                            const WheelPanelOptions& options) {
@@ -117,8 +165,7 @@ WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
         p.adSpin = &button(f, "WatchAdSpinBtn", {x, -130.f}, {300.f, 80.f}, rgb(0x8e44ad),
                            "WATCH AD: SPIN", 26, options.watchAdForSpin);
     }
-    p.close = &button(f, "CloseBtn", {520.f, 290.f}, {64.f, 64.f}, rgb(0xc0392b), "X", 34,
-                      callOn(manager, &SpinManager::CloseSpinPanel));
+    p.close = &closeButton(f, {520.f, 290.f}, callOn(manager, &SpinManager::CloseSpinPanel));
 
     // The result panel over everything, closed by its own button.
     RectTransform& result = stretched(root.transform(), "RewardPanel");

@@ -10,6 +10,7 @@
 // unpaid.
 
 #include <functional>
+#include <string>
 
 #include "rewards/rewards_content.h"
 #include "rewards/spin_manager.h"
@@ -40,6 +41,10 @@ struct WheelPanel {
     static constexpr float kRadius = 250.f;             // the wheel's, in canvas units
     static constexpr Vec2 kWheelCentre{-150.f, -20.f};  // from the panel's centre
 };
+
+// The picture of the wheel's segments for `content`, added to the sprite catalog once: the face
+// turns as one picture instead of a full-size shape per segment. Returns its sprite id.
+std::string registerWheelFace(const WheelContent& content);
 
 WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
                            const WheelPanelOptions& options = {});
