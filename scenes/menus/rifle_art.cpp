@@ -112,10 +112,30 @@ struct Placement {
     }
 };
 
+// The union of many small shapes, skipping those whose box lies farther than the nearest found
+// so far: a rifle has some thirty parts, and a chain of unions would ask every one each pixel.
+Sdf unionOf(const std::vector<Sdf>& shapes) {
+    auto all = std::make_shared<const std::vector<Sdf>>(shapes);
+    Box2 box{Vec2(1e9f), Vec2(-1e9f)};
+    for (const Sdf& s : shapes) {
+        box.min = glm::min(box.min, s.bounds.min);
+        box.max = glm::max(box.max, s.bounds.max);
+    }
+    return {[all](Vec2 p) {
+                float best = 1e9f;
+                for (const Sdf& s : *all) {
+                    const Vec2 out =
+                        glm::max(glm::max(s.bounds.min - p, p - s.bounds.max), Vec2(0.f));
+                    if (glm::length(out) >= best) continue;
+                    best = std::min(best, s.distance(p));
+                }
+                return best;
+            },
+            box};
+}
+
 void draw(SpriteCanvas& c, const std::vector<SidePart>& parts, const Placement& place) {
     std::vector<Sdf> shapes;
-    Sdf all;
-    bool first = true;
     for (const SidePart& p : parts) {
         Sdf s;
         if (p.radius > 0.f) {
@@ -125,11 +145,10 @@ void draw(SpriteCanvas& c, const std::vector<SidePart>& parts, const Placement& 
             for (Vec2 v : p.outline) pts.push_back(place.at(v));
             s = sdf::polygon(std::move(pts));
         }
-        all = first ? s : (all | s);
-        first = false;
         shapes.push_back(std::move(s));
     }
-    if (first) return;
+    if (shapes.empty()) return;
+    const Sdf all = unionOf(shapes);
     // A pale rim and a soft shadow keep dark rifles readable on the shop's dark cards.
     c.shadow(all, {0.f, 4.f}, 6.f, hexColor(0x000000, 0.55f));
     c.fill(all.grown(2.5f), hexColor(0xd8e0ec, 0.6f));

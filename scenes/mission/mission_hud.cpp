@@ -25,7 +25,8 @@ namespace lw {
 namespace {
 
 const Color kGlass{0.05f, 0.07f, 0.09f, 0.62f};
-const Color kPanel{0.08f, 0.1f, 0.13f, 0.92f};
+// Cards are opaque: the scope's reticle and the scene would show through them.
+const Color kPanel{0.08f, 0.1f, 0.13f, 1.f};
 const Color kGold{1.f, 0.82f, 0.32f, 1.f};
 const Color kWhite = Color::white();
 
@@ -114,10 +115,12 @@ struct Builder {
     Button& pill(Transform& parent, const char* name, const char* caption, Vec2 anchor,
                  Vec2 position, Vec2 size, Color face, bool active = true) {
         RectTransform& r = rect(name, parent, anchor, Vec2(0.5f), position, size, active);
-        // Short captions fill the height; long ones are held to the width.
+        // Short captions fill the height; long ones are held to the width, and on a round
+        // button to the chord well inside its rim.
         const float letters =
             static_cast<float>(std::max<std::size_t>(1, std::string_view(caption).size()));
-        const float font = std::min(size.y * 0.42f, size.x * 1.5f / letters);
+        const float widthShare = size.x <= size.y ? 1.05f : 1.5f;
+        const float font = std::min(size.y * 0.42f, size.x * widthShare / letters);
         return button(r, face, caption, static_cast<int>(font));
     }
     void tapOnClick(Button& b, std::string_view input) {
@@ -206,7 +209,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     // Two rows, captions in one column and numbers right-aligned in the next, so that a level
     // number and a target count of two digits each keep their own boxes.
     RectTransform& status =
-        rect("Status", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -20.f}, {260.f, 92.f});
+        rect("Status", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -20.f}, {248.f, 92.f});
     paint(status, kGlass);
     const Color captionColour{1.f, 1.f, 1.f, 0.7f};
     RectTransform& levelBox =
@@ -298,6 +301,10 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     RectTransform& pausePanel = fill("PausePanel", top, false);
     paint(pausePanel, {0.f, 0.f, 0.f, 0.62f}, ImageShape::Rectangle);
     hud._pausePanel = &pausePanel.gameObject();
+    RectTransform& pauseCard = rect("Card", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                    {0.f, 30.f}, {760.f, 380.f});
+    paint(pauseCard, kPanel, ImageShape::RoundedRectangle, 26.f);
+    pauseCard.gameObject().addComponent<Outline>().effectColor = {1.f, 0.82f, 0.32f, 0.5f};
     RectTransform& pauseTitle = rect("Title", pausePanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                      {0.f, 140.f}, {420.f, 80.f});
     label(pauseTitle, "Text", "PAUSED", 58);

@@ -176,7 +176,7 @@ TEST(LongwatchCliTest, AnInputScriptPlaysFromTheSplashWithoutAMission) {
     const auto shot = dir.path() / "shot.png";
     auto r = test::runProgram(
         LW_LONGWATCH_PATH,
-        {"--window", "640x360", "--frames", "300", "--screenshot", shot.string(), "--input",
+        {"--window", "480x270", "--frames", "300", "--screenshot", shot.string(), "--input",
          script.string(), "--data-dir", (dir.path() / "data").string(), "--offline"},
         {"SDL_AUDIODRIVER=dummy"}, 300);
     ASSERT_EQ(r.exitCode, 0) << r.err;
