@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "actors/enemy_game_setting.h"
 #include "actors/enemy_instantiate_point.h"
@@ -365,6 +368,20 @@ struct LevelBuild {
         }
     }
 
+    // The level's waves of runners, each a list of the spawners it starts.
+    template <class Wave, class Controller>
+    std::vector<Wave> waves(templates::EnemyKind kind, EnemyState state) {
+        const std::map<std::string, Controller*> byName =
+            spawners<Controller>(kind, state, level.speed);
+        std::vector<Wave> out;
+        for (const auto& names : level.waves) {
+            Wave wave;
+            for (const std::string& name : names) wave.EnemyList.push_back(byName.at(name));
+            out.push_back(wave);
+        }
+        return out;
+    }
+
     template <class Controller>
     std::map<std::string, Controller*> spawners(templates::EnemyKind kind, EnemyState state,
                                                 float speed) {
@@ -443,12 +460,16 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
     GameObject& firing = b.firing();
     fillBriefing(hud, level);
 
+    // What every mode's controller is told of the level: its targets and prize.
+    const auto told = [&level](auto& controller) {
+        controller.EnemyToKill = level.targets;
+        controller.LevelPrize = level.coins;
+        controller.GemsPrize = level.gems;
+    };
     switch (level.mode) {
         case kStandardMode: {
             LevelManager& c = root.addComponent<LevelManager>();
-            c.EnemyToKill = level.targets;
-            c.LevelPrize = level.coins;
-            c.GemsPrize = level.gems;
+            told(c);
             c._spawnPoint = &firing;
             c._cameras = b.cameras();
             c._levelObjective = mission.objectives.standard;
@@ -461,35 +482,21 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
         }
         case kZombieMode: {
             ZombieLevelManager& c = root.addComponent<ZombieLevelManager>();
-            c.EnemyToKill = level.targets;
-            c.LevelPrize = level.coins;
-            c.GemsPrize = level.gems;
+            told(c);
             c._spawnPoint = &firing;
             c._objective = level.briefing;
-            auto spawners = b.spawners<ZombieSpawnerController>(
-                templates::EnemyKind::Zombie, EnemyState::zombiechase, level.speed);
-            for (const auto& names : level.waves) {
-                WavesSystem wave;
-                for (const std::string& name : names) wave.EnemyList.push_back(spawners.at(name));
-                c.EnemyWaves.push_back(wave);
-            }
+            c.EnemyWaves = b.waves<WavesSystem, ZombieSpawnerController>(
+                templates::EnemyKind::Zombie, EnemyState::zombiechase);
             b.gate(hud);
             break;
         }
         case kPrisonMode: {
             PrisonLevelManager& c = root.addComponent<PrisonLevelManager>();
-            c.EnemyToKill = level.targets;
-            c.LevelPrize = level.coins;
-            c.GemsPrize = level.gems;
+            told(c);
             c._spawnPoint = &firing;
             c._objective = level.briefing;
-            auto spawners = b.spawners<PrisonSpawnerController>(
-                templates::EnemyKind::Prisoner, EnemyState::prisonchase, level.speed);
-            for (const auto& names : level.waves) {
-                PrisonWave wave;
-                for (const std::string& name : names) wave.EnemyList.push_back(spawners.at(name));
-                c.EnemyWaves.push_back(wave);
-            }
+            c.EnemyWaves = b.waves<PrisonWave, PrisonSpawnerController>(
+                templates::EnemyKind::Prisoner, EnemyState::prisonchase);
             // The prisoners run for the object tagged "Gate": the way out.
             GameObject& exit = b.child("EscapePoint", level.escape.at);
             exit.setTag("Gate");
@@ -503,9 +510,7 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
         }
         case kGunshipMode: {
             GunshipLevelManager& c = root.addComponent<GunshipLevelManager>();
-            c.EnemyToKill = level.targets;
-            c.LevelPrize = level.coins;
-            c.GemsPrize = level.gems;
+            told(c);
             c._transictionCameras = b.cameras();
             c._levelObjective = mission.objectives.gunship;
             templates::HelicopterOptions options;
