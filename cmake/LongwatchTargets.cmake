@@ -25,7 +25,8 @@ if(LW_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "LW_FUZZ needs clang (libFuzzer): use the fuzz preset")
   endif()
-  target_compile_options(lw_options INTERFACE -fsanitize=fuzzer-no-link)
+  # Clang 14 takes a coroutine that starts a new run of itself for endless recursion.
+  target_compile_options(lw_options INTERFACE -fsanitize=fuzzer-no-link -Wno-infinite-recursion)
 endif()
 
 # lw_library(name SOURCES ... DEPS ...): a static library of one layer folder.

@@ -23,10 +23,11 @@ declare -A shipped=(
   [fuzz_rewards]=content/rewards.json [fuzz_promotions]=content/promotions.json
   [fuzz_tips]=content/tips.json [fuzz_weapons]=content/weapons.json
   [fuzz_briefings]=content/briefings.json [fuzz_json_check]=content/rewards.json
+  [fuzz_objectives]=content/objectives.json
 )
 declare -A dictionary=(
   [fuzz_settings]=1 [fuzz_sounds]=1 [fuzz_rewards]=1 [fuzz_promotions]=1 [fuzz_tips]=1
-  [fuzz_weapons]=1 [fuzz_json_check]=1 [fuzz_briefings]=1
+  [fuzz_weapons]=1 [fuzz_json_check]=1 [fuzz_briefings]=1 [fuzz_levels]=1 [fuzz_objectives]=1
 )
 
 if (($# > 0)); then
@@ -43,6 +44,19 @@ run_one() {
   cp fuzz/corpus/"$name"/* "$out/corpus/" 2>/dev/null || true
   if [ -n "${shipped[$name]:-}" ] && [ -f "${shipped[$name]}" ]; then
     cp "${shipped[$name]}" "$out/corpus/shipped-$(basename "${shipped[$name]}")"
+  fi
+  # Every shipped level, after the byte that tells the program its mode and number.
+  if [ "$name" = fuzz_levels ]; then
+    local mode=0 folder file number
+    for folder in standard zombie prison gunship; do
+      for file in content/levels/$folder/*.json; do
+        [ -f "$file" ] || continue
+        number=$((10#$(basename "$file" .json) - 1))
+        { printf "\\$(printf '%03o' $((mode * 64 + number)))"; cat "$file"; } \
+          >"$out/corpus/shipped-$folder-$(basename "$file")"
+      done
+      mode=$((mode + 1))
+    done
   fi
   local args=(-seed="${LW_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$out/")

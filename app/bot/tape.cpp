@@ -196,6 +196,7 @@ Result<Tape> parseTape(std::string_view text, const std::string& label) {
         Words words = split(line);
         if (!words.problem.empty()) return fail(words.problem);
         const std::vector<std::string>& w = words.items;
+        if (w.empty()) continue;  // blanks only, as good as an empty line
         const std::string& head = w[0];
         auto count = [&](std::size_t n) { return w.size() == n; };
         if (!headed) {

@@ -220,7 +220,8 @@ void PhysicsImpl::deliver(const Notice& e) {
 
 void PhysicsImpl::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     if (&a == &b) return;
-    for (auto [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+    for (const auto& [x, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        Collider* y = other;  // a lambda may not capture a structured binding before clang 16
         auto& list = native(*x).ignored;
         std::erase_if(list, [&](const Ref<Collider>& r) { return !r || r.get() == y; });
         if (ignore) list.emplace_back(y);

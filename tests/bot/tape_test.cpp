@@ -96,6 +96,8 @@ TEST(Tape, AFaultyTapeIsRefusedWithItsLineAndWhatIsWrong) {
         {"a value of no type", replaced("saved-end int", "saved-end long"), "saved-end"},
         {"an unknown line", replaced("frames 1800", "frames 1800\nbananas 3"), "unexpected"},
         {"no run line", replaced("run mission 3 9 7\n", ""), "no \"run\" line"},
+        // Found by fuzzing: a line of blanks read its first word from an empty list.
+        {"blanks only", " \n   \n", "empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +106,14 @@ TEST(Tape, AFaultyTapeIsRefusedWithItsLineAndWhatIsWrong) {
         EXPECT_NE(t.error().find("bad.tape"), std::string::npos) << t.error();
         EXPECT_NE(t.error().find(c.says), std::string::npos) << t.error();
     }
+}
+
+TEST(Tape, ALineOfBlanksIsSkippedLikeAnEmptyOne) {
+    std::string text = writeTape(sampleTape());
+    text.insert(text.find("frames"), "   \n");
+    Result<Tape> t = parseTape(text, "t.tape");
+    ASSERT_TRUE(t) << t.error();
+    EXPECT_EQ(writeTape(*t), writeTape(sampleTape()));
 }
 
 TEST(Tape, SavedDifferencesNameEachKeyThatDiffers) {
