@@ -216,6 +216,8 @@ Result<Tape> parseTape(std::string_view text, const std::string& label) {
             if (!v || !(*v > 0.f) || *v > 1.f)
                 return fail("frame-time: expected seconds in (0, 1]");
             tape.frameTime = *v;
+        } else if (head == "run" && sawRun) {
+            return fail("a second \"run\" line");
         } else if (head == "run" && count(2) && w[1] == "campaign") {
             tape.selection.campaign = true;
             sawRun = true;

@@ -98,6 +98,10 @@ TEST(Tape, AFaultyTapeIsRefusedWithItsLineAndWhatIsWrong) {
         {"no run line", replaced("run mission 3 9 7\n", ""), "no \"run\" line"},
         // Found by fuzzing: a line of blanks read its first word from an empty list.
         {"blanks only", " \n   \n", "empty"},
+        // Found by fuzzing: a mission's run line and then a campaign's kept the mission's
+        // selection, which the tape written back did not have.
+        {"two run lines", replaced("run mission 3 9 7\n", "run mission 3 9 7\nrun campaign\n"),
+         "line 5: a second \"run\" line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
