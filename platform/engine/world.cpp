@@ -538,6 +538,7 @@ bool World::loadScene(int buildIndex) {
         log::error("scene ", buildIndex, " is not in the scene table");
         return false;
     }
+    log::info("loading scene ", buildIndex);
     if (m_asyncLoad) cancelAsyncLoad(buildIndex);
     if (m_inFrame) {
         m_pendingScene = buildIndex;
@@ -560,6 +561,7 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(int buildIndex) {
         if (m_asyncLoad->m_buildIndex == buildIndex) return m_asyncLoad;
         cancelAsyncLoad(buildIndex);
     }
+    log::info("loading scene ", buildIndex);
     m_pendingScene = -1;  // an older request, queued for the end of this frame
     auto load = std::make_shared<SceneLoad>(buildIndex);
     load->m_askedInFrame = m_frame;

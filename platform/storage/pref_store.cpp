@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/printable.h"
 #include "platform/storage/data_dir.h"
+#include "platform/storage/pref_save_line.h"
 
 namespace lw {
 
@@ -160,7 +161,14 @@ bool PrefStore::flush() {
         for (const Map::value_type* entry : m_pending) {
             writes.push_back({entry->first, &entry->second.value});
         }
-        if (auto committed = m_file->commit(writes); !committed) error = committed.error();
+        // Around the commit, so that the log says what the file holds when the process dies at
+        // any moment: the state before the saving line, or after it once the saved line is out.
+        log::info(savingLine(writes));
+        if (auto committed = m_file->commit(writes); !committed) {
+            error = committed.error();
+        } else {
+            log::info(savedLine(writes.size()));
+        }
     }
     const fs::path where = m_file ? m_file->path() : m_startLater;
     if (!error.empty()) {
