@@ -16,6 +16,7 @@
 #include "app/longwatch-sim/content_check_run.h"
 #include "app/longwatch-sim/mission_run.h"
 #include "app/longwatch-sim/sim_options.h"
+#include "app/longwatch-sim/soak_run.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
@@ -98,6 +99,11 @@ int main(int argc, char** argv) {
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
     session.attach(world);
+    if (opt.soak > 0) {
+        const int code = lw::sim::runSoak(world, session, opt);
+        world.notifyQuitting();
+        return code;
+    }
 
     world.sceneLoaded().subscribe([&world](int index) {
         std::printf("scene %d '%s' loaded: %zu objects\n", index, world.activeSceneName().c_str(),
@@ -120,7 +126,7 @@ int main(int argc, char** argv) {
     if (const int signal = lw::app::stopSignal()) {
         lw::log::info("stopping on ", lw::app::signalName(signal), " after ", ran, " frames");
     }
-    const std::string result = opt.campaign   ? bot->campaignResult()
+    const std::string result = opt.campaign     ? bot->campaignResult()
                                : watch.played() ? watch.resultLine()
                                                 : std::string();
     world.notifyQuitting();

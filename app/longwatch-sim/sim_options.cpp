@@ -42,6 +42,10 @@ const char* usage() {
            "should\n"
            "                   be a new folder) and check that it ends the same way: exit 3 when\n"
            "                   the result, the events or the saved state differ\n"
+           "  --soak N         N bot missions in this one process, the four modes in turn, each\n"
+           "                   mode's levels in order and the rifles in turn (or --weapon W),\n"
+           "                   the main menu loaded between two; a line per mission with the\n"
+           "                   resident memory, then the first and last figure\n"
            "  --verbose        debug lines in the log, among them what the bot sees and decides\n"
            "  --help           this text\n";
 }
@@ -93,6 +97,8 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             good = in.value(o.record, "needs a file");
         } else if (in.is("--replay")) {
             good = in.value(o.replay, "needs a file");
+        } else if (in.is("--soak")) {
+            good = in.number(o.soak, "a number of missions from 1", [](int v) { return v >= 1; });
         } else if (in.is("--check-content")) {
             good = in.noValue();
             o.checkContent = true;
@@ -108,6 +114,15 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         return Failure{"--level: mode " + std::to_string(o.mode) + " has levels 1 to " +
                        std::to_string(levelCountOfMode(o.mode)) + ", got " +
                        std::to_string(o.level)};
+    }
+    if (o.soak > 0) {
+        if (o.bot || o.campaign || o.mode >= 0 || !o.input.empty() || !o.record.empty() ||
+            !o.replay.empty()) {
+            return Failure{
+                "--soak: plays its own missions; it takes no --bot, --campaign, --mode, "
+                "--level, --input, --record or --replay"};
+        }
+        return o;
     }
     if (o.mode < 0 && o.weapon >= 0) return Failure{"--weapon: needs --mode and --level"};
     if (!o.replay.empty()) {

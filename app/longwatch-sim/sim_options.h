@@ -28,6 +28,8 @@ struct Options {
     bool campaign = false;
     std::string record;  // keep the run on a tape in this file
     std::string replay;  // play this tape back instead of the bot
+    // Bot missions one after another in this one process (the modes in turn); 0: none.
+    int soak = 0;
     bool framesGiven = false;
     bool verbose = false;  // debug lines in the log (what the bot sees and decides)
     bool help = false;

@@ -143,6 +143,10 @@ TEST(BotRun, OptionsThatDoNotGoTogetherAreRefused) {
         {{"--replay", bad, "--bot"}, "the tape says what to play"},
         {{"--replay", bad}, "bad.tape: line 2: seed"},
         {{"--replay", (dir.path() / "none.tape").string()}, "not a file"},
+        {{"--soak", "0"}, "--soak"},
+        {{"--soak", "2", "--bot", "--campaign"}, "--soak: plays its own missions"},
+        {{"--soak", "2", "--replay", bad}, "--soak: plays its own missions"},
+        {{"--soak", "2", "--mode", "0", "--level", "1"}, "--soak: plays its own missions"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
