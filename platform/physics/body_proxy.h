@@ -6,6 +6,7 @@
 // a dynamic body, a trigger or a trigger body of someone else coming near puts them back in for as
 // long as it stays, so that contacts and trigger reports are as without the proxy.
 //
+// The bodies below one proxy never collide with each other (a ragdoll's joints keep its shape).
 // Bodies on the proxy's own object (a character's carrier) are not its concern. A body standing
 // by reports no velocity. While nothing is near, the parts are posed only every few steps, so a
 // part thrown more than a metre out from where it was in that time may meet a trigger a few

@@ -67,6 +67,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (!a || !b) return true;
     if (a->is2D != b->is2D) return false;
     if (a->body && a->body == b->body) return false;  // a body never meets its own triggers
+    // The parts of one figure pass through each other: its joints keep it in shape, and the
+    // contacts between its own limbs would cost a falling body as much as all the rest.
+    if (a->body && b->body) {
+        const BodyProxy* figure = native(*a->body).proxy;
+        if (figure && figure == native(*b->body).proxy) return false;
+    }
     return !anyCollider(*a, [&](const Collider& ca) {
         return anyCollider(*b, [&](const Collider& cb) { return ignoring(ca, cb); });
     });

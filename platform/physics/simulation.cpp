@@ -14,9 +14,10 @@ namespace {
 // A kinematic body that jumps farther than this in one step was placed, not moved: it gets no
 // velocity from the jump, so that it does not fling what it lands next to.
 constexpr float kTeleportDistance = 1.f;
-// Ragdolls lying in a heap need this many to hold still. Joints get the same number as contacts
-// unless told otherwise: with more, they have the last word and push limbs into the ground.
-constexpr int kDefaultSolverIterations = 15;
+// Enough for a falling ragdoll to keep its shape: a body at rest is put to sleep rather than held
+// still by more passes. Joints get the same number as contacts unless told otherwise: with more,
+// they have the last word and push limbs into the ground.
+constexpr int kDefaultSolverIterations = 10;
 constexpr float kDefaultSleepDelay = 1.f;
 
 bool finitePose(const btTransform& t) {

@@ -17,7 +17,7 @@ constexpr float kFast = 3.f;
 // to rest if it is still by then.
 constexpr float kGrace = 0.2f;
 constexpr float kRamp = 0.6f;
-constexpr float kRest = 1.1f;
+constexpr float kRest = 0.6f;
 constexpr float kStillSpeed = 0.5f;
 constexpr float kStillSpin = 2.f;
 constexpr float kExtraDrag = 2.f;

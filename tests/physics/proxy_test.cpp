@@ -148,6 +148,27 @@ TEST_F(ProxyTest, ALimpPartBringsTheRestInAndHangsOnItsJoint) {
     EXPECT_EQ(standingBy(), 2) << "animated again";
 }
 
+// Limp parts of one figure fall through each other; a body of someone else still meets them.
+TEST_F(ProxyTest, LimpPartsOfOneFigureNeverMeetEachOther) {
+    auto& recorder = left->addComponent<test::ContactRecorder>();
+    right->transform().setLocalPosition(Vec3(-0.3f, 1.1f, 0.f));  // half inside left
+    GameObject& other = world->createObject("other");
+    other.setTag("other");
+    other.transform().setPosition(Vec3(-0.3f, 2.f, 0.f));
+    other.addComponent<BoxCollider>(Vec3(0.2f));
+    auto& stranger = other.addComponent<Rigidbody>();
+    stranger.setIsKinematic(true);
+    left->getComponent<Rigidbody>()->setIsKinematic(false);
+    right->getComponent<Rigidbody>()->setIsKinematic(false);
+    seconds(1.f);
+    EXPECT_EQ(recorder.count("hit:right"), 0) << "passed through its own figure";
+    EXPECT_EQ(recorder.count("hit:Ground"), 1);
+    EXPECT_NEAR(left->transform().position().y, 0.1f, 0.02f) << "lies on the ground";
+    stranger.setIsKinematic(false);
+    seconds(1.f);
+    EXPECT_GE(recorder.count("hit:other"), 1) << "landed on by someone else's body";
+}
+
 TEST_F(ProxyTest, WithoutTheProxyThePartsAreOrdinaryKinematicBodies) {
     proxy->setEnabled(false);
     EXPECT_EQ(standingBy(), 0);
