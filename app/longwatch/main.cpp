@@ -49,8 +49,10 @@ void printBench(const std::vector<float>& frameMs, double firstFrameMs, glm::ive
             steady[static_cast<std::size_t>(q * static_cast<double>(steady.size() - 1))]);
     };
     std::printf("first frame on screen %.1f ms after start\n", firstFrameMs);
-    std::printf("%zu frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n",
-                frameMs.size(), size.x, size.y, pick(0.5), pick(0.95), pick(1.0));
+    std::printf(
+        "%zu frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, 99th percentile %.2f ms, "
+        "worst %.2f ms\n",
+        frameMs.size(), size.x, size.y, pick(0.5), pick(0.95), pick(0.99), pick(1.0));
     std::printf("resident memory %.1f MB\n", lw::app::residentMegabytes());
 }
 
