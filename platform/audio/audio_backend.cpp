@@ -22,6 +22,9 @@ void NullAudioBackend::stopped(const AudioSource& source) {
 
 void NullAudioBackend::record(AudioRecord::Kind kind, const AudioSource& source) {
     const World& world = source.world();
+    if (m_records.size() >= kMaxRecords)
+        m_records.erase(m_records.begin(),
+                        m_records.begin() + static_cast<std::ptrdiff_t>(kMaxRecords / 2));
     m_records.push_back(AudioRecord{kind, source.gameObject().name(),
                                     source.clip() ? source.clip()->name() : std::string(),
                                     world.time(), world.frameCount()});

@@ -52,6 +52,10 @@ class NullAudioBackend : public AudioBackend {
     void played(const AudioSource& source) override;
     void stopped(const AudioSource& source) override;
 
+    // A headless run of hours plays sounds without end: only the newest records are kept, at
+    // most this many (the oldest half goes when it is reached).
+    static constexpr std::size_t kMaxRecords = 8192;
+
     const std::vector<AudioRecord>& records() const { return m_records; }
     void clearRecords() { m_records.clear(); }
     // Records of one kind for one object, in order.

@@ -93,6 +93,22 @@ TEST_F(AudioSourceTest, PlayRestartsAndEveryPlayAndRealStopIsRecorded) {
     EXPECT_GT(r[1].time, r[0].time);
 }
 
+TEST_F(AudioSourceTest, TheRecordKeepsTheNewestPlaysOnlyAndStaysBounded) {
+    AudioSource& s = source("Gun", toneClip("shot", 1.f));
+    const std::size_t plays = NullAudioBackend::kMaxRecords * 2 + 10;
+    for (std::size_t i = 0; i < plays; ++i) {
+        s.play();
+        world->runFrames(1, 0.01f);
+    }
+    const auto& r = recorder().records();
+    EXPECT_LE(r.size(), NullAudioBackend::kMaxRecords);
+    EXPECT_GE(r.size(), NullAudioBackend::kMaxRecords / 2);
+    ASSERT_FALSE(r.empty());
+    // The last play is the last record, and the records run in order of time.
+    EXPECT_EQ(r.back().frame, world->frameCount() - 1);
+    for (std::size_t i = 1; i < r.size(); ++i) ASSERT_LE(r[i - 1].frame, r[i].frame);
+}
+
 TEST_F(AudioSourceTest, StoppingAnEndedOneShotRecordsNothing) {
     AudioSource& s = source("shot", toneClip("tone", 0.1f));
     s.play();
