@@ -4,32 +4,12 @@ to each enemy's head, against the props (as turned boxes) and the ground."""
 import math
 import sys
 
+import forge
 import standard_harbour, standard_desert, standard_mountain, standard_city, gunship
 
 
-def hits_box(p0, p1, centre, size, yaw):
-    # into the box's frame
-    c, s = math.cos(math.radians(-yaw)), math.sin(math.radians(-yaw))
-
-    def local(p):
-        x, y, z = p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]
-        return (x * c + z * s, y, -x * s + z * c)
-    a, b = local(p0), local(p1)
-    t0, t1 = 0.0, 1.0
-    for i in range(3):
-        h = size[i] / 2
-        d = b[i] - a[i]
-        if abs(d) < 1e-9:
-            if a[i] < -h or a[i] > h:
-                return False
-            continue
-        u0, u1 = (-h - a[i]) / d, (h - a[i]) / d
-        if u0 > u1:
-            u0, u1 = u1, u0
-        t0, t1 = max(t0, u0), min(t1, u1)
-        if t0 > t1:
-            return False
-    return t1 > 0.0 and t0 < 0.995
+# The same test the level writer keeps its dressing out of the lines with.
+hits_box = forge.segment_hits_box
 
 
 def blocked(L, eye, head):
