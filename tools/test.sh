@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-jobs=$(nproc)
+jobs=${LW_JOBS:-$(nproc)}  # LW_JOBS: fewer build and test jobs on a shared machine
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 run=(ctest --preset asan -j "$jobs")
