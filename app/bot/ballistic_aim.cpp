@@ -33,33 +33,56 @@ ballistics::BulletState launchState(const ballistics::PreparedBullet& bullet,
     return bullet.model.launch(sight.eye - sight.up * sightHeight, direction);
 }
 
+ShotPath::ShotPath(const ballistics::FlightModel& model, const ballistics::BulletState& muzzle,
+                   const FlightSettings& settings)
+    : m_model(&model),
+      m_state(muzzle),
+      m_step(settings.physicsStep),
+      m_maxRange(settings.maxRange),
+      m_lifetime(settings.lifetime),
+      m_finished(false) {
+    points.push_back(muzzle.position);
+    times.push_back(muzzle.time);
+}
+
+bool ShotPath::advance() {
+    if (m_finished) return false;
+    if (!(m_travelled < m_maxRange && m_state.time < m_lifetime)) {
+        m_finished = true;
+        return false;
+    }
+    const glm::dvec3 from = m_state.position;
+    m_model->step(m_state, m_step);
+    const double length = glm::length(m_state.position - from);
+    if (!(length > 0.0)) {  // stopped: the service gives such a bullet up as well
+        m_finished = true;
+        return false;
+    }
+    m_travelled += length;
+    points.push_back(m_state.position);
+    times.push_back(m_state.time);
+    return true;
+}
+
+ShotPath startFlight(const ballistics::PreparedBullet& bullet, const SightLine& sight,
+                     const FlightSettings& settings) {
+    if (!bullet.valid() || !(settings.physicsStep > 0.0)) return {};
+    return ShotPath(bullet.model, launchState(bullet, sight, settings.sightHeight), settings);
+}
+
 ShotPath fly(const ballistics::PreparedBullet& bullet, const SightLine& sight,
              const FlightSettings& settings) {
-    ShotPath path;
-    if (!bullet.valid() || !(settings.physicsStep > 0.0)) return path;
-    ballistics::BulletState state = launchState(bullet, sight, settings.sightHeight);
-    path.points.push_back(state.position);
-    path.times.push_back(0.0);
-    double travelled = 0.0;
-    while (travelled < settings.maxRange && state.time < settings.lifetime) {
-        const glm::dvec3 from = state.position;
-        bullet.model.step(state, settings.physicsStep);
-        const double length = glm::length(state.position - from);
-        if (!(length > 0.0)) break;  // stopped: the service gives such a bullet up as well
-        travelled += length;
-        path.points.push_back(state.position);
-        path.times.push_back(state.time);
-    }
+    ShotPath path = startFlight(bullet, sight, settings);
+    path.flyAll();
     return path;
 }
 
-std::optional<Crossing> crossingAt(const ShotPath& path, const glm::dvec3& eye,
-                                   const glm::dvec3& point) {
+std::optional<Crossing> crossingAt(ShotPath& path, const glm::dvec3& eye, const glm::dvec3& point) {
     const glm::dvec3 line = point - eye;
     const double distance = glm::length(line);
     if (!(distance > 0.0)) return std::nullopt;
     const glm::dvec3 axis = line / distance;
-    for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+    for (std::size_t i = 0; path.reach(i + 1); ++i) {
         const double a = glm::dot(path.points[i] - eye, axis) - distance;
         const double b = glm::dot(path.points[i + 1] - eye, axis) - distance;
         if (a <= 0.0 && b > 0.0) {
@@ -76,7 +99,7 @@ std::optional<AimSolution> followShot(const ballistics::PreparedBullet& bullet,
                                       const FlightSettings& settings) {
     AimSolution s;
     s.sight = sight;
-    s.path = fly(bullet, sight, settings);
+    s.path = startFlight(bullet, sight, settings);
     // The crossing depends on when the target is there: two passes settle it for any target
     // slower than the bullet.
     glm::dvec3 where = target(0.0);
@@ -103,9 +126,10 @@ std::optional<AimSolution> solveAim(const ballistics::PreparedBullet& bullet, co
         std::optional<AimSolution> s =
             followShot(bullet, uprightSight(eye, line), target, settings);
         if (!s) return best;
-        if (!best || s->miss < best->miss) best = s;
-        if (s->miss < kAimConverged) break;
         aimPoint += s->target - s->crossing.position;
+        const bool converged = s->miss < kAimConverged;
+        if (!best || s->miss < best->miss) best = std::move(s);
+        if (converged) break;
     }
     return best;
 }

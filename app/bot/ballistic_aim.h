@@ -27,12 +27,6 @@ struct SightLine {
 glm::dvec3 uprightUp(const glm::dvec3& forward);
 SightLine uprightSight(const glm::dvec3& eye, const glm::dvec3& forward);
 
-// A flight, one point per physics step from the muzzle.
-struct ShotPath {
-    std::vector<glm::dvec3> points;
-    std::vector<double> times;  // s since the shot, per point
-};
-
 struct FlightSettings {
     double physicsStep = 0.02;  // s per advance, as the world steps physics
     double sightHeight = 0.0;   // m, the aiming line above the bore
@@ -40,10 +34,54 @@ struct FlightSettings {
     double lifetime = 10.0;     // s of flight before the bullet is given up
 };
 
+// A flight, one point per physics step from the muzzle. It is flown only as far as it is read:
+// a target at 300 m needs a sixth of a 2000 m flight, and the bot looks at several flights a
+// frame. The points flown are the same whether they are read one at a time or all at once.
+class ShotPath {
+  public:
+    ShotPath() = default;
+    // The muzzle point only; reach() flies on from there.
+    ShotPath(const ballistics::FlightModel& model, const ballistics::BulletState& muzzle,
+             const FlightSettings& settings);
+
+    std::vector<glm::dvec3> points;
+    std::vector<double> times;  // s since the shot, per point
+
+    // Flies on until point `index` exists or the bullet is given up; whether it exists.
+    bool reach(std::size_t index) {
+        while (points.size() <= index) {
+            if (!advance()) return false;
+        }
+        return true;
+    }
+    // Flies the rest of the way.
+    void flyAll() {
+        while (advance()) {
+        }
+    }
+    bool finished() const { return m_finished; }
+
+  private:
+    bool advance();
+
+    const ballistics::FlightModel* m_model = nullptr;  // the catalog's, which outlives a frame
+    ballistics::BulletState m_state{};
+    double m_step = 0.0;
+    double m_maxRange = 0.0;
+    double m_lifetime = 0.0;
+    double m_travelled = 0.0;
+    bool m_finished = true;
+};
+
 // The bullet's state at the muzzle for a shot along `sight`, as the service launches it: raised
 // above the line of sight by the bore angle of the zero, from below the eye by the sight height.
 ballistics::BulletState launchState(const ballistics::PreparedBullet& bullet,
                                     const SightLine& sight, double sightHeight);
+// The flight of a shot along `sight`, to be read lazily (see ShotPath); the bullet must stay
+// prepared while the path is read.
+ShotPath startFlight(const ballistics::PreparedBullet& bullet, const SightLine& sight,
+                     const FlightSettings& settings);
+// The whole flight, until the bullet is given up.
 ShotPath fly(const ballistics::PreparedBullet& bullet, const SightLine& sight,
              const FlightSettings& settings);
 
@@ -53,8 +91,8 @@ struct Crossing {
     double time = 0.0;
     std::size_t segment = 0;  // the crossing lies between points segment and segment + 1
 };
-std::optional<Crossing> crossingAt(const ShotPath& path, const glm::dvec3& eye,
-                                   const glm::dvec3& point);
+// Flies the path as far as it takes.
+std::optional<Crossing> crossingAt(ShotPath& path, const glm::dvec3& eye, const glm::dvec3& point);
 
 // A target's position `t` seconds after the shot leaves the muzzle.
 using TargetMotion = std::function<glm::dvec3(double t)>;

@@ -420,7 +420,7 @@ GameObject* MissionBot::chooseTarget(const glm::dvec3& eye, const glm::dvec3& fo
     return best ? best->g : nullptr;
 }
 
-MissionBot::PathCheck MissionBot::checkPath(const ShotPath& path, const Crossing& crossing,
+MissionBot::PathCheck MissionBot::checkPath(ShotPath& path, const Crossing& crossing,
                                             GameObject& target, double lead) const {
     PhysicsWorld& physics = m_world.system<PhysicsWorld>();
     const std::size_t last = std::min(crossing.segment + 1, path.points.size() - 1);
@@ -471,7 +471,7 @@ MissionBot::PathCheck MissionBot::checkPath(const ShotPath& path, const Crossing
         }
         if (!any) continue;
         const double reach = 0.5 * glm::length(d(body.size())) + margin;
-        for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+        for (std::size_t i = 0; path.reach(i + 1); ++i) {
             const double along = glm::length(path.points[i] - path.points.front());
             if (along > downrange + m_settings.clearPastTarget) break;
             // The path as seen from the bystander: take off where it walks meanwhile.

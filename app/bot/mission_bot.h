@@ -136,7 +136,7 @@ class MissionBot {
     // stays on a target that is behind a post for a moment.
     std::optional<Shot> planShot(GameObject& target, const Track& track, const glm::dvec3& eye,
                                  double lead, std::optional<AimSolution>& steer);
-    PathCheck checkPath(const ShotPath& path, const Crossing& crossing, GameObject& target,
+    PathCheck checkPath(ShotPath& path, const Crossing& crossing, GameObject& target,
                         double lead) const;
     void steer(const PlayerCameraController& look, const Transform& sight,
                const glm::dvec3& desired);

@@ -293,7 +293,7 @@ TEST_F(MissionBotTest, PredictedImpactIsWhereTheServicesBulletLands) {
     const Transform& from = muzzle.transform();
     const bot::SightLine sight{glm::dvec3(from.position()), glm::dvec3(from.forward()),
                                glm::dvec3(from.up())};
-    const bot::ShotPath path = bot::fly(*prepared, sight, flight);
+    bot::ShotPath path = bot::fly(*prepared, sight, flight);
     const auto crossing = bot::crossingAt(path, sight.eye, glm::dvec3(20.0, 4.0, 699.5));
     ASSERT_TRUE(crossing);
     ASSERT_TRUE(bulletTime->fire(properties, muzzle.transform(), nullptr));
