@@ -119,7 +119,9 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<SimulatedAdNetwor
         std::unique_lock lock(mutex);
         clock = std::max(clock, now);
         released = nextSeq;
-        wake.notify_one();
+        // Most frames nothing is due: the worker sleeps on, and the frame does not wait for a
+        // thread switch there and back.
+        if (due()) wake.notify_one();
         idle.wait(lock, [&] { return !busy && !due(); });
     }
 
