@@ -1,8 +1,5 @@
 #include "app/longwatch-sim/sim_options.h"
 
-#include "app/common/arg_reader.h"
-#include "core/app_controller.h"
-
 #include <cmath>
 
 namespace lw::sim {
@@ -52,69 +49,40 @@ const char* usage() {
 
 Result<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;
-    ArgReader in(args);
-    while (in.next()) {
-        bool good = true;
-        if (in.is("--help") || in.is("-h")) {
-            good = in.noValue();
-            o.help = true;
-        } else if (in.is("--frames")) {
-            good = in.number(o.frames, "a whole number of frames", [](int v) { return v >= 0; });
+    const Result<void> read = readOptions(args, o, [&](ArgReader& in) {
+        if (in.is("--frames")) {
             o.framesGiven = true;
-        } else if (in.is("--seed")) {
-            good = in.number(o.seed, "an unsigned number");
-        } else if (in.is("--frame-time")) {
-            good = in.number(o.frameTime, "seconds in (0, 1]",
-                             [](float v) { return v > 0.f && std::isfinite(v) && v <= 1.f; });
-        } else if (in.is("--scene")) {
-            good = in.number(o.scene, "a build index", [](int v) { return v >= 0; });
-        } else if (in.is("--data-dir")) {
-            good = in.value(o.dataDir, "needs a folder");
-        } else if (in.is("--content-dir")) {
-            good = in.value(o.contentDir, "needs a folder");
-        } else if (in.is("--offline")) {
-            good = in.noValue();
-            o.offline = true;
-        } else if (in.is("--mode")) {
-            good = in.number(o.mode, "a mode number 0 to 3",
-                             [](int v) { return v >= 0 && v < kModeCount; });
-        } else if (in.is("--level")) {
-            good = in.number(o.level, "a level number from 1", [](int v) { return v >= 1; });
-        } else if (in.is("--weapon")) {
-            good = in.number(o.weapon, "a weapon index from 0", [](int v) { return v >= 0; });
-        } else if (in.is("--input")) {
-            good = in.value(o.input, "needs a file");
-        } else if (in.is("--verbose")) {
-            good = in.noValue();
-            o.verbose = true;
-        } else if (in.is("--bot")) {
-            good = in.noValue();
-            o.bot = true;
-        } else if (in.is("--campaign")) {
-            good = in.noValue();
-            o.campaign = true;
-        } else if (in.is("--record")) {
-            good = in.value(o.record, "needs a file");
-        } else if (in.is("--replay")) {
-            good = in.value(o.replay, "needs a file");
-        } else if (in.is("--soak")) {
-            good = in.number(o.soak, "a number of missions from 1", [](int v) { return v >= 1; });
-        } else if (in.is("--check-content")) {
-            good = in.noValue();
-            o.checkContent = true;
-        } else {
-            good = in.unknown();
+            return in.number(o.frames, "a whole number of frames", [](int v) { return v >= 0; });
         }
-        if (!good) return Failure{in.error()};
-    }
-    if ((o.mode >= 0) != (o.level >= 0)) {
-        return Failure{o.mode >= 0 ? "--mode: needs --level too" : "--level: needs --mode too"};
-    }
-    if (o.mode >= 0 && o.level > levelCountOfMode(o.mode)) {
-        return Failure{"--level: mode " + std::to_string(o.mode) + " has levels 1 to " +
-                       std::to_string(levelCountOfMode(o.mode)) + ", got " +
-                       std::to_string(o.level)};
-    }
+        if (in.is("--seed")) return in.number(o.seed, "an unsigned number");
+        if (in.is("--frame-time")) {
+            return in.number(o.frameTime, "seconds in (0, 1]",
+                             [](float v) { return v > 0.f && std::isfinite(v) && v <= 1.f; });
+        }
+        if (in.is("--verbose")) {
+            o.verbose = true;
+            return in.noValue();
+        }
+        if (in.is("--bot")) {
+            o.bot = true;
+            return in.noValue();
+        }
+        if (in.is("--campaign")) {
+            o.campaign = true;
+            return in.noValue();
+        }
+        if (in.is("--record")) return in.value(o.record, "needs a file");
+        if (in.is("--replay")) return in.value(o.replay, "needs a file");
+        if (in.is("--soak")) {
+            return in.number(o.soak, "a number of missions from 1", [](int v) { return v >= 1; });
+        }
+        if (in.is("--check-content")) {
+            o.checkContent = true;
+            return in.noValue();
+        }
+        return in.unknown();
+    });
+    if (!read) return Failure{read.error()};
     if (o.soak > 0) {
         if (o.bot || o.campaign || o.mode >= 0 || !o.input.empty() || !o.record.empty() ||
             !o.replay.empty()) {
@@ -143,7 +111,6 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         // Until the end: a mission, or the whole campaign, in game time a player would take.
         o.frames = static_cast<int>((o.campaign ? 6.f * 3600.f : 1200.f) / o.frameTime);
     }
-    if (o.mode >= 0) o.scene = 4;
     return o;
 }
 

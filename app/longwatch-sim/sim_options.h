@@ -3,25 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "app/common/common_options.h"
 #include "platform/engine/result.h"
 
 namespace lw::sim {
 
-struct Options {
+// The common ones (app/common/common_options.h) and the simulator's own.
+struct Options : CommonOptions {
     int frames = 600;
     std::uint64_t seed = 1;
     float frameTime = 1.f / 60.f;
-    int scene = 0;
-    std::string dataDir;     // empty: the user's data directory
-    std::string contentDir;  // empty: the content the program was built with
-    bool offline = false;
     bool checkContent = false;  // check the content folder instead of running
-    // A mission straight away (scene 4): mode 0..3, level number 1.. as players count it, weapon
-    // index; -1 when not given.
-    int mode = -1;
-    int level = -1;
-    int weapon = -1;
-    std::string input;  // a timed input script to play from the start
     // The bot plays: the mission of --mode/--level, or with `campaign` the whole game from the
     // splash.
     bool bot = false;
@@ -32,7 +24,6 @@ struct Options {
     int soak = 0;
     bool framesGiven = false;
     bool verbose = false;  // debug lines in the log (what the bot sees and decides)
-    bool help = false;
 };
 
 // The options, or one line naming the option at fault.

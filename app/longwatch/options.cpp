@@ -1,8 +1,5 @@
 #include "app/longwatch/options.h"
 
-#include "app/common/arg_reader.h"
-#include "core/app_controller.h"
-
 namespace lw::app {
 const char* usage() {
     return "usage: longwatch [options]\n"
@@ -32,71 +29,38 @@ const char* usage() {
 Result<Options> parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool framesGiven = false;
-    ArgReader in(args);
     auto atLeastOne = [](int v) { return v >= 1; };
-    while (in.next()) {
-        bool good = true;
-        if (in.is("--help") || in.is("-h")) {
-            good = in.noValue();
-            o.help = true;
-        } else if (in.is("--offline")) {
-            good = in.noValue();
-            o.offline = true;
-        } else if (in.is("--fullscreen")) {
-            good = in.noValue();
+    const Result<void> read = readOptions(args, o, [&](ArgReader& in) {
+        if (in.is("--fullscreen")) {
             o.fullscreen = true;
-        } else if (in.is("--data-dir")) {
-            good = in.value(o.dataDir, "needs a folder");
-        } else if (in.is("--content-dir")) {
-            good = in.value(o.contentDir, "needs a folder");
-        } else if (in.is("--window")) {
-            std::string value;
-            good = in.value(value, "needs a size such as 1280x720");
-            if (good) {
-                const auto x = value.find('x');
-                int w = 0, h = 0;
-                if (x == std::string::npos || !parseNumber(value.substr(0, x), w) ||
-                    !parseNumber(value.substr(x + 1), h) || w < 320 || h < 240 || w > 16384 ||
-                    h > 16384) {
-                    good = in.fail("expected WIDTHxHEIGHT between 320x240 and 16384x16384, got '" +
-                                   value + "'");
-                }
-                o.width = w;
-                o.height = h;
-            }
-        } else if (in.is("--scene")) {
-            good = in.number(o.scene, "a build index", [](int v) { return v >= 0; });
-        } else if (in.is("--screenshot")) {
-            good = in.value(o.screenshot, "needs a file name");
-        } else if (in.is("--frames")) {
-            good = in.number(o.frames, "a whole number of frames of at least 1", atLeastOne);
-            framesGiven = true;
-        } else if (in.is("--weapon")) {
-            good =
-                in.number(o.weapon, "a weapon index of at least 0", [](int v) { return v >= 0; });
-        } else if (in.is("--mode")) {
-            good = in.number(o.mode, "a mode number 0 to 3",
-                             [](int v) { return v >= 0 && v < kModeCount; });
-        } else if (in.is("--level")) {
-            good = in.number(o.level, "a level number from 1", [](int v) { return v >= 1; });
-        } else if (in.is("--input")) {
-            good = in.value(o.input, "needs a file");
-        } else if (in.is("--bench-frames")) {
-            good = in.number(o.benchFrames, "a whole number of frames of at least 1", atLeastOne);
-        } else {
-            good = in.unknown();
+            return in.noValue();
         }
-        if (!good) return Failure{in.error()};
-    }
-    if ((o.mode >= 0) != (o.level >= 0)) {
-        return Failure{o.mode >= 0 ? "--mode: needs --level too" : "--level: needs --mode too"};
-    }
-    if (o.mode >= 0 && o.level > levelCountOfMode(o.mode)) {
-        return Failure{"--level: mode " + std::to_string(o.mode) + " has levels 1 to " +
-                       std::to_string(levelCountOfMode(o.mode)) + ", got " +
-                       std::to_string(o.level)};
-    }
-    if (o.mode >= 0) o.scene = 4;
+        if (in.is("--window")) {
+            std::string value;
+            if (!in.value(value, "needs a size such as 1280x720")) return false;
+            const auto x = value.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(value.substr(0, x), w) ||
+                !parseNumber(value.substr(x + 1), h) || w < 320 || h < 240 || w > 16384 ||
+                h > 16384) {
+                return in.fail("expected WIDTHxHEIGHT between 320x240 and 16384x16384, got '" +
+                               value + "'");
+            }
+            o.width = w;
+            o.height = h;
+            return true;
+        }
+        if (in.is("--screenshot")) return in.value(o.screenshot, "needs a file name");
+        if (in.is("--frames")) {
+            framesGiven = true;
+            return in.number(o.frames, "a whole number of frames of at least 1", atLeastOne);
+        }
+        if (in.is("--bench-frames")) {
+            return in.number(o.benchFrames, "a whole number of frames of at least 1", atLeastOne);
+        }
+        return in.unknown();
+    });
+    if (!read) return Failure{read.error()};
     if (!o.screenshot.empty() && !framesGiven) o.frames = 1;
     if (!o.screenshot.empty() && o.benchFrames > 0) {
         return Failure{"--bench-frames: cannot be combined with --screenshot"};
