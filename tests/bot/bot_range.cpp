@@ -17,31 +17,16 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
-#include "player/ballistics_hooks.h"
 #include "player/player_weapon_controller.h"
 #include "scenes/panels/currency.h"
 #include "scenes/templates/humanoid.h"
 #include "scenes/templates/weapon_rig.h"
-#include "tests/support/temp_dir.h"
 
 namespace lw::test {
 
 namespace {
 
 constexpr int kMissionScene = 4;
-
-const templates::WeaponList& shippedWeapons() {
-    static const templates::WeaponList list = [] {
-        auto loaded =
-            templates::loadWeaponList(sourceDir() / "content/weapons.json", "content/weapons.json");
-        if (!loaded) {
-            ADD_FAILURE() << loaded.error();
-            return templates::WeaponList{};
-        }
-        return *loaded;
-    }();
-    return list;
-}
 
 RectTransform& element(const char* name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
                        bool active = true) {
@@ -110,17 +95,9 @@ EnemyInstantiatePoint1& placeEnemy(World& world, templates::EnemyKind kind, Vec3
     return point;
 }
 
-BotRangeTest::BotRangeTest() {
-    TypeWriterEffect::stoptime = false;
-    m_store = PrefStore::openInMemory();
-    m_prefs = std::make_unique<ScopedPrefs>(*m_store);
-    PlayerWeaponController::m_hasfired = false;
-    m_hitSubscription =
-        BulletTimeSystem::OnAnyHit.subscribe([this](const HitRecord& r) { hits.push_back(r); });
-}
+BotRangeTest::BotRangeTest() = default;
 
 BotRangeTest::~BotRangeTest() {
-    BulletTimeSystem::OnAnyHit.unsubscribe(m_hitSubscription);
     bot.reset();
     finger.reset();
     world.reset();
@@ -142,9 +119,7 @@ const templates::WeaponList& BotRangeTest::weapons() const {
 
 void RangeMission::build(World& w, const RangeSelection& selection) {
     startPresses = 0;
-    GameObject& ballistics = w.createObject("Ballistics");
-    bulletTime = &ballistics.addComponent<BulletTimeSystem>();
-    ballistics.addComponent<BallisticsHooks>();
+    bulletTime = &addBallistics(w);
     ballistics::CatalogSettings air = bulletTime->environment();
     air.air.wind = selection.wind;
     bulletTime->setEnvironment(air);
@@ -256,12 +231,8 @@ void RangeMission::build(World& w, const RangeSelection& selection) {
     zoomSlider->fillRect = &fill;
     zoomSlider->handleRect = &handle;
     overlay.gameObject().setActive(false);
-    scope = &scopeRoot.gameObject().addComponent<DynamicScopeSystem>();
-    scope->_zoomBar = zoomSlider;
-    scope->m_zoomLevelText = &text("ZoomLabel", overlay.transform());
-    scope->m_scopeOverlay = &overlay.gameObject();
-    DynamicScopeSystem* s = scope;
-    zoomSlider->onValueChanged.subscribe(s, [s](float) { s->ZoomIn(); });
+    scope = &addScope(scopeRoot.gameObject(), *zoomSlider, text("ZoomLabel", overlay.transform()),
+                      overlay.gameObject());
 
     // ---- the first mission's hints ----
     RectTransform& tutorial = createUiObject("Tutorial", &root);
@@ -316,19 +287,9 @@ void RangeMission::build(World& w, const RangeSelection& selection) {
     }
 
     // ---- weapon rigs, at the firing position ----
-    std::vector<GameObject*> rigs;
-    const templates::WeaponList& list = shippedWeapons();
-    for (int i = 0; i < static_cast<int>(list.weapons.size()); ++i) {
-        ObjectTemplate rigTemplate = templates::weaponRig(list, i);
-        const ObjectTemplate inactive{rigTemplate.name, [rigTemplate](GameObject& r) {
-                                          rigTemplate.build(r);
-                                          r.setActive(false);
-                                      }};
-        rigs.push_back(&w.instantiate(inactive));
-    }
+    const std::vector<GameObject*> rigs = addWeaponRigs(w, *scope, selection.weapon);
     if (selection.weapon >= 0 && selection.weapon < static_cast<int>(rigs.size())) {
         GameObject* selected = rigs[static_cast<std::size_t>(selection.weapon)];
-        scope->setWeaponObject(selected);
         // The level sizes the magazine to the targets and two more.
         selected->getComponent<PlayerWeaponController>()->m_ammoInMagazine =
             selection.enemiesToKill + 2;

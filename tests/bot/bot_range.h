@@ -31,6 +31,7 @@
 #include "scenes/templates/enemies.h"
 #include "scenes/templates/humanoid.h"
 #include "scenes/templates/weapon_list.h"
+#include "tests/player/rig_fixture.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw::test {
@@ -118,11 +119,7 @@ class BotRangeTest : public WorldTest {
 
   private:
     RangeLinks m_links;
-    std::unique_ptr<PrefStore> m_store;
-    std::unique_ptr<ScopedPrefs> m_prefs;
-    AnalyticsService m_analytics;
-    ScopedAnalytics m_scopedAnalytics{m_analytics};
-    int m_hitSubscription = 0;
+    MissionTestState m_state{hits};
     std::vector<Ref<GameObject>> m_enemies;
 };
 

@@ -5,13 +5,11 @@
 #include "actors/enemy.h"
 #include "core/app_controller.h"
 #include "core/sound_list.h"
-#include "mission/type_writer_effect.h"
 #include "platform/audio/audio_system.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "scenes/templates/weapon_rig.h"
 #include "tests/support/temp_dir.h"
 
 namespace lw::test {
@@ -22,9 +20,7 @@ constexpr int kMissionScene = 4;
 
 void buildScene(World& world, PlayerScene& scene, const PlayerSelection& selection) {
     scene = PlayerScene{};
-    GameObject& ballistics = world.createObject("Ballistics");
-    scene.bulletTime = &ballistics.addComponent<BulletTimeSystem>();
-    ballistics.addComponent<BallisticsHooks>();
+    scene.bulletTime = &addBallistics(world);
 
     // ---- HUD ----
     RectTransform& canvas = createUiObject("HUD");
@@ -79,12 +75,7 @@ void buildScene(World& world, PlayerScene& scene, const PlayerSelection& selecti
     scene.scopeOverlay = overlay;
     GameObject* bar = object("ZoomSlider", true, overlay);
     scene.zoomBar = &bar->addComponent<Slider>();
-    scene.scope = &hud.Scope->addComponent<DynamicScopeSystem>();
-    scene.scope->_zoomBar = scene.zoomBar;
-    scene.scope->m_zoomLevelText = text("ZoomLabel", overlay);
-    scene.scope->m_scopeOverlay = overlay;
-    DynamicScopeSystem* scope = scene.scope;
-    scene.zoomBar->onValueChanged.subscribe(scope, [scope](float) { scope->ZoomIn(); });
+    scene.scope = &addScope(*hud.Scope, *scene.zoomBar, *text("ZoomLabel", overlay), *overlay);
 
     // ---- target indicators ----
     GameObject& pointerObject = world.createObject("EnemyPointer");
@@ -111,18 +102,14 @@ void buildScene(World& world, PlayerScene& scene, const PlayerSelection& selecti
     }
 
     // ---- weapon rigs, inactive until the mission controller picks one ----
-    const templates::WeaponList& list = shippedWeapons();
-    for (int i = 0; i < static_cast<int>(list.weapons.size()); ++i) {
-        GameObject& rig = *templates::createWeaponRig(world, list, i);
-        rig.getComponent<PlayerWeaponController>()->m_ammoText = scene.ammoText;
-        scene.rigs.push_back(&rig);
+    scene.rigs = addWeaponRigs(world, *scene.scope, selection.weapon);
+    for (GameObject* rig : scene.rigs) {
+        rig->getComponent<PlayerWeaponController>()->m_ammoText = scene.ammoText;
     }
-    // The scope looks through the selected rig's camera from the moment it wakes.
-    if (selection.weapon >= 0 && selection.weapon < static_cast<int>(scene.rigs.size())) {
+    if (selection.configure && selection.weapon >= 0 &&
+        selection.weapon < static_cast<int>(scene.rigs.size())) {
         GameObject* selected = scene.rigs[static_cast<std::size_t>(selection.weapon)];
-        scope->setWeaponObject(selected);
-        if (selection.configure)
-            selection.configure(*selected->getComponent<PlayerWeaponController>());
+        selection.configure(*selected->getComponent<PlayerWeaponController>());
     }
 
     // ---- the mission controller ----
@@ -134,34 +121,14 @@ void buildScene(World& world, PlayerScene& scene, const PlayerSelection& selecti
 
 }  // namespace
 
-const templates::WeaponList& shippedWeapons() {
-    static const templates::WeaponList list = [] {
-        auto loaded =
-            templates::loadWeaponList(sourceDir() / "content/weapons.json", "content/weapons.json");
-        if (!loaded) {
-            ADD_FAILURE() << loaded.error();
-            return templates::WeaponList{};
-        }
-        return *loaded;
-    }();
-    return list;
-}
-
 PlayerTest::PlayerTest() {
-    m_store = PrefStore::openInMemory();
-    m_prefs = std::make_unique<ScopedPrefs>(*m_store);
-    TypeWriterEffect::stoptime = false;
-    PlayerWeaponController::m_hasfired = false;
     const SoundListResult sounds =
         loadSoundList(sourceDir() / "content/sounds.json", "content/sounds.json");
     if (!sounds.ok()) ADD_FAILURE() << sounds.error;
     world->createObject("AudioManager").addComponent<AudioManager>(sounds.list);
-    m_hitSubscription = BulletTimeSystem::OnAnyHit.subscribe(
-        [this](const HitRecord& record) { hits.push_back(record); });
 }
 
 PlayerTest::~PlayerTest() {
-    BulletTimeSystem::OnAnyHit.unsubscribe(m_hitSubscription);
     world.reset();
 }
 
@@ -175,7 +142,7 @@ void PlayerTest::startMission(PlayerSelection selection) {
                             buildScene(w, scene, selection);
                         }});
     hits.clear();
-    m_eventsBefore = m_analytics.recordedNames().size();
+    m_eventsBefore = m_state.analytics().recordedNames().size();
     world->loadScene(kMissionScene);
     frames(1, selection.firstFrame);
 }
@@ -213,7 +180,7 @@ GameObject& PlayerTest::wallAhead(float distance, Vec3 size) {
 }
 
 std::vector<std::string> PlayerTest::events() const {
-    std::vector<std::string> names = m_analytics.recordedNames();
+    std::vector<std::string> names = m_state.analytics().recordedNames();
     names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(
                                                    std::min(m_eventsBefore, names.size())));
     return names;

@@ -27,6 +27,7 @@
 #include "player/player_camera_controller.h"
 #include "player/player_weapon_controller.h"
 #include "scenes/templates/weapon_list.h"
+#include "tests/player/rig_fixture.h"
 #include "tests/support/world_fixture.h"
 
 namespace lw::test {
@@ -52,9 +53,6 @@ struct PlayerScene {
     GameObject* indicatorCanvas = nullptr;
     std::vector<GameObject*> rigs;
 };
-
-// The shipped weapon list (a failure to read it fails the test).
-const templates::WeaponList& shippedWeapons();
 
 class PlayerTest : public WorldTest {
   protected:
@@ -87,11 +85,7 @@ class PlayerTest : public WorldTest {
     std::vector<HitRecord> hits;
 
   private:
-    std::unique_ptr<PrefStore> m_store;
-    std::unique_ptr<ScopedPrefs> m_prefs;
-    AnalyticsService m_analytics;
-    ScopedAnalytics m_scopedAnalytics{m_analytics};
-    int m_hitSubscription = 0;
+    MissionTestState m_state{hits};
     int m_enemies = 0;
     std::size_t m_eventsBefore = 0;
 };
