@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the optimised simulator and the crash loop, then plays the bot's campaign on one data
 # folder and kills it with SIGKILL (default 1,000 times), checking the saved file after each kill.
+# Once the campaign is over it plays on with the replay of levels on the same folder. The figures
+# so far are printed every 50 kills.
 #
-#   bash tools/crash-loop.sh [KILLS] [--seed S] [--data-dir DIR] [--keep]
+#   bash tools/crash-loop.sh [KILLS] [--seed S] [--data-dir DIR] [--keep] [--replay-levels]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kills=${1:-1000}

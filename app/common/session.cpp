@@ -25,6 +25,11 @@ const char* contentDirFromEnvironment() {
 
 }  // namespace
 
+bool logSavedValuesFromEnvironment() {
+    const char* env = std::getenv("LONGWATCH_LOG_SAVES");
+    return env != nullptr && std::string_view(env) == "1";
+}
+
 fs::path builtInContentDir() {
     if (const char* env = contentDirFromEnvironment()) return env;
     return LW_BUILT_CONTENT_DIR;
@@ -81,7 +86,9 @@ Result<void> Session::open(const SessionOptions& options) {
     m_lock.emplace(std::move(*lock));
     log::setFile(m_dataDir / "longwatch.log");
 
-    auto opened = PrefStore::open(m_dataDir);
+    PrefOpenOptions storeOptions;
+    storeOptions.listSavedValues = logSavedValuesFromEnvironment();
+    auto opened = PrefStore::open(m_dataDir, storeOptions);
     if (!opened) return Failure{opened.error()};
     if (opened->report.problemFound()) m_savedFileProblem = opened->report.message();
     m_store = std::move(opened->store);

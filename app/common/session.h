@@ -74,6 +74,11 @@ class Session {
     std::string m_savedFileProblem;
 };
 
+// LONGWATCH_LOG_SAVES=1 in the environment a program starts in: every flush of its saved state
+// names the values it writes in the log (PrefOpenOptions::listSavedValues), for the crash loop that
+// checks the file against them after a kill. Read once, when the session opens.
+bool logSavedValuesFromEnvironment();
+
 // The content folder programs read scene data from when none is given: LONGWATCH_CONTENT_DIR when
 // set, else the one the program was built with.
 std::filesystem::path builtInContentDir();

@@ -1,10 +1,12 @@
 #pragma once
-// The log lines a flush writes around its commit, so that what the game said it saved can be read
-// back from its log (a crash leaves the log, and the lines tell what the file must hold):
+// The log lines a flush writes around its commit when the store lists what it saves
+// (PrefOpenOptions::listSavedValues), so that what the game said it saved can be read back from
+// its log (a crash leaves the log, and the lines tell what the file must hold):
 //   prefs: saving 2 values: "Coins"=120 "Sfx"=0.5f "PlayerName"="Ann \"A\""
 //   prefs: saved 2 values
 // Ints are decimal, floats the shortest form that reads back the same with an f after it, keys and
 // strings quoted with \\, \" and \xNN for every byte outside printable ASCII: one line, exact.
+// Without the listing a flush writes only the second line.
 
 #include <optional>
 #include <span>

@@ -48,7 +48,7 @@ Result<OpenedPrefStore> PrefStore::open(const std::filesystem::path& dataDir,
     }
     OpenedPrefStore result;
     result.report = std::move(opened->report);
-    result.store.reset(new PrefStore(std::move(opened->file)));
+    result.store.reset(new PrefStore(std::move(opened->file), options.listSavedValues));
     if (!opened->deferred.empty()) result.store->m_startLater = file;
     for (PrefRow& row : opened->rows) {
         result.store->m_values.insert_or_assign(std::move(row.key), Entry{std::move(row.value)});
@@ -57,10 +57,11 @@ Result<OpenedPrefStore> PrefStore::open(const std::filesystem::path& dataDir,
 }
 
 std::unique_ptr<PrefStore> PrefStore::openInMemory() {
-    return std::unique_ptr<PrefStore>(new PrefStore(nullptr));
+    return std::unique_ptr<PrefStore>(new PrefStore(nullptr, false));
 }
 
-PrefStore::PrefStore(std::unique_ptr<PrefFile> file) : m_file(std::move(file)) {}
+PrefStore::PrefStore(std::unique_ptr<PrefFile> file, bool listSavedValues)
+    : m_file(std::move(file)), m_listSavedValues(listSavedValues) {}
 
 PrefStore::~PrefStore() {
     flushIfDirty();
@@ -163,7 +164,7 @@ bool PrefStore::flush() {
         }
         // Around the commit, so that the log says what the file holds when the process dies at
         // any moment: the state before the saving line, or after it once the saved line is out.
-        log::info(savingLine(writes));
+        if (m_listSavedValues) log::info(savingLine(writes));
         if (auto committed = m_file->commit(writes); !committed) {
             error = committed.error();
         } else {

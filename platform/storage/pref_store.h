@@ -23,6 +23,11 @@ class PrefStore;
 struct PrefOpenOptions {
     // Names a file that has to be kept aside; tests fix it.
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
+    // Every flush names each value it writes in the log before its commit (see
+    // pref_save_line.h), so that what the file must hold can be read back from the log after a
+    // crash. Off, a flush logs only how many values it saved: no extra output on every save, and
+    // no player's name in the log.
+    bool listSavedValues = false;
 };
 
 struct OpenedPrefStore {
@@ -61,7 +66,9 @@ class PrefStore {
 
     // Commits every key changed since the last successful flush in one transaction, durable when
     // this returns. On failure the keys stay pending for the next flush and it returns false;
-    // the first failure of a run is logged, and the save that ends the run.
+    // the first failure of a run is logged, and the save that ends the run. A save that stood is
+    // logged as "prefs: saved N values", with the values named before it when the store was
+    // opened with listSavedValues.
     bool flush();
     // For the runtime's automatic flushes (scene change, suspend, close).
     bool flushIfDirty();
@@ -83,7 +90,7 @@ class PrefStore {
     };
     using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
-    explicit PrefStore(std::unique_ptr<PrefFile> file);
+    PrefStore(std::unique_ptr<PrefFile> file, bool listSavedValues);
     // Opens the file a full disk kept from being started; the reason when it still cannot be.
     std::string startLaterFile();
     const PrefValue* find(std::string_view key) const;
@@ -92,6 +99,7 @@ class PrefStore {
     std::unique_ptr<PrefFile> m_file;
     std::filesystem::path m_startLater;  // the file to start at the next flush, while there is none
     int m_failedFlushes = 0;             // since the last save that succeeded
+    bool m_listSavedValues = false;
     Map m_values;
     std::vector<Map::value_type*> m_pending;  // map nodes do not move
 };

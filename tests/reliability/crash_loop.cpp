@@ -2,12 +2,19 @@
 // again, at moments aimed at a flush of the saved file, at a scene load or anywhere in play; after
 // every kill it checks the saved file the way the next start finds it:
 // - it opens with no file set aside;
-// - it holds exactly what the game had said it saved (every "prefs: saved" line), or that plus the
-//   values of the one flush the kill cut short: nothing lost, nothing older, nothing half-written;
+// - it holds exactly what the game had said it saved (every "prefs: saved" line, with the values
+//   its "prefs: saving" line named: the game is started with LONGWATCH_LOG_SAVES=1), or that plus
+//   the values of the one flush the kill cut short: nothing lost, nothing older, nothing
+//   half-written;
 // - the coin and gem balances are not negative, and no mode's unlocked levels went back.
-// A campaign that ends by itself (won, or given up) starts again on a new folder.
+// Everything happens on the one folder. A campaign that ends by itself with everything won, or
+// twice in a row short of that, is over; the loop then plays on with the replay of levels (the
+// simulator's --soak: the modes in turn, each mode's levels in order) on the finished save.
 //
-//   lw_crash_loop --sim PATH [--kills N] [--seed S] [--data-dir DIR] [--keep]
+//   lw_crash_loop --sim PATH [--kills N] [--seed S] [--data-dir DIR] [--keep] [--replay-levels]
+//
+// --replay-levels starts with the replay instead of the campaign. The figures so far are printed
+// every 50 kills, so that a loop stopped early still says what it reached.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -53,11 +60,13 @@ struct Options {
     std::uint64_t seed = 1;
     fs::path dataDir;  // empty: a new folder under the temporary directory
     bool keep = false;
+    bool replayFirst = false;
 };
 
 enum class Aim { Flush, Load, Play };
 enum class Moment { Flush, Load, Play };
-
+// What the game plays on the folder: the campaign, or once that is over the replay of levels.
+enum class Phase { Campaign, Replay };
 
 std::string describe(const lw::PrefValue& v) {
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
@@ -87,20 +96,31 @@ std::vector<std::string> differences(const State& expected, const State& found) 
 // The running game with its output and error output on one pipe, read line by line.
 class Game {
   public:
-    Game(const std::string& sim, const fs::path& dataDir, std::uint64_t seed) {
+    Game(const std::string& sim, Phase phase, const fs::path& dataDir, std::uint64_t seed) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        std::vector<std::string> args = {
-            sim,      "--campaign",         "--bot",    "--data-dir", dataDir.string(),
-            "--seed", std::to_string(seed), "--frames", "2000000000"};
+        std::vector<std::string> args = {sim, "--data-dir", dataDir.string(), "--seed",
+                                         std::to_string(seed)};
+        if (phase == Phase::Campaign) {
+            args.insert(args.end(), {"--campaign", "--bot", "--frames", "2000000000"});
+        } else {
+            args.insert(args.end(), {"--soak", "1000000"});
+        }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, sim.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        // The game names every value it saves only when asked to.
+        std::string listing = "LONGWATCH_LOG_SAVES=1";
+        std::vector<char*> env;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (!std::string_view(*e).starts_with("LONGWATCH_LOG_SAVES=")) env.push_back(*e);
+        env.push_back(listing.data());
+        env.push_back(nullptr);
+        if (posix_spawn(&m_pid, sim.c_str(), &actions, nullptr, argv.data(), env.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
@@ -226,8 +246,11 @@ struct Figures {
     std::array<int, 3> byAim{};
     std::array<int, 3> byMoment{};
     int flushKillsWithNewState = 0;  // killed inside a commit that then stood
+    std::array<int, 2> byPhase{};    // kills in the campaign, in the replay of levels
     int runsEndedByThemselves = 0;
-    int campaignsFinished = 0;
+    int campaignEndedAtKill = -1;  // the kills before the campaign was over; -1 while it is not
+    bool campaignAllWon = false;
+    bool campaignPlayed = true;
     int flushesSeen = 0;
     int loadsSeen = 0;
     long valuesChecked = 0;
@@ -279,7 +302,7 @@ Reopened reopen(const fs::path& dataDir, const fs::path& scratch) {
 std::vector<std::string> ruleBreaks(const State& now, const State& before) {
     std::vector<std::string> out;
     for (const std::string& key : {std::string(lw::pref::kCoins), std::string(lw::pref::kCrystals),
-                                  lw::pref::coins().name}) {
+                                   lw::pref::coins().name}) {
         auto it = now.find(key);
         if (it == now.end()) continue;
         const auto* v = std::get_if<std::int32_t>(&it->second);
@@ -312,6 +335,10 @@ std::optional<Options> parse(int argc, char** argv) {
             o.keep = true;
             continue;
         }
+        if (a == "--replay-levels") {
+            o.replayFirst = true;
+            continue;
+        }
         if (!(v = value())) {
             std::fprintf(stderr, "lw_crash_loop: %s needs a value\n", a.c_str());
             return std::nullopt;
@@ -337,10 +364,48 @@ std::optional<Options> parse(int argc, char** argv) {
     if (o.sim.empty() || o.kills < 1) {
         std::fprintf(stderr,
                      "usage: lw_crash_loop --sim PATH [--kills N] [--seed S] [--data-dir DIR] "
-                     "[--keep]\n");
+                     "[--keep] [--replay-levels]\n");
         return std::nullopt;
     }
     return o;
+}
+
+// The unlocked levels over the modes.
+int unlockedLevels(const State& state) {
+    int unlocked = 0;
+    for (int m = 0; m < lw::kModeCount; ++m) {
+        auto it = state.find(lw::pref::uLevels(m).name);
+        if (it != state.end())
+            if (const auto* v = std::get_if<std::int32_t>(&it->second)) unlocked += *v;
+    }
+    return unlocked;
+}
+
+// The figures so far; `heading` is the first line.
+void printFigures(const std::string& heading, const Figures& fig, double seconds,
+                  const State& last) {
+    std::string campaign = fig.campaignPlayed ? "not over yet" : "not played (--replay-levels)";
+    if (fig.campaignEndedAtKill >= 0) {
+        campaign = std::string("over after ") + std::to_string(fig.campaignEndedAtKill) +
+                   " kills (" + (fig.campaignAllWon ? "everything won" : "not everything won") +
+                   "), then the replay of levels on the same folder";
+    }
+    std::printf(
+        "%s\n"
+        "  %d kills in %.0f s on 1 folder, nothing lost\n"
+        "  aimed at: flush %d, load %d, play %d\n"
+        "  landed during: a flush %d (the cut-short commit stood in %d, was undone in %d), a scene "
+        "load %d, play %d\n"
+        "  flushes seen %d, scene loads seen %d, values checked %ld\n"
+        "  kills in the campaign %d, in the replay of levels %d; the campaign: %s\n"
+        "  runs that ended by themselves %d; the folder now has %d levels unlocked over the "
+        "modes\n",
+        heading.c_str(), fig.kills, seconds, fig.byAim[0], fig.byAim[1], fig.byAim[2],
+        fig.byMoment[0], fig.flushKillsWithNewState, fig.byMoment[0] - fig.flushKillsWithNewState,
+        fig.byMoment[1], fig.byMoment[2], fig.flushesSeen, fig.loadsSeen, fig.valuesChecked,
+        fig.byPhase[0], fig.byPhase[1], campaign.c_str(), fig.runsEndedByThemselves,
+        unlockedLevels(last));
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -363,10 +428,9 @@ int main(int argc, char** argv) {
         }
         root = pattern;
     }
-    int folderNumber = 1;
-    auto folder = [&] { return root / ("campaign-" + std::to_string(folderNumber)); };
+    const fs::path folder = root / "campaign";
     const fs::path scratch = root / "reopened";
-    fs::create_directories(folder(), ec);
+    fs::create_directories(folder, ec);
 
     std::mt19937_64 random(opt.seed);
     auto uniform = [&](double lo, double hi) {
@@ -375,8 +439,10 @@ int main(int argc, char** argv) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
 
     Figures fig;
+    Phase phase = opt.replayFirst ? Phase::Replay : Phase::Campaign;
+    fig.campaignPlayed = phase == Phase::Campaign;
     State before;  // the saved state as the last kill left it
-    if (Reopened found = reopen(folder(), scratch); found.ok) {
+    if (Reopened found = reopen(folder, scratch); found.ok) {
         before = std::move(found.state);
     } else {
         std::fprintf(stderr, "lw_crash_loop: %s\n", found.problem.c_str());
@@ -385,10 +451,12 @@ int main(int argc, char** argv) {
     double typicalLoad = 0.05;
     int endedInARow = 0;
     const auto began = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
     auto fail = [&](const std::string& what, const RunWatch& watch) {
         std::printf("crash loop: FAILED after %d kills: %s\n", fig.kills, what.c_str());
         std::printf("--- the game's last lines ---\n%s---\nfolder kept: %s\n",
-                    watch.lastLines.c_str(), folder().c_str());
+                    watch.lastLines.c_str(), folder.c_str());
+        printFigures("crash loop: the figures up to the failure", fig, elapsed(), before);
         return 1;
     };
 
@@ -402,7 +470,7 @@ int main(int argc, char** argv) {
 
         RunWatch watch;
         watch.saved = before;
-        Game game(opt.sim, folder(), static_cast<std::uint64_t>(pick(1, 1 << 30)));
+        Game game(opt.sim, phase, folder, static_cast<std::uint64_t>(pick(1, 1 << 30)));
         if (!game.started()) {
             std::fprintf(stderr, "lw_crash_loop: cannot start %s\n", opt.sim.c_str());
             return 2;
@@ -450,11 +518,12 @@ int main(int argc, char** argv) {
         }
         if (watch.malformed) return fail("a flush line could not be read", watch);
 
+        int exitCode = -1;
         if (!killed || !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
             const bool exited = WIFEXITED(status);
-            const int code = exited ? WEXITSTATUS(status) : -1;
-            if (!exited || (code != 0 && code != 1)) {
-                return fail(exited ? "the game exited with " + std::to_string(code)
+            exitCode = exited ? WEXITSTATUS(status) : -1;
+            if (!exited || (exitCode != 0 && exitCode != 1)) {
+                return fail(exited ? "the game exited with " + std::to_string(exitCode)
                                    : "the game died of signal " +
                                          std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0),
                             watch);
@@ -465,7 +534,7 @@ int main(int argc, char** argv) {
                               : watch.inFlight ? Moment::Flush
                               : watch.loading  ? Moment::Load
                                                : Moment::Play;
-        Reopened found = reopen(folder(), scratch);
+        Reopened found = reopen(folder, scratch);
         if (!found.ok) return fail(found.problem, watch);
         State withFlight = watch.saved;
         if (watch.inFlight)
@@ -491,14 +560,22 @@ int main(int argc, char** argv) {
         before = std::move(found.state);
 
         if (!killed) {
-            // The campaign is over on this folder (all won, or nothing left it can play).
             ++fig.runsEndedByThemselves;
-            if (++endedInARow >= 2) {
-                ++fig.campaignsFinished;
-                ++folderNumber;
-                fs::create_directories(folder(), ec);
-                before.clear();
-                endedInARow = 0;
+            // The replay plays far more missions than a kill leaves it time for.
+            if (phase == Phase::Replay)
+                return fail("the replay of levels ended by itself before the kill", watch);
+            // A campaign with everything won is over; one that stopped short is tried once more
+            // (a mode given up after three losses is played again from where it stood).
+            const bool allWon = exitCode == 0;
+            if (allWon || ++endedInARow >= 2) {
+                fig.campaignEndedAtKill = fig.kills;
+                fig.campaignAllWon = allWon;
+                phase = Phase::Replay;
+                std::printf(
+                    "the campaign is over after %d kills (%s); the replay of levels goes "
+                    "on on the same folder\n",
+                    fig.kills, allWon ? "everything won" : "not everything won");
+                std::fflush(stdout);
             }
             continue;
         }
@@ -506,33 +583,13 @@ int main(int argc, char** argv) {
         ++fig.kills;
         ++fig.byAim[static_cast<int>(aim)];
         ++fig.byMoment[static_cast<int>(moment)];
+        ++fig.byPhase[static_cast<int>(phase)];
         if (moment == Moment::Flush && isInFlight && !isSaved) ++fig.flushKillsWithNewState;
-        if (fig.kills % 50 == 0) {
-            std::printf("%d kills (%.0f s)\n", fig.kills,
-                        std::chrono::duration<double>(Clock::now() - began).count());
-            std::fflush(stdout);
-        }
+        if (fig.kills % 50 == 0 && fig.kills < opt.kills)
+            printFigures("crash loop: so far", fig, elapsed(), before);
     }
 
-    int unlocked = 0;
-    for (int m = 0; m < lw::kModeCount; ++m) {
-        auto it = before.find(lw::pref::uLevels(m).name);
-        if (it != before.end())
-            if (const auto* v = std::get_if<std::int32_t>(&it->second)) unlocked += *v;
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    std::printf(
-        "crash loop: %d kills in %.0f s, nothing lost\n"
-        "  aimed at: flush %d, load %d, play %d\n"
-        "  landed during: a flush %d (the cut-short commit stood in %d, was undone in %d), a scene "
-        "load %d, play %d\n"
-        "  flushes seen %d, scene loads seen %d, values checked %ld\n"
-        "  runs that ended by themselves %d, campaigns finished (new folder) %d\n"
-        "  the last folder: %d levels unlocked over the modes\n",
-        fig.kills, seconds, fig.byAim[0], fig.byAim[1], fig.byAim[2], fig.byMoment[0],
-        fig.flushKillsWithNewState, fig.byMoment[0] - fig.flushKillsWithNewState, fig.byMoment[1],
-        fig.byMoment[2], fig.flushesSeen, fig.loadsSeen, fig.valuesChecked,
-        fig.runsEndedByThemselves, fig.campaignsFinished, unlocked);
+    printFigures("crash loop: done", fig, elapsed(), before);
     if (ownRoot && !opt.keep) fs::remove_all(root, ec);
     return 0;
 }
