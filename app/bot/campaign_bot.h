@@ -125,8 +125,8 @@ class CampaignBot {
     // Mission.
     std::unique_ptr<MissionBot> m_missionBot;
     double m_missionStart = 0.0;
-    double m_decidedAt = -1.0;        // game time the mission's outcome was settled
-    std::size_t m_eventsAtStart = 0;  // analytics events sent before this mission
+    double m_decidedAt = -1.0;          // game time the mission's outcome was settled
+    std::uint64_t m_eventsAtStart = 0;  // the analytics mark as this mission began
     bool m_missionRecorded = false;
     double m_lastKill = 0.0;  // game time
     int m_kills = 0;

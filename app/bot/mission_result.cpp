@@ -10,7 +10,7 @@
 
 namespace lw::bot {
 
-std::string lossReason(int mode, int level, std::size_t eventsFrom) {
+std::string lossReason(int mode, int level, std::uint64_t eventsFrom) {
     const std::pair<std::string, const char*> kinds[] = {
         {event::CivilianKilled(mode, level), "civilian"},
         {event::EnemyEscaped(mode, level), "escaped"},
@@ -18,16 +18,15 @@ std::string lossReason(int mode, int level, std::size_t eventsFrom) {
         {event::PrisonEscaped(mode, level), "prisoner"},
         {event::PlayerBulletEnd(mode, level), "ammo"},
     };
-    const std::vector<std::string> names = analytics().recordedNames();
-    for (std::size_t i = eventsFrom; i < names.size(); ++i) {
+    for (const std::string& logged : analytics().recordedNamesSince(eventsFrom)) {
         for (const auto& [name, reason] : kinds) {
-            if (names[i] == name) return reason;
+            if (logged == name) return reason;
         }
     }
     return "unknown";
 }
 
-std::string missionOutcome(std::size_t eventsFrom) {
+std::string missionOutcome(std::uint64_t eventsFrom) {
     const GameManager* manager = GameManager::Instance.get();
     if (!manager) return "unfinished";
     switch (manager->outcome()) {

@@ -22,12 +22,6 @@ void write(PrefStore& store, const PrefRow& row) {
     if (const auto* s = std::get_if<std::string>(&row.value)) store.setString(row.key, *s);
 }
 
-std::vector<std::string> eventsSince(std::size_t first) {
-    std::vector<std::string> names = analytics().recordedNames();
-    if (first >= names.size()) return {};
-    return {names.begin() + static_cast<std::ptrdiff_t>(first), names.end()};
-}
-
 }  // namespace
 
 Result<std::optional<bot::Tape>> applyReplay(Options& options) {
@@ -91,7 +85,7 @@ Result<void> BotRun::prepare() {
     }
     m_tape.clockTicks = device.now().ticks();
     device.setClockFollowsFrames(true);
-    m_eventsBefore = analytics().recordedNames().size();
+    m_eventsBefore = analytics().recordedCount();
     return {};
 }
 
@@ -121,7 +115,8 @@ std::string BotRun::campaignResult() const {
 }
 
 int BotRun::finish(const std::string& resultLine, std::uint64_t frames, double wallSeconds) {
-    const std::vector<std::string> events = eventsSince(m_eventsBefore);
+    const std::vector<std::string> events = analytics().recordedNamesSince(m_eventsBefore);
+    const std::uint64_t sent = analytics().recordedCount() - m_eventsBefore;
     const std::vector<PrefRow> saved = m_session.prefs().entries();
     if (m_campaign) {
         std::printf("%s", m_campaign->table().c_str());
@@ -143,7 +138,12 @@ int BotRun::finish(const std::string& resultLine, std::uint64_t frames, double w
             perWall(clock));
     }
     std::printf("%s\n", resultLine.c_str());
-    std::printf("events: %zu sent\n", events.size());
+    if (sent > events.size()) {
+        std::printf("events: %llu sent, the newest %zu listed\n",
+                    static_cast<unsigned long long>(sent), events.size());
+    } else {
+        std::printf("events: %zu sent\n", events.size());
+    }
     for (const std::string& e : events) std::printf("event: %s\n", e.c_str());
     const bool won = resultLine.rfind("result: won", 0) == 0;
 

@@ -52,8 +52,8 @@ class BotRun {
     Session& m_session;
     Options m_options;
     std::optional<bot::Tape> m_replay;
-    bot::Tape m_tape;  // what this run records
-    std::size_t m_eventsBefore = 0;
+    bot::Tape m_tape;                  // what this run records
+    std::uint64_t m_eventsBefore = 0;  // the analytics mark as the run began
     std::unique_ptr<bot::Finger> m_finger;
     std::unique_ptr<bot::MissionBot> m_missionBot;
     std::unique_ptr<bot::CampaignBot> m_campaign;

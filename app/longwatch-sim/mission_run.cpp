@@ -11,6 +11,7 @@
 #include "mission/ui_manager.h"
 #include "platform/ballistics/bullet_time.h"
 #include "platform/input/input.h"
+#include "platform/sdk/analytics.h"
 #include "scenes/mission/mission_scene.h"
 #include "scenes/mission/script_aim.h"
 #include "scenes/templates/weapon_list.h"
@@ -49,6 +50,9 @@ Result<void> prepareMissionRun(World& world, Session& session, const Options& op
     return {};
 }
 
+MissionWatch::MissionWatch(World& world)
+    : m_world(world), m_eventsFrom(analytics().recordedCount()) {}
+
 bool MissionWatch::step() {
     GameManager* manager = GameManager::Instance.get();
     if (!manager) return false;
@@ -71,7 +75,7 @@ std::string MissionWatch::resultLine() const {
     const BulletTimeSystem* ballistics = BulletTimeSystem::current();
     const int shots = ballistics ? ballistics->shotsFired() : 0;
     const int heads = manager ? manager->HeadCount : 0;
-    const std::string outcome = bot::missionOutcome();
+    const std::string outcome = bot::missionOutcome(m_eventsFrom);
     int coins = 0, gems = 0;
     if (manager && manager->outcome() == GameManager::Outcome::Won) {
         coins = manager->TotalCoins;

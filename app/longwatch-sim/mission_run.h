@@ -2,6 +2,7 @@
 // A mission played headless from the command line: the play selection, the mission scene, the
 // input script, and the one result line.
 
+#include <cstdint>
 #include <string>
 
 #include "app/longwatch-sim/sim_options.h"
@@ -20,7 +21,8 @@ Result<void> prepareMissionRun(World& world, Session& session, const Options& op
 // Watches the mission while it runs: once a result panel is up the run is over.
 class MissionWatch {
   public:
-    explicit MissionWatch(World& world) : m_world(world) {}
+    // The loss reason is read from the analytics events logged after it is made.
+    explicit MissionWatch(World& world);
     // Called after every frame; true once the mission has ended (its result panel has been shown
     // for a quarter of a second).
     bool step();
@@ -35,6 +37,7 @@ class MissionWatch {
     double m_decidedAt = 0.0;
     double m_startedAt = -1.0;
     double m_shownAt = -1.0;
+    std::uint64_t m_eventsFrom = 0;
 };
 
 }  // namespace lw::sim

@@ -1,5 +1,6 @@
 #include "platform/sdk/analytics.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,12 @@ void AnalyticsService::logEvent(std::string_view name) {
                       std::string(name)};
     {
         std::lock_guard lock(m_recordMutex);
+        if (m_recorded.size() >= kMaxRecorded) {
+            constexpr std::size_t kDrop = kMaxRecorded / 2;
+            m_recorded.erase(m_recorded.begin(),
+                             m_recorded.begin() + static_cast<std::ptrdiff_t>(kDrop));
+            m_recordedDropped += kDrop;
+        }
         m_recorded.push_back(event);
     }
     if (!m_writer.joinable()) return;
@@ -140,14 +147,25 @@ std::vector<std::string> AnalyticsService::recordedNames() const {
     return out;
 }
 
-std::size_t AnalyticsService::recordedCount() const {
+std::uint64_t AnalyticsService::recordedCount() const {
     std::lock_guard lock(m_recordMutex);
-    return m_recorded.size();
+    return m_recordedDropped + m_recorded.size();
+}
+
+std::vector<std::string> AnalyticsService::recordedNamesSince(std::uint64_t first) const {
+    std::lock_guard lock(m_recordMutex);
+    const std::uint64_t from = std::max(first, m_recordedDropped) - m_recordedDropped;
+    std::vector<std::string> out;
+    for (std::size_t i = static_cast<std::size_t>(std::min<std::uint64_t>(from, m_recorded.size()));
+         i < m_recorded.size(); ++i)
+        out.push_back(m_recorded[i].name);
+    return out;
 }
 
 void AnalyticsService::clearRecorded() {
     std::lock_guard lock(m_recordMutex);
     m_recorded.clear();
+    m_recordedDropped = 0;
 }
 
 // ---- queue file ----

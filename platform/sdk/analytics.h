@@ -3,8 +3,8 @@
 //
 // - the dependency check completes later, on a worker thread, with a status;
 // - the default app is created on first request;
-// - logging an event returns at once and never fails visibly. Events are kept in memory (the
-//   recorder tests read) and, when a data directory is set, appended as JSON lines
+// - logging an event returns at once and never fails visibly. The newest events are kept in memory
+//   (for tests and the bot to read) and, when a data directory is set, appended as JSON lines
 //   {"time": "...Z", "name": "..."} to analytics-queue.jsonl there by a writer thread, in batches,
 //   on flush() and when the service ends. A write that fails (full disk, unwritable file) is
 //   dropped with one log line; the game goes on.
@@ -82,10 +82,19 @@ class AnalyticsService {
     // Returns once everything logged so far is in the queue file (or dropped).
     void flush();
 
-    // What was logged, in order.
+    // A long run logs events without end: only the newest are kept in memory, at most this many
+    // (the oldest half goes when it is reached).
+    static constexpr std::size_t kMaxRecorded = 8192;
+
+    // What is kept of what was logged, in order.
     std::vector<LoggedEvent> recorded() const;
     std::vector<std::string> recordedNames() const;
-    std::size_t recordedCount() const;
+    // How many events were logged since the start or the last clearRecorded(), kept or not: a
+    // mark to read what comes after it with recordedNamesSince().
+    std::uint64_t recordedCount() const;
+    // The kept events logged from mark `first` on, in order: all of them unless more than
+    // kMaxRecorded came since.
+    std::vector<std::string> recordedNamesSince(std::uint64_t first) const;
     void clearRecorded();
 
     // Empty when the queue file is off.
@@ -110,6 +119,7 @@ class AnalyticsService {
 
     mutable std::mutex m_recordMutex;
     std::vector<LoggedEvent> m_recorded;
+    std::uint64_t m_recordedDropped = 0;  // the mark of m_recorded's first event
 
     std::mutex m_queueMutex;
     std::condition_variable m_wake, m_written;

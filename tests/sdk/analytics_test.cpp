@@ -171,6 +171,50 @@ TEST_F(AnalyticsTest, UnwritableOrFullQueueFileIsOneLogLineAndEventsStayRecorded
     }
 }
 
+// A long session logs without end: memory keeps only the newest events, while the queue file still
+// gets every one, and a mark taken before a mission reads that mission's events however many went.
+TEST_F(AnalyticsTest, OnlyTheNewestEventsAreKeptAndAMarkStillReadsWhatCameAfterIt) {
+    AnalyticsService service(quiet([&](AnalyticsConfig& c) { c.dataDir = dir.path(); }));
+    constexpr std::size_t kMax = AnalyticsService::kMaxRecorded;
+    const std::size_t total = 2 * kMax + 7;
+    std::uint64_t mark = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i == total - 3) mark = service.recordedCount();
+        service.logEvent("e" + std::to_string(i));
+    }
+    EXPECT_EQ(service.recordedCount(), total);
+    EXPECT_EQ(mark, total - 3);
+    const std::vector<std::string> kept = service.recordedNames();
+    ASSERT_LE(kept.size(), kMax);
+    ASSERT_GE(kept.size(), kMax / 2);
+    // The newest, in order, with none missing in between.
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], "e" + std::to_string(total - kept.size() + i)) << i;
+    EXPECT_EQ(service.recorded().size(), kept.size());
+
+    EXPECT_EQ(
+        service.recordedNamesSince(mark),
+        (std::vector<std::string>{"e" + std::to_string(total - 3), "e" + std::to_string(total - 2),
+                                  "e" + std::to_string(total - 1)}));
+    EXPECT_TRUE(service.recordedNamesSince(total).empty());
+    EXPECT_TRUE(service.recordedNamesSince(total + 5).empty());
+    // A mark from before what is kept reads what is kept.
+    EXPECT_EQ(service.recordedNamesSince(0), kept);
+
+    service.flush();
+    const auto lines = readLines(dir.path() / "analytics-queue.jsonl");
+    ASSERT_EQ(lines.size(), total);
+    EXPECT_EQ(nlohmann::json::parse(lines.front())["name"], "e0");
+    EXPECT_EQ(nlohmann::json::parse(lines.back())["name"], "e" + std::to_string(total - 1));
+
+    // Cleared, the count starts again and old marks read nothing stale.
+    service.clearRecorded();
+    EXPECT_EQ(service.recordedCount(), 0u);
+    service.logEvent("after");
+    EXPECT_EQ(service.recordedNamesSince(0), std::vector<std::string>{"after"});
+    EXPECT_TRUE(service.recordedNamesSince(mark).empty());
+}
+
 TEST_F(AnalyticsTest, TimesAreUtcWithMilliseconds) {
     struct Case {
         std::chrono::milliseconds sinceEpoch;
