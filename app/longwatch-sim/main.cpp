@@ -99,17 +99,16 @@ int main(int argc, char** argv) {
     if (!session.savedFileProblem().empty())
         std::printf("%s\n", session.savedFileProblem().c_str());
     session.attach(world);
-    if (opt.soak > 0) {
-        const int code = lw::sim::runSoak(world, session, opt);
-        world.notifyQuitting();
-        return code;
-    }
-
     world.sceneLoaded().subscribe([&world](int index) {
         std::printf("scene %d '%s' loaded: %zu objects\n", index, world.activeSceneName().c_str(),
                     world.objectCount());
         std::fflush(stdout);  // for whoever watches the run as it goes
     });
+    if (opt.soak > 0) {
+        const int code = lw::sim::runSoak(world, session, opt);
+        world.notifyQuitting();
+        return code;
+    }
 
     const auto begin = std::chrono::steady_clock::now();
     world.loadScene(opt.scene);

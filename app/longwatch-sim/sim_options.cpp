@@ -43,6 +43,7 @@ const char* usage() {
            "                   mode's levels in order and the rifles in turn (or --weapon W),\n"
            "                   the main menu loaded between two; a line per mission with the\n"
            "                   resident memory, then the first and last figure\n"
+           "  --soak-from K    with --soak: begin at the K-th mission of that order (default 1)\n"
            "  --verbose        debug lines in the log, among them what the bot sees and decides\n"
            "  --help           this text\n";
 }
@@ -76,6 +77,9 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         if (in.is("--soak")) {
             return in.number(o.soak, "a number of missions from 1", [](int v) { return v >= 1; });
         }
+        if (in.is("--soak-from")) {
+            return in.number(o.soakFrom, "a mission number from 1", [](int v) { return v >= 1; });
+        }
         if (in.is("--check-content")) {
             o.checkContent = true;
             return in.noValue();
@@ -92,6 +96,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         }
         return o;
     }
+    if (o.soakFrom != 1) return Failure{"--soak-from: needs --soak"};
     if (o.mode < 0 && o.weapon >= 0) return Failure{"--weapon: needs --mode and --level"};
     if (!o.replay.empty()) {
         if (o.bot || o.campaign || o.mode >= 0 || !o.input.empty() || !o.record.empty()) {

@@ -22,6 +22,7 @@ struct Options : CommonOptions {
     std::string replay;  // play this tape back instead of the bot
     // Bot missions one after another in this one process (the modes in turn); 0: none.
     int soak = 0;
+    int soakFrom = 1;  // the soak's first mission, counted in its order from 1
     bool framesGiven = false;
     bool verbose = false;  // debug lines in the log (what the bot sees and decides)
 };

@@ -13,7 +13,6 @@
 #include "core/app_controller.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/sdk/analytics.h"
 #include "scenes/templates/weapon_list.h"
 
 namespace lw::sim {
@@ -54,17 +53,16 @@ int runSoak(World& world, Session& session, const Options& options) {
     double firstMb = 0.0, lastMb = 0.0, mostMb = 0.0;
     int played = 0;
     const int limitFrames = static_cast<int>(kMissionLimitSeconds / options.frameTime);
-    for (int i = 0; i < options.soak && app::stopSignal() == 0; ++i) {
-        const int mode = i % kModeCount;
-        const int round = i / kModeCount;
+    // The missions' place in the order, from 0; the K-th mission of --soak-from is K - 1.
+    const long long start = options.soakFrom - 1;
+    for (long long i = start; i < start + options.soak && app::stopSignal() == 0; ++i) {
+        const int mode = static_cast<int>(i % kModeCount);
+        const int round = static_cast<int>(i / kModeCount);
         const int level = round % levelCountOfMode(mode);
         const int weapon = options.weapon >= 0 ? options.weapon : round % weaponCount;
         AppController::SelectedMode = mode;
         AppController::SelectedLevelId = level;
         AppController::selectedweapon = weapon;
-        // The loss reason is read from the events of this mission alone.
-        analytics().clearRecorded();
-
         world.loadScene(kMissionScene);
         std::string result;
         {
@@ -92,7 +90,7 @@ int runSoak(World& world, Session& session, const Options& options) {
         lastMb = app::residentMegabytes();
         if (played == 1) firstMb = lastMb;
         mostMb = std::max(mostMb, lastMb);
-        std::printf("soak: mission %d mode %d level %d weapon %d: %s; %.1f MB resident\n", played,
+        std::printf("soak: mission %lld mode %d level %d weapon %d: %s; %.1f MB resident\n", i + 1,
                     mode, level + 1, weapon, result.c_str(), lastMb);
         std::fflush(stdout);
     }

@@ -147,6 +147,8 @@ TEST(BotRun, OptionsThatDoNotGoTogetherAreRefused) {
         {{"--soak", "2", "--bot", "--campaign"}, "--soak: plays its own missions"},
         {{"--soak", "2", "--replay", bad}, "--soak: plays its own missions"},
         {{"--soak", "2", "--mode", "0", "--level", "1"}, "--soak: plays its own missions"},
+        {{"--soak-from", "3"}, "--soak-from: needs --soak"},
+        {{"--soak", "2", "--soak-from", "0"}, "--soak-from"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -154,6 +154,43 @@ TEST(SimCliTest, SigtermRightAfterAPurchaseFindsItSaved) {
     EXPECT_EQ(savedInt(dir.path(), "uWeapon1"), 1) << "the rifle owned";
 }
 
+// A flush names the values it writes only when the program starts with LONGWATCH_LOG_SAVES=1 (the
+// crash loop reads them back); otherwise its log says how many it saved and nothing more.
+TEST(SimCliTest, TheSavedValuesAreListedInTheLogOnlyWhenAskedFor) {
+    struct Case {
+        std::vector<std::string> env;
+        bool listed;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"LONGWATCH_LOG_SAVES=1"}, true},
+        {{"LONGWATCH_LOG_SAVES=0"}, false},
+        {{"LONGWATCH_LOG_SAVES="}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.empty() ? "not set" : c.env[0]);
+        test::TempDir dir;
+        // The weapon shop stores its first rifle as owned; the end of the run saves it.
+        auto r = test::runProgram(
+            LW_SIM_PATH,
+            {"--scene", "2", "--frames", "60", "--offline", "--data-dir", dir.path().string()},
+            c.env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::ifstream file(dir.path() / "longwatch.log");
+        const std::string log((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+        for (const std::string& text : {r.err, log}) {
+            const std::regex saved(R"(\[info\] prefs: saved (\d+) values?\n)");
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(text, m, saved)) << text;
+            EXPECT_GE(std::stoi(m[1]), 1) << text;
+            EXPECT_EQ(text.find("\"uWeapon0\"=1") != std::string::npos, c.listed) << text;
+            EXPECT_EQ(text.find("prefs: saving ") != std::string::npos, c.listed) << text;
+        }
+        EXPECT_EQ(savedInt(dir.path(), "uWeapon0"), 1);
+    }
+}
+
 TEST(SimCliTest, ASecondProgramOnTheSameDataFolderIsRefusedUntilTheFirstIsGone) {
     test::TempDir dir;
     {

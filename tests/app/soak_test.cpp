@@ -6,6 +6,8 @@
 
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -39,6 +41,25 @@ TEST(Soak, TwoMissionsOfEachModeInOneProcessAllEnd) {
     const std::regex summary(
         R"(soak: 8 missions \(won (\d+), lost (\d+), unfinished 0\); resident memory after the first [0-9.]+ MB, after the last [0-9.]+ MB, at most [0-9.]+ MB)");
     EXPECT_TRUE(std::regex_search(r.out, summary)) << r.out;
+}
+
+// --soak-from begins further along the same order: mission 6 is the second round's second mode.
+TEST(Soak, BeginsAtTheMissionItIsToldOfTheOrder) {
+    test::TempDir data;
+    const auto r = test::runProgram(
+        LW_SIM_PATH,
+        {"--soak", "2", "--soak-from", "6", "--data-dir", data.path().string(), "--offline"}, {},
+        1200);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::regex mission(R"(soak: mission (\d+) mode (\d) level (\d+) weapon (\d+): )");
+    std::vector<std::string> seen;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), mission);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        seen.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str() + " " + m[4].str());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"6 1 2 1", "7 2 2 1"})) << r.out;
+    EXPECT_NE(r.out.find("soak: 2 missions"), std::string::npos) << r.out;
 }
 
 }  // namespace

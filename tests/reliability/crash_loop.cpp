@@ -9,7 +9,8 @@
 // - the coin and gem balances are not negative, and no mode's unlocked levels went back.
 // Everything happens on the one folder. A campaign that ends by itself with everything won, or
 // twice in a row short of that, is over; the loop then plays on with the replay of levels (the
-// simulator's --soak: the modes in turn, each mode's levels in order) on the finished save.
+// simulator's --soak: the modes in turn, each mode's levels in order, the rifles in turn, from a
+// mission of that order picked at random for each start) on the finished save.
 //
 //   lw_crash_loop --sim PATH [--kills N] [--seed S] [--data-dir DIR] [--keep] [--replay-levels]
 //
@@ -96,7 +97,9 @@ std::vector<std::string> differences(const State& expected, const State& found) 
 // The running game with its output and error output on one pipe, read line by line.
 class Game {
   public:
-    Game(const std::string& sim, Phase phase, const fs::path& dataDir, std::uint64_t seed) {
+    // `soakFrom`: where in its order the replay of levels begins.
+    Game(const std::string& sim, Phase phase, const fs::path& dataDir, std::uint64_t seed,
+         int soakFrom) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -108,7 +111,7 @@ class Game {
         if (phase == Phase::Campaign) {
             args.insert(args.end(), {"--campaign", "--bot", "--frames", "2000000000"});
         } else {
-            args.insert(args.end(), {"--soak", "1000000"});
+            args.insert(args.end(), {"--soak", "1000000", "--soak-from", std::to_string(soakFrom)});
         }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -470,7 +473,8 @@ int main(int argc, char** argv) {
 
         RunWatch watch;
         watch.saved = before;
-        Game game(opt.sim, phase, folder, static_cast<std::uint64_t>(pick(1, 1 << 30)));
+        const auto seed = static_cast<std::uint64_t>(pick(1, 1 << 30));
+        Game game(opt.sim, phase, folder, seed, pick(1, 1000));
         if (!game.started()) {
             std::fprintf(stderr, "lw_crash_loop: cannot start %s\n", opt.sim.c_str());
             return 2;

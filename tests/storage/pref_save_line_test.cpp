@@ -93,9 +93,17 @@ TEST(PrefSaveLine, ALineThatIsNotOneReadsAsNothing) {
     for (const char* line : notSaved) EXPECT_FALSE(parseSavedLine(line)) << line;
 }
 
-TEST(PrefSaveLine, AFlushSaysWhatItWritesBeforeAndThatItStoodAfter) {
+std::unique_ptr<PrefStore> openListing(const std::filesystem::path& dir, bool listSavedValues) {
+    PrefOpenOptions options;
+    options.listSavedValues = listSavedValues;
+    auto opened = PrefStore::open(dir, options);
+    EXPECT_TRUE(opened) << opened.error();
+    return opened ? std::move(opened->store) : nullptr;
+}
+
+TEST(PrefSaveLine, AListingFlushSaysWhatItWritesBeforeAndThatItStoodAfter) {
     TempDir dir;
-    auto store = openStore(dir.path());
+    auto store = openListing(dir.path(), true);
     ASSERT_TRUE(store);
     store->setInt("Coins", 10);
     store->setString("PlayerName", "Ann");
@@ -135,4 +143,30 @@ TEST(PrefSaveLine, AFlushSaysWhatItWritesBeforeAndThatItStoodAfter) {
     EXPECT_EQ(log.count("prefs: saving "), 1) << log.all();
     EXPECT_EQ(log.count("prefs: saving 1 value: \"Coins\"=12"), 1) << log.all();
     EXPECT_EQ(log.count("prefs: saved 1 value"), 1) << log.all();
+}
+
+// By default a flush says only how many values it saved: nothing of what they are (the player's
+// name stays out of the log), and nothing before the commit.
+TEST(PrefSaveLine, AFlushThatDoesNotListSaysOnlyHowManyItSaved) {
+    for (const bool defaultOptions : {true, false}) {
+        SCOPED_TRACE(defaultOptions ? "default options" : "listing turned off");
+        TempDir dir;
+        {
+            auto store = defaultOptions ? openStore(dir.path()) : openListing(dir.path(), false);
+            ASSERT_TRUE(store);
+            store->setInt("Coins", 10);
+            store->setString("PlayerName", "Zed Quill");
+            LogRecorder log(log::Level::Debug);
+            ASSERT_TRUE(store->flush());
+            EXPECT_EQ(log.count("prefs: saved 2 values"), 1) << log.all();
+            EXPECT_EQ(log.count("prefs: saving"), 0) << log.all();
+            EXPECT_EQ(log.count("Zed"), 0) << log.all();
+            EXPECT_EQ(log.count("Coins"), 0) << log.all();
+        }
+        // The save stood all the same.
+        auto reopened = openStore(dir.path());
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->getString("PlayerName"), "Zed Quill");
+        EXPECT_EQ(reopened->getInt("Coins"), 10);
+    }
 }
