@@ -176,17 +176,6 @@ Result<AdList> read(JsonCheck& check, const std::optional<json>& root) {
     return AdList(std::move(data));
 }
 
-// The checks test each value's type before reading it; should one ever miss, the file is refused
-// rather than the program ended.
-Result<AdList> readGuarded(JsonCheck& check, const std::optional<json>& root) {
-    try {
-        return read(check, root);
-    } catch (const nlohmann::json::exception& e) {
-        check.fail("", e.what());
-        return Failure{check.error()};
-    }
-}
-
 // Marks the children that showPicture made, so that it can find them again.
 class PictureShape : public Component {};
 
@@ -194,14 +183,12 @@ class PictureShape : public Component {};
 
 Result<AdList> parseCustomAdData(std::string_view text, std::string label) {
     JsonCheck check(std::move(label));
-    auto root = check.parse(text);
-    return readGuarded(check, root);
+    return content::readGuarded(check, check.parse(text), read);
 }
 
 Result<AdList> loadCustomAdData(const std::filesystem::path& file, std::string label) {
     JsonCheck check(label.empty() ? file.generic_string() : std::move(label));
-    auto root = check.readFile(file);
-    return readGuarded(check, root);
+    return content::readGuarded(check, check.readFile(file), read);
 }
 
 void showPicture(Image& target, const AdPicture& picture) {

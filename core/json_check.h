@@ -61,4 +61,19 @@ class JsonCheck {
     std::string m_error;
 };
 
+// Runs `read(check, root)`, a file's reader behind its parse. The reader's checks test each
+// value's type before reading it; should one ever miss, the library's exception refuses the file
+// (its line is the file's name and the library's message) rather than ending the program, and the
+// failure is marked as the guard's (Result::guardCaught()).
+template <class Read>
+auto readGuarded(JsonCheck& check, const std::optional<nlohmann::json>& root, Read&& read)
+    -> decltype(read(check, root)) {
+    try {
+        return read(check, root);
+    } catch (const nlohmann::json::exception& e) {
+        check.fail("", e.what());
+        return Failure{.message = check.error(), .guardCaught = true};
+    }
+}
+
 }  // namespace lw::content

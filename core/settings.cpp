@@ -96,29 +96,16 @@ Result<GameSettings> read(JsonCheck& check, const std::optional<json>& root) {
     return s;
 }
 
-// The checks above test each value's type before reading it; should one ever miss, the file is
-// refused rather than the program ended.
-Result<GameSettings> readGuarded(JsonCheck& check, const std::optional<json>& root) {
-    try {
-        return read(check, root);
-    } catch (const nlohmann::json::exception& e) {
-        check.fail("", e.what());
-        return Failure{check.error()};
-    }
-}
-
 }  // namespace
 
 Result<GameSettings> parseGameSettings(std::string_view text, std::string label) {
     JsonCheck check(std::move(label));
-    auto root = check.parse(text);
-    return readGuarded(check, root);
+    return content::readGuarded(check, check.parse(text), read);
 }
 
 Result<GameSettings> loadGameSettings(const std::filesystem::path& file, std::string label) {
     JsonCheck check(label.empty() ? file.generic_string() : std::move(label));
-    auto root = check.readFile(file);
-    return readGuarded(check, root);
+    return content::readGuarded(check, check.readFile(file), read);
 }
 
 AnalyticsConfig analyticsConfig(const GameSettings& settings,

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto read = scenes::parseBriefings(fuzz::text(data, size), std::string(fuzz::kLabel));
     if (!read) {
-        fuzz::requireRefusal(read.error());
+        fuzz::requireRefusal(read);
         return 0;
     }
     fuzz::require(read->standard && read->standard->LevelsObjects.size() == 40,

@@ -5,22 +5,23 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/engine/result.h"
 
 namespace lw::fuzz {
 
 inline constexpr std::string_view kLabel = "content/fuzzed.json";
 
-// A reader's checks test each value's type before reading it; a JSON library exception that
-// reached the reader's guard means one of them did not.
+// A reader's refusal: one line naming the file.
 inline void requireRefusal(std::string_view error) {
     requireOneLineError(error, kLabel);
-    // The guard's line is the file's name and the library's message. A parse error's line names
-    // where the text broke off (an object's key may be anything, "[json.exception." included)
-    // before saying it is "not valid JSON"; the library's own messages never say that.
-    const std::string_view rest = error.substr(kLabel.size());
-    require(!rest.starts_with(": [json.exception.") ||
-                rest.find(": not valid JSON: ") != std::string_view::npos,
-            "a value read without its type checked", error);
+}
+
+// The same, and not one of its guard's: a reader's checks test each value's type before reading
+// it, so a JSON library exception that reached the guard means one of them did not.
+template <class T>
+void requireRefusal(const Result<T>& read) {
+    requireRefusal(read.error());
+    require(!read.guardCaught(), "a value read without its type checked", read.error());
 }
 
 }  // namespace lw::fuzz

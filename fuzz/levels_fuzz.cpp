@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string label(fuzz::kLabel);
     const auto read = levels::parseLevel(fuzz::text(data + 1, size - 1), label, mode, index);
     if (!read) {
-        fuzz::requireRefusal(read.error());
+        fuzz::requireRefusal(read);
         return 0;
     }
     const levels::Level& level = *read;

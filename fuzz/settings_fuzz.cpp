@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto settings = parseGameSettings(fuzz::text(data, size), std::string(fuzz::kLabel));
     if (!settings) {
-        fuzz::requireRefusal(settings.error());
+        fuzz::requireRefusal(settings);
         return 0;
     }
     const AdNetworkSettings& n = settings->adNetwork;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto read = templates::parseWeaponList(fuzz::text(data, size), std::string(fuzz::kLabel));
     if (!read) {
-        fuzz::requireRefusal(read.error());
+        fuzz::requireRefusal(read);
         return 0;
     }
     fuzz::require(!read->weapons.empty(), "no weapon");

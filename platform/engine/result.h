@@ -10,6 +10,10 @@
 //   if (!dir) return Failure{"--data-dir: " + dir.error()};
 //   use(*dir);
 //
+// A reader that catches the exceptions of a library it uses, as a guard behind its own checks,
+// marks the failure it makes of one (Failure::guardCaught): that is a fault of the reader, not of
+// what it read, and the fuzz programs report it.
+//
 // A failure is a value, not an exception: nothing here throws. Reading the value of a failed
 // result (or the error of a successful one) is a bug, caught by the assert in debug builds.
 // Result<void> is for operations that only succeed or fail.
@@ -28,6 +32,7 @@ namespace lw {
 // The failed side of a Result: one line, without a trailing newline.
 struct Failure {
     std::string message;
+    bool guardCaught = false;  // made by a guard of an exception the checks should have prevented
 };
 
 template <class T>
@@ -36,7 +41,7 @@ class [[nodiscard]] Result {
 
   public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : m_state(std::in_place_index<1>, std::move(failure.message)) {}
+    Result(Failure failure) : m_state(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const noexcept { return m_state.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -50,12 +55,14 @@ class [[nodiscard]] Result {
     T* operator->() { return valuePtr(); }
     const T* operator->() const { return valuePtr(); }
 
-    const std::string& error() const {
+    const std::string& error() const { return failure().message; }
+    bool guardCaught() const { return failure().guardCaught; }
+
+  private:
+    const Failure& failure() const {
         assert(!ok());
         return *std::get_if<1>(&m_state);
     }
-
-  private:
     T* valuePtr() {
         assert(ok());
         return std::get_if<0>(&m_state);
@@ -65,25 +72,29 @@ class [[nodiscard]] Result {
         return std::get_if<0>(&m_state);
     }
 
-    std::variant<T, std::string> m_state;
+    std::variant<T, Failure> m_state;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
   public:
     Result() = default;
-    Result(Failure failure) : m_error(std::move(failure.message)), m_failed(true) {}
+    Result(Failure failure) : m_failure(std::move(failure)), m_failed(true) {}
 
     bool ok() const noexcept { return !m_failed; }
     explicit operator bool() const noexcept { return ok(); }
 
     const std::string& error() const {
         assert(!ok());
-        return m_error;
+        return m_failure.message;
+    }
+    bool guardCaught() const {
+        assert(!ok());
+        return m_failure.guardCaught;
     }
 
   private:
-    std::string m_error;
+    Failure m_failure;
     bool m_failed = false;
 };
 

@@ -312,29 +312,16 @@ Result<WeaponList> read(JsonCheck& check, const std::optional<json>& root) {
     return list;
 }
 
-// Every value's type is tested before it is read; should one check ever miss, the file is refused
-// rather than the program ended.
-Result<WeaponList> readGuarded(JsonCheck& check, const std::optional<json>& root) {
-    try {
-        return read(check, root);
-    } catch (const nlohmann::json::exception& e) {
-        check.fail("", e.what());
-        return Failure{check.error()};
-    }
-}
-
 }  // namespace
 
 Result<WeaponList> parseWeaponList(std::string_view text, std::string label) {
     JsonCheck check(std::move(label));
-    auto root = check.parse(text);
-    return readGuarded(check, root);
+    return content::readGuarded(check, check.parse(text), read);
 }
 
 Result<WeaponList> loadWeaponList(const std::filesystem::path& file, std::string label) {
     JsonCheck check(label.empty() ? file.generic_string() : std::move(label));
-    auto root = check.readFile(file);
-    return readGuarded(check, root);
+    return content::readGuarded(check, check.readFile(file), read);
 }
 
 const char* finishName(Finish finish) {

@@ -67,6 +67,51 @@ TEST(JsonCheck, TextFromTheFileCannotBreakTheLine) {
               "analytics or adNetwork)");
 }
 
+// The guard behind a reader's checks: an exception of the library that gets past them refuses
+// the file with its line, marked as the guard's; a refusal of the checks or of the parse is not,
+// whatever the text it quotes.
+TEST(JsonCheck, TheGuardMarksOnlyTheRefusalsItMakes) {
+    auto reader = [](JsonCheck& check, const std::optional<nlohmann::json>& root) -> Result<int> {
+        if (!root) return Failure{check.error()};
+        if (const nlohmann::json* object = check.object(*root, ""); !object) {
+            return Failure{check.error()};
+        }
+        return root->at("count").get<int>();  // read without its type tested
+    };
+    auto read = [&](std::string_view text) {
+        JsonCheck check("content/fuzzed.json");
+        return readGuarded(check, check.parse(text), reader);
+    };
+
+    const Result<int> fine = read(R"({"count": 3})");
+    ASSERT_TRUE(fine) << fine.error();
+    EXPECT_EQ(*fine, 3);
+
+    const Result<int> missed = read(R"({"count": "three"})");
+    ASSERT_FALSE(missed);
+    EXPECT_TRUE(missed.guardCaught());
+    EXPECT_TRUE(missed.error().starts_with("content/fuzzed.json: [json.exception.type_error."))
+        << missed.error();
+
+    const Result<int> absent = read("{}");
+    ASSERT_FALSE(absent);
+    EXPECT_TRUE(absent.guardCaught()) << "at() throws for a missing key too";
+
+    const Result<int> refused = read("[1]");
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.guardCaught());
+    EXPECT_EQ(refused.error(), "content/fuzzed.json: expected an object");
+
+    // A parse that broke off in a key reading like the library's own text.
+    const Result<int> broken = read(R"({"[json.exception.type_error.302] x": tru})");
+    ASSERT_FALSE(broken);
+    EXPECT_FALSE(broken.guardCaught());
+    EXPECT_TRUE(
+        broken.error().starts_with("content/fuzzed.json: [json.exception.type_error.302] "
+                                   "x: not valid JSON: "))
+        << broken.error();
+}
+
 TEST(JsonCheck, OnlyRegularFilesOfBoundedSizeAreRead) {
     test::TempDir dir;
     const fs::path fifo = dir.path() / "fifo.json";
