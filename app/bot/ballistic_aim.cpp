@@ -115,10 +115,11 @@ std::optional<AimSolution> followShot(const ballistics::PreparedBullet& bullet,
 }
 
 std::optional<AimSolution> solveAim(const ballistics::PreparedBullet& bullet, const glm::dvec3& eye,
-                                    const TargetMotion& target, const FlightSettings& settings) {
+                                    const TargetMotion& target, const FlightSettings& settings,
+                                    std::optional<glm::dvec3> hold) {
     // Aim at a point, see where the bullet passes, move the point by the miss: drop, drift and
     // lead change slowly with the aim, so this settles in a few flights.
-    glm::dvec3 aimPoint = target(0.0);
+    glm::dvec3 aimPoint = target(0.0) + hold.value_or(glm::dvec3(0.0));
     std::optional<AimSolution> best;
     for (int i = 0; i < kAimIterations; ++i) {
         const glm::dvec3 line = aimPoint - eye;
@@ -126,6 +127,7 @@ std::optional<AimSolution> solveAim(const ballistics::PreparedBullet& bullet, co
         std::optional<AimSolution> s =
             followShot(bullet, uprightSight(eye, line), target, settings);
         if (!s) return best;
+        s->aimedAt = aimPoint;
         aimPoint += s->target - s->crossing.position;
         const bool converged = s->miss < kAimConverged;
         if (!best || s->miss < best->miss) best = std::move(s);

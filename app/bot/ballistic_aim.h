@@ -99,6 +99,7 @@ using TargetMotion = std::function<glm::dvec3(double t)>;
 
 struct AimSolution {
     SightLine sight;
+    glm::dvec3 aimedAt{0.0};  // the point the sight line is laid on
     ShotPath path;
     Crossing crossing;
     glm::dvec3 target{0.0};  // where the target is when the bullet crosses its plane
@@ -106,9 +107,13 @@ struct AimSolution {
 };
 
 // The line of sight from `eye` whose bullet passes through the target where it will be. Empty
-// when the bullet cannot reach that far.
+// when the bullet cannot reach that far. `hold` starts the search that far from the target (as
+// `aimedAt - target(0)` of an earlier solution for it): drop, drift and lead change little from
+// one frame to the next, so a search from last frame's answer takes one or two flights instead of
+// four. Without one the search starts on the target itself.
 std::optional<AimSolution> solveAim(const ballistics::PreparedBullet& bullet, const glm::dvec3& eye,
-                                    const TargetMotion& target, const FlightSettings& settings);
+                                    const TargetMotion& target, const FlightSettings& settings,
+                                    std::optional<glm::dvec3> hold = std::nullopt);
 
 // Where a shot along `sight` passes the target, and by how much it misses it.
 std::optional<AimSolution> followShot(const ballistics::PreparedBullet& bullet,

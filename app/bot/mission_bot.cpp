@@ -44,6 +44,8 @@ constexpr double kMovingSpeed = 0.4;        // m/s: a target faster than this ma
 // taken as it was over the last moment).
 constexpr double kPaceSlack = 0.5;
 constexpr float kMaxFollowRate = 40.f;  // degrees/s: faster is a jump to another aim point
+// How close an aim must put the bullet to the aim point to be the start of the next frame's (m).
+constexpr double kAimConverged = 1e-3;
 
 glm::dvec3 d(Vec3 v) {
     return glm::dvec3(v);
@@ -493,7 +495,7 @@ MissionBot::PathCheck MissionBot::checkPath(ShotPath& path, const Crossing& cros
     return PathCheck::Clear;
 }
 
-std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const Track& track,
+std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, Track& track,
                                                      const glm::dvec3& eye, double lead,
                                                      std::optional<AimSolution>& steer) {
     BulletTimeSystem* service = BulletTimeSystem::current();
@@ -506,14 +508,21 @@ std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, const T
     if (!bullet || !bullet->valid()) return std::nullopt;
     const FlightSettings flight = flightSettings(m_world, *service);
     bool bystanderInTheWay = false;
-    for (const AimPoint& point : kAimPoints) {
+    static_assert(std::tuple_size_v<decltype(track.holds)> == kAimPoints.size());
+    for (std::size_t p = 0; p < kAimPoints.size(); ++p) {
+        const AimPoint& point = kAimPoints[p];
         const std::optional<glm::dvec3> centre = partCentre(target, point.bone);
         if (!centre) continue;
         const glm::dvec3 at = *centre;
         const glm::dvec3 v = track.velocity;
         const double ahead = lead + track.behind;
         const TargetMotion motion = [at, v, ahead](double t) { return at + v * (ahead + t); };
-        std::optional<AimSolution> s = solveAim(*bullet, eye, motion, flight);
+        std::optional<AimSolution> s = solveAim(*bullet, eye, motion, flight, track.holds[p]);
+        if (track.holds[p] && (!s || s->miss > kAimConverged)) {
+            s = solveAim(*bullet, eye, motion, flight);  // last frame's aim led it astray
+        }
+        track.holds[p].reset();
+        if (s && s->miss <= kAimConverged) track.holds[p] = s->aimedAt - motion(0.0);
         if (!s || s->miss > 0.01) {
             log::debug("bot: no aim at ", boneName(point.bone), " of ", target.name(), " at ",
                        glm::length(at - eye), " m");

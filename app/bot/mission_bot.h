@@ -19,6 +19,7 @@
 // - the head is preferred, the chest and pelvis are tried when the head cannot be hit cleanly;
 // - it reloads as soon as the magazine is empty, and with one round left when there is a lull.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -99,6 +100,9 @@ class MissionBot {
         double blockedUntil = -1.0;
         double blockedSince = -1.0;  // no clean shot since then
         double seen = 0.0;
+        // Per aim point, how far from the part the last aim at it was laid: the next frame's
+        // search starts there.
+        std::array<std::optional<glm::dvec3>, 3> holds;
     };
     struct Bystander {
         Ref<GameObject> root;
@@ -134,7 +138,7 @@ class MissionBot {
     // The best aim at the target's parts from `eye`, head first; the first that is clean.
     // `steer` gets the aim at the head even when no part can be hit cleanly, so that the view
     // stays on a target that is behind a post for a moment.
-    std::optional<Shot> planShot(GameObject& target, const Track& track, const glm::dvec3& eye,
+    std::optional<Shot> planShot(GameObject& target, Track& track, const glm::dvec3& eye,
                                  double lead, std::optional<AimSolution>& steer);
     PathCheck checkPath(ShotPath& path, const Crossing& crossing, GameObject& target,
                         double lead) const;
