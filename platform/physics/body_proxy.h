@@ -8,9 +8,11 @@
 //
 // The bodies below one proxy never collide with each other (a ragdoll's joints keep its shape).
 // Bodies on the proxy's own object (a character's carrier) are not its concern. A body standing
-// by reports no velocity. While nothing is near, the parts are posed only every few steps, so a
+// by reports no velocity. While nothing is near, the parts are posed only every few steps, and a
+// query passing more than a metre from where they last reached does not pose them at all; so a
 // part thrown more than a metre out from where it was in that time may meet a trigger a few
-// steps late; no animation of the characters moves a part that far so quickly.
+// steps late or be missed by such a query. No animation of the characters moves a part that far
+// so quickly.
 
 #include <memory>
 

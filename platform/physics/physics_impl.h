@@ -164,6 +164,13 @@ class PhysicsImpl {
     void refreshBounds(BodyProxy& p);
     bool somethingNear(const BodyProxy& p) const;
     bool nothingWithinReach(const BodyProxy& p) const;
+    // A box the parts cannot have left since their box was last made (see nothingWithinReach);
+    // false when that box is too old to tell.
+    bool reachBox(const BodyProxy& p, btVector3& lo, btVector3& hi) const;
+    // Whether a query of [lo, hi] (or along a ray) needs the parts posed as they are now: not
+    // when it passes far from where they can be.
+    template <class Test>
+    bool needsPose(BodyProxy& p, std::uint64_t now, Test&& within);
     std::uint64_t currentPoseStamp();
     // Puts a body where its transform is, at rest.
     void placeAtTransform(Rigidbody& b);
@@ -246,13 +253,26 @@ inline bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVec
            lo0.z() <= hi1.z() && lo1.z() <= hi0.z();
 }
 
+template <class Test>
+bool PhysicsImpl::needsPose(BodyProxy& p, std::uint64_t now, Test&& within) {
+    if (native(p).boundsStamp == now) return true;
+    // Most queries pass nowhere near most figures: those are not posed for them.
+    btVector3 lo, hi;
+    if (reachBox(p, lo, hi) && !within(lo, hi)) return false;
+    refreshBounds(p);
+    return true;
+}
+
 template <class F>
 void PhysicsImpl::forHeldNear(const btVector3& lo, const btVector3& hi, F&& f) {
     const std::uint64_t now = currentPoseStamp();
+    const auto overlaps = [&](const btVector3& a, const btVector3& b) {
+        return boxesOverlap(lo, hi, a, b);
+    };
     for (BodyProxy* p : proxies) {
         ProxyNative& pn = native(*p);
         if (!pn.standingBy || pn.members.empty()) continue;
-        if (pn.boundsStamp != now) refreshBounds(*p);
+        if (!needsPose(*p, now, overlaps)) continue;
         if (!boxesOverlap(lo, hi, pn.lo, pn.hi)) continue;
         for (Rigidbody* m : pn.members) {
             if (!native(*m).held || native(*m).children.empty()) continue;
@@ -265,10 +285,13 @@ void PhysicsImpl::forHeldNear(const btVector3& lo, const btVector3& hi, F&& f) {
 template <class F>
 void PhysicsImpl::forHeldAlong(const btVector3& from, const btVector3& to, F&& f) {
     const std::uint64_t now = currentPoseStamp();
+    const auto crosses = [&](const btVector3& a, const btVector3& b) {
+        return rayCrossesBox(from, to, a, b);
+    };
     for (BodyProxy* p : proxies) {
         ProxyNative& pn = native(*p);
         if (!pn.standingBy || pn.members.empty()) continue;
-        if (pn.boundsStamp != now) refreshBounds(*p);
+        if (!needsPose(*p, now, crosses)) continue;
         if (!rayCrossesBox(from, to, pn.lo, pn.hi)) continue;
         for (Rigidbody* m : pn.members) {
             BodyNative& n = native(*m);

@@ -248,6 +248,17 @@ bool PhysicsImpl::nothingWithinReach(const BodyProxy& p) const {
     return !test.found;
 }
 
+bool PhysicsImpl::reachBox(const BodyProxy& p, btVector3& lo, btVector3& hi) const {
+    const ProxyNative& pn = native(p);
+    if (pn.stepsSinceBox >= kStepsBetweenBoxes || !(pn.reach > 0.f)) return false;
+    const Transform& t = p.transform();
+    const btVector3 o = toBt(t.position() + t.rotation() * pn.centre);
+    const float r = pn.reach + kReachSlack;
+    lo = o - btVector3(r, r, r);
+    hi = o + btVector3(r, r, r);
+    return true;
+}
+
 bool PhysicsImpl::somethingNear(const BodyProxy& p) const {
     const ProxyNative& pn = native(p);
     if (pn.lo.x() > pn.hi.x()) return false;
