@@ -129,6 +129,47 @@ void BM_InvokeEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_InvokeEvent)->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
 
+// Components an object of a character carries, the one looked for last among them.
+class BodyPart : public lw::Component {};
+class Animated : public lw::Component {};
+class Health : public lw::Component {};
+class Brain : public lw::Component {};
+class Absent : public lw::Component {};
+class Interface {
+  public:
+    virtual ~Interface() = default;
+};
+class Clickable : public lw::Component, public Interface {};
+
+// Looking components up by type on an object with five: found last (the state machine of an
+// enemy, read several times a frame), not there at all (the usual answer when a whole hierarchy
+// is searched), and by an interface that is a second base.
+void BM_GetComponent(benchmark::State& state) {
+    lw::World world;
+    lw::GameObject& g = world.createObject("enemy");
+    g.addComponent<BodyPart>();
+    g.addComponent<Animated>();
+    g.addComponent<Health>();
+    g.addComponent<Clickable>();
+    g.addComponent<Brain>();
+    const int which = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        switch (which) {
+            case 0:
+                benchmark::DoNotOptimize(g.getComponent<Brain>());
+                break;
+            case 1:
+                benchmark::DoNotOptimize(g.getComponent<Absent>());
+                break;
+            default:
+                benchmark::DoNotOptimize(g.getComponent<Interface>());
+                break;
+        }
+    }
+    state.SetLabel(which == 0 ? "found last" : which == 1 ? "absent" : "second base");
+}
+BENCHMARK(BM_GetComponent)->Arg(0)->Arg(1)->Arg(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {

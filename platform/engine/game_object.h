@@ -1,10 +1,13 @@
 #pragma once
 // Scene objects: a name, a tag, an active flag, a transform and an ordered list of components.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -14,6 +17,74 @@
 namespace lw {
 
 class World;
+
+namespace detail {
+
+// What dynamic_cast to one type gave for each class of component: whether an object of that class
+// is one, and where it sits inside the object, which is the same for every object of the class.
+class CastMemo {
+  public:
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;  // not of the type
+    static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
+
+    std::ptrdiff_t find(const std::type_info* type) const {
+        for (std::size_t i = slotOf(type);; ++i) {
+            const Entry& e = m_slots[i & (m_slots.size() - 1)];
+            if (e.type == type) return e.offset;
+            if (!e.type) return kUnknown;
+        }
+    }
+    void add(const std::type_info* type, std::ptrdiff_t offset) {
+        if (2 * (m_used + 1) > m_slots.size()) {
+            std::vector<Entry> old(2 * m_slots.size());
+            old.swap(m_slots);
+            m_used = 0;
+            for (const Entry& e : old) {
+                if (e.type) place(e);
+            }
+        }
+        place({type, offset});
+    }
+
+  private:
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = kNone;
+    };
+    std::size_t slotOf(const std::type_info* type) const {
+        return static_cast<std::size_t>(
+            (reinterpret_cast<std::uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 32);
+    }
+    void place(const Entry& e) {
+        std::size_t i = slotOf(e.type);
+        while (m_slots[i & (m_slots.size() - 1)].type) ++i;
+        m_slots[i & (m_slots.size() - 1)] = e;
+        ++m_used;
+    }
+    std::vector<Entry> m_slots = std::vector<Entry>(16);
+    std::size_t m_used = 0;
+};
+
+// dynamic_cast<T*> of a component, remembered per class. Lookups by type run many times a frame
+// and ask about the same few classes; a dynamic_cast that fails walks the class tree comparing
+// type names, a remembered answer is one look-up. One memo per thread, so that loading threads
+// may look components up as well.
+template <class T>
+T* componentCast(Component* c) {
+    static thread_local CastMemo memo;
+    const std::type_info* type = &typeid(*c);
+    const std::ptrdiff_t known = memo.find(type);
+    if (known == CastMemo::kNone) return nullptr;
+    if (known != CastMemo::kUnknown) {
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + known);
+    }
+    T* t = dynamic_cast<T*>(c);
+    memo.add(type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)
+                     : CastMemo::kNone);
+    return t;
+}
+
+}  // namespace detail
 
 class GameObject : public Object {
   public:
@@ -52,7 +123,7 @@ class GameObject : public Object {
     T* getComponent() const {
         for (const auto& c : m_components) {
             if (c->m_pendingDestroy) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::componentCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -61,7 +132,7 @@ class GameObject : public Object {
         std::vector<T*> out;
         for (const auto& c : m_components) {
             if (c->m_pendingDestroy) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::componentCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
