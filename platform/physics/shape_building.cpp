@@ -228,6 +228,9 @@ void PhysicsImpl::applyBodyState(Rigidbody& b) {
     rb.setFriction(b.friction());
     rb.setRollingFriction(b.rollingFriction());
     rb.setSpinningFriction(b.rollingFriction());
+    // No gyroscopic term: it costs a matrix solve per body and step, and nothing the game
+    // simulates (limbs held by joints, bodies knocked about by a hit) spins fast enough to show it.
+    rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     rb.updateInertiaTensor();
     rb.setDamping(1.f - std::exp(-b.drag()), 1.f - std::exp(-b.angularDrag()));
     rb.setSleepingThresholds(b.sleepLinearThreshold(), b.sleepAngularThreshold());

@@ -6,6 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/row_solver.h"
 
 namespace lw::detail {
 
@@ -34,7 +35,7 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver = std::make_unique<RowSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                          solver.get(), config.get());
     dynamics->setGravity(btVector3(0.f, -9.81f, 0.f));

@@ -253,7 +253,9 @@ void build(GameObject& root, const CharacterOptions& o) {
         rb.setDrag(0.05f);
         rb.setAngularDrag(1.9f);
         rb.setFriction(0.8f);
-        rb.setRollingFriction(0.1f);
+        // Round parts would roll on; a box lies on a face, and every rolling contact is three
+        // more rows for the solver.
+        rb.setRollingFriction(p.shape == Shape::Box ? 0.f : 0.1f);
         rb.setMinimumInertiaRadius(0.14f * s);
         rb.setSleepThreshold(0.3f, 0.6f);
         if (p.bone == Bone::HandL || p.bone == Bone::HandR || p.bone == Bone::Head) {

@@ -1,0 +1,111 @@
+#include "platform/physics/row_solver.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lw::detail {
+
+namespace {
+
+#if defined(__SSE2__)
+
+// Bullet's vectors are four floats, the last unused; nothing promises 16-byte alignment.
+inline __m128 load(const btVector3& v) {
+    return _mm_loadu_ps(&v.x());
+}
+
+// x*x' + y*y' + z*z', added in that order.
+inline float dot3(const btVector3& a, const btVector3& b) {
+    const __m128 m = _mm_mul_ps(load(a), load(b));
+    const __m128 y = _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 z = _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 2, 2, 2));
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(m, y), z));
+}
+
+// A fixed body (no original) takes no impulse.
+inline void apply(btSolverBody& s, const btVector3& normal, const btVector3& angular,
+                  float impulse) {
+    if (!s.m_originalBody) return;
+    const __m128 k = _mm_set1_ps(impulse);
+    const __m128 linear = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(load(normal), load(s.m_invMass)), k),
+                                     load(s.m_linearFactor));
+    _mm_storeu_ps(s.m_deltaLinearVelocity.m_floats,
+                  _mm_add_ps(load(s.m_deltaLinearVelocity), linear));
+    const __m128 turn = _mm_mul_ps(load(angular), _mm_mul_ps(k, load(s.m_angularFactor)));
+    _mm_storeu_ps(s.m_deltaAngularVelocity.m_floats,
+                  _mm_add_ps(load(s.m_deltaAngularVelocity), turn));
+}
+
+#else
+
+inline float dot3(const btVector3& a, const btVector3& b) {
+    return a.dot(b);
+}
+
+inline void apply(btSolverBody& s, const btVector3& normal, const btVector3& angular,
+                  float impulse) {
+    s.internalApplyImpulse(normal * s.internalGetInvMass(), angular, impulse);
+}
+
+#endif
+
+// The impulse the row still asks for, before clamping.
+inline float wanted(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
+    float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
+    const float va = dot3(c.m_contactNormal1, a.m_deltaLinearVelocity) +
+                     dot3(c.m_relpos1CrossNormal, a.m_deltaAngularVelocity);
+    const float vb = dot3(c.m_contactNormal2, b.m_deltaLinearVelocity) +
+                     dot3(c.m_relpos2CrossNormal, b.m_deltaAngularVelocity);
+    delta -= va * c.m_jacDiagABInv;
+    delta -= vb * c.m_jacDiagABInv;
+    return delta;
+}
+
+}  // namespace
+
+btScalar solveRowWithinLimits(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    float delta = wanted(a, b, c);
+    const float sum = c.m_appliedImpulse + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (sum > c.m_upperLimit) {
+        delta = c.m_upperLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    apply(a, c.m_contactNormal1, c.m_angularComponentA, delta);
+    apply(b, c.m_contactNormal2, c.m_angularComponentB, delta);
+    return delta / c.m_jacDiagABInv;
+}
+
+btScalar solveRowAboveLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    float delta = wanted(a, b, c);
+    const float sum = c.m_appliedImpulse + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    apply(a, c.m_contactNormal1, c.m_angularComponentA, delta);
+    apply(b, c.m_contactNormal2, c.m_angularComponentB, delta);
+    return delta / c.m_jacDiagABInv;
+}
+
+btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                 btPersistentManifold** manifolds, int numManifolds,
+                                                 btTypedConstraint** constraints,
+                                                 int numConstraints,
+                                                 const btContactSolverInfo& info,
+                                                 btIDebugDraw* debugDrawer) {
+    const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    m_resolveSingleConstraintRowGeneric = &solveRowWithinLimits;
+    m_resolveSingleConstraintRowLowerLimit = &solveRowAboveLowerLimit;
+    return r;
+}
+
+}  // namespace lw::detail

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/physics/row_solver.h"
+
+namespace lw::detail {
+namespace {
+
+struct RowCase {
+    const char* name;
+    float applied;  // impulse carried over from the last pass
+    float rhs;      // what the row asks for
+    float lower, upper;
+    bool contact;  // bounded below only
+    bool bFixed;   // the second body is the world
+    bool aNoTurn;  // the first body's rotation is frozen
+    friend void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const RowCase kRows[] = {
+    {"JointRowWithinLimits", 0.3f, 1.7f, -1e30f, 1e30f, false, false, false},
+    {"FrictionClampedBelow", 0.1f, -4.f, -0.5f, 0.5f, false, false, false},
+    {"FrictionClampedAbove", -0.2f, 6.f, -0.5f, 0.5f, false, false, false},
+    {"ContactPushing", 0.4f, 2.5f, 0.f, 1e30f, true, true, false},
+    {"ContactLetGo", 0.4f, -9.f, 0.f, 1e30f, true, true, false},
+    {"FrozenRotation", 0.f, 1.2f, -1e30f, 1e30f, false, false, true},
+};
+
+class SolverRows : public ::testing::TestWithParam<RowCase> {
+  protected:
+    // Two moving bodies (or one and the world) with velocities picked up earlier in the pass.
+    void SetUp() override {
+        const RowCase& r = GetParam();
+        sphere = std::make_unique<btSphereShape>(0.5f);
+        original = std::make_unique<btRigidBody>(2.f, nullptr, sphere.get());
+        fill(a, 0.5f, r.aNoTurn ? 0.f : 1.f);
+        fill(b, 0.25f, 1.f);
+        a.m_originalBody = original.get();
+        b.m_originalBody = r.bFixed ? nullptr : original.get();
+        if (r.bFixed) b.m_invMass.setZero();
+        a.m_deltaLinearVelocity = btVector3(0.3f, -1.1f, 0.7f);
+        a.m_deltaAngularVelocity = btVector3(-0.4f, 0.2f, 1.3f);
+        b.m_deltaLinearVelocity = btVector3(-0.9f, 0.5f, 0.1f);
+        b.m_deltaAngularVelocity = btVector3(0.6f, -0.8f, 0.05f);
+        row.m_contactNormal1 = btVector3(0.f, 0.8f, 0.6f);
+        row.m_contactNormal2 = -row.m_contactNormal1;
+        row.m_relpos1CrossNormal = btVector3(0.12f, -0.3f, 0.25f);
+        row.m_relpos2CrossNormal = btVector3(-0.2f, 0.07f, 0.4f);
+        row.m_angularComponentA = btVector3(0.5f, 0.1f, -0.3f) * (r.aNoTurn ? 0.f : 1.f);
+        row.m_angularComponentB = btVector3(-0.05f, 0.6f, 0.2f) * (r.bFixed ? 0.f : 1.f);
+        row.m_appliedImpulse = r.applied;
+        row.m_rhs = r.rhs;
+        row.m_cfm = 0.01f;
+        row.m_jacDiagABInv = 0.37f;
+        row.m_lowerLimit = r.lower;
+        row.m_upperLimit = r.upper;
+    }
+    static void fill(btSolverBody& s, float invMass, float turn) {
+        s.m_invMass = btVector3(invMass, invMass, invMass);
+        s.m_linearFactor = btVector3(1.f, 1.f, 1.f);
+        s.m_angularFactor = btVector3(turn, turn, turn);
+    }
+
+    std::unique_ptr<btSphereShape> sphere;
+    std::unique_ptr<btRigidBody> original;
+    btSolverBody a{}, b{};
+    btSolverConstraint row{};
+};
+
+void expectSame(const btVector3& x, const btVector3& y) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(x[k], y[k]) << "component " << k;
+}
+
+// The rows give what Bullet's own would, to the bit: the same sums in the same order.
+TEST_P(SolverRows, GiveWhatBulletsScalarRowsGive) {
+    btSequentialImpulseConstraintSolver bullet;
+    const btSingleConstraintRowSolver reference =
+        GetParam().contact ? bullet.getScalarConstraintRowSolverLowerLimit()
+                           : bullet.getScalarConstraintRowSolverGeneric();
+    const btSingleConstraintRowSolver ours =
+        GetParam().contact ? &solveRowAboveLowerLimit : &solveRowWithinLimits;
+
+    btSolverBody a2 = a, b2 = b;
+    btSolverConstraint row2 = row;
+    const btScalar expected = reference(a, b, row);
+    const btScalar got = ours(a2, b2, row2);
+
+    EXPECT_EQ(row2.m_appliedImpulse, row.m_appliedImpulse);
+    EXPECT_GE(row2.m_appliedImpulse, row.m_lowerLimit);
+    EXPECT_LE(row2.m_appliedImpulse, row.m_upperLimit);
+    expectSame(a2.m_deltaLinearVelocity, a.m_deltaLinearVelocity);
+    expectSame(a2.m_deltaAngularVelocity, a.m_deltaAngularVelocity);
+    expectSame(b2.m_deltaLinearVelocity, b.m_deltaLinearVelocity);
+    expectSame(b2.m_deltaAngularVelocity, b.m_deltaAngularVelocity);
+    EXPECT_NEAR(got, expected, 1e-5f * std::max(1.f, std::abs(expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, SolverRows, ::testing::ValuesIn(kRows),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Bullet puts its scalar rows back into a solver whenever it sees a new solver mode; the world's
+// solver must still be solving with these once a step has been set up.
+TEST(RowSolverTest, KeepsItsRowsThroughASolve) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    RowSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    btSphereShape ball(0.5f);
+    btBoxShape slab(btVector3(5.f, 0.5f, 5.f));
+    btRigidBody ground(0.f, nullptr, &slab);
+    btRigidBody falling(1.f, nullptr, &ball, btVector3(0.1f, 0.1f, 0.1f));
+    falling.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.f, 0.9f, 0.f)));
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.f, -0.5f, 0.f)));
+    world.addRigidBody(&ground);
+    world.addRigidBody(&falling);
+    for (int mode : {SOLVER_USE_WARMSTARTING | SOLVER_SIMD, int{SOLVER_USE_WARMSTARTING}}) {
+        world.getSolverInfo().m_solverMode = mode;
+        for (int i = 0; i < 30; ++i) world.stepSimulation(0.02f, 0, 0.02f);
+        EXPECT_EQ(solver.getActiveConstraintRowSolverGeneric(), &solveRowWithinLimits);
+        EXPECT_EQ(solver.getActiveConstraintRowSolverLowerLimit(), &solveRowAboveLowerLimit);
+    }
+    EXPECT_NEAR(falling.getWorldTransform().getOrigin().y(), 0.5f, 0.02f) << "rests on the slab";
+    world.removeRigidBody(&falling);
+    world.removeRigidBody(&ground);
+}
+
+}  // namespace
+}  // namespace lw::detail
