@@ -14,6 +14,7 @@
 #include "platform/engine/world.h"
 #include "platform/physics/native.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/round_on_box.h"
 
 namespace lw::detail {
 
@@ -90,7 +91,8 @@ class PhysicsImpl {
     World& world;
     // Declared before the Bullet world, which points at them until it is gone.
     PairFilter filter;
-    btEmptyShape noShape;  // stands in while a body waits to be rebuilt
+    btEmptyShape noShape;        // stands in while a body waits to be rebuilt
+    RoundOnBoxFuncs roundOnBox;  // the dispatcher's, for capsules and spheres on boxes
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;

@@ -34,6 +34,7 @@ bool finitePose(const btTransform& t) {
 PhysicsImpl::PhysicsImpl(World& w) : world(w) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    roundOnBox.registerWith(*dispatcher, *config);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<RowSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
