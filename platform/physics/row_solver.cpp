@@ -1,5 +1,7 @@
 #include "platform/physics/row_solver.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -106,6 +108,74 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
     m_resolveSingleConstraintRowGeneric = &solveRowWithinLimits;
     m_resolveSingleConstraintRowLowerLimit = &solveRowAboveLowerLimit;
     return r;
+}
+
+// One pass over every row, in Bullet's order: joints, then (within the passes contacts get) the
+// old-style constraints, contacts, friction bounded by the contact's impulse, rolling friction.
+// Bullet's own loop calls each row through two indirections; this one calls them directly.
+btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                         btPersistentManifold** manifolds, int numManifolds,
+                                         btTypedConstraint** constraints, int numConstraints,
+                                         const btContactSolverInfo& info,
+                                         btIDebugDraw* debugDrawer) {
+    if (info.m_solverMode &
+        (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) {
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(
+            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints,
+            info, debugDrawer);
+    }
+    btScalar residual = 0.f;
+    auto keep = [&residual](btScalar r) { residual = std::max(residual, r * r); };
+    const int joints = m_tmpSolverNonContactConstraintPool.size();
+    for (int j = 0; j < joints; ++j) {
+        const btSolverConstraint& c =
+            m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration < c.m_overrideNumSolverIterations) {
+            keep(solveRowWithinLimits(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                      m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
+        }
+    }
+    if (iteration >= info.m_numIterations) return residual;
+    for (int j = 0; j < numConstraints; ++j) {
+        btTypedConstraint& c = *constraints[j];
+        if (!c.isEnabled()) continue;
+        const int a = getOrInitSolverBody(c.getRigidBodyA(), info.m_timeStep);
+        const int b = getOrInitSolverBody(c.getRigidBodyB(), info.m_timeStep);
+        c.solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
+    }
+    const int contacts = m_tmpSolverContactConstraintPool.size();
+    for (int j = 0; j < contacts; ++j) {
+        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+        keep(solveRowAboveLowerLimit(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                     m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
+    }
+    const int friction = m_tmpSolverContactFrictionConstraintPool.size();
+    for (int j = 0; j < friction; ++j) {
+        btSolverConstraint& c =
+            m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+        const btScalar pressing =
+            m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+        if (pressing > 0.f) {
+            c.m_lowerLimit = -(c.m_friction * pressing);
+            c.m_upperLimit = c.m_friction * pressing;
+            keep(solveRowWithinLimits(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                      m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
+        }
+    }
+    const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
+    for (int j = 0; j < rolling; ++j) {
+        btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
+        const btScalar pressing =
+            m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+        if (pressing > 0.f) {
+            const btScalar most = std::min(c.m_friction * pressing, c.m_friction);
+            c.m_lowerLimit = -most;
+            c.m_upperLimit = most;
+            keep(solveRowWithinLimits(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                      m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
+        }
+    }
+    return residual;
 }
 
 }  // namespace lw::detail

@@ -17,6 +17,11 @@ btScalar solveRowAboveLowerLimit(btSolverBody& a, btSolverBody& b, const btSolve
 // changes, checked as each solve is set up; they are put in again after that.
 class RowSolver : public btSequentialImpulseConstraintSolver {
   protected:
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override;
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                           btPersistentManifold** manifolds, int numManifolds,
                                           btTypedConstraint** constraints, int numConstraints,

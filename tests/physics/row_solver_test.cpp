@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/physics/row_solver.h"
 
@@ -129,5 +130,95 @@ TEST(RowSolverTest, KeepsItsRowsThroughASolve) {
     world.removeRigidBody(&ground);
 }
 
+// Bullet's solver with these rows but its own passes: what the world's solver must match.
+class BulletPasses : public btSequentialImpulseConstraintSolver {
+  protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override {
+        const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+            debugDrawer);
+        m_resolveSingleConstraintRowGeneric = &solveRowWithinLimits;
+        m_resolveSingleConstraintRowLowerLimit = &solveRowAboveLowerLimit;
+        return r;
+    }
+};
+
+// A limp arm (upper arm, forearm, hand) dropped across a slab: joints at their limits, contacts,
+// friction and rolling friction, all solved each pass.
+struct LimpArm {
+    explicit LimpArm(btConstraintSolver& solver)
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(btVector3(0.f, -9.81f, 0.f));
+        ground = std::make_unique<btRigidBody>(0.f, nullptr, &slab);
+        ground->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(0.f, -0.5f, 0.f)));
+        ground->setFriction(0.5f);
+        world.addRigidBody(ground.get());
+        const btQuaternion lying(btVector3(0.f, 0.f, 1.f), 1.4f);
+        btVector3 at(0.f, 0.6f, 0.f);
+        for (int i = 0; i < 3; ++i) {
+            btCollisionShape* shape = i < 2 ? static_cast<btCollisionShape*>(&limb) : &hand;
+            btVector3 inertia;
+            shape->calculateLocalInertia(2.f, inertia);
+            auto body = std::make_unique<btRigidBody>(2.f, nullptr, shape, inertia);
+            body->setWorldTransform(btTransform(lying, at));
+            body->setFriction(0.8f);
+            body->setRollingFriction(i < 2 ? 0.1f : 0.f);
+            body->setSpinningFriction(i < 2 ? 0.1f : 0.f);
+            body->setAngularVelocity(btVector3(0.3f * static_cast<float>(i), 1.f, -2.f));
+            world.addRigidBody(body.get());
+            parts.push_back(std::move(body));
+            at += quatRotate(lying, btVector3(0.f, -0.35f, 0.f));
+        }
+        const btTransform end(btQuaternion::getIdentity(), btVector3(0.f, -0.175f, 0.f));
+        const btTransform start(btQuaternion::getIdentity(), btVector3(0.f, 0.175f, 0.f));
+        auto cone = std::make_unique<btConeTwistConstraint>(*parts[0], *parts[1], end, start);
+        cone->setLimit(0.5f, 0.3f, 0.2f);
+        auto hinge = std::make_unique<btHingeConstraint>(*parts[1], *parts[2], end, start);
+        hinge->setLimit(-1.f, 0.2f);
+        world.addConstraint(cone.get(), true);
+        world.addConstraint(hinge.get(), true);
+        joints.push_back(std::move(cone));
+        joints.push_back(std::move(hinge));
+    }
+    ~LimpArm() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& p : parts) world.removeRigidBody(p.get());
+        world.removeRigidBody(ground.get());
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btDiscreteDynamicsWorld world;
+    btBoxShape slab{btVector3(5.f, 0.5f, 5.f)};
+    btCapsuleShape limb{0.05f, 0.25f};
+    btBoxShape hand{btVector3(0.03f, 0.08f, 0.05f)};
+    std::unique_ptr<btRigidBody> ground;
+    std::vector<std::unique_ptr<btRigidBody>> parts;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+};
+
+TEST(RowSolverTest, ItsPassesGiveWhatBulletsPassesGive) {
+    BulletPasses bullet;
+    RowSolver ours;
+    LimpArm a(bullet), b(ours);
+    for (int i = 0; i < 150; ++i) {
+        a.world.stepSimulation(0.02f, 0, 0.02f);
+        b.world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    for (std::size_t i = 0; i < a.parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const btTransform& x = a.parts[i]->getWorldTransform();
+        const btTransform& y = b.parts[i]->getWorldTransform();
+        expectSame(y.getOrigin(), x.getOrigin());
+        for (int r = 0; r < 3; ++r) expectSame(y.getBasis()[r], x.getBasis()[r]);
+        EXPECT_LT(x.getOrigin().y(), 0.2f) << "the arm came down onto the slab";
+    }
+}
 }  // namespace
 }  // namespace lw::detail
