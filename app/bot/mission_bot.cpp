@@ -495,9 +495,9 @@ MissionBot::PathCheck MissionBot::checkPath(ShotPath& path, const Crossing& cros
     return PathCheck::Clear;
 }
 
-std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, Track& track,
-                                                     const glm::dvec3& eye, double lead,
-                                                     std::optional<AimSolution>& steer) {
+std::optional<AimSolution> MissionBot::aimAtPart(GameObject& target, Track& track,
+                                                 const glm::dvec3& eye, double lead, std::size_t p,
+                                                 glm::dvec3& centreNow) {
     BulletTimeSystem* service = BulletTimeSystem::current();
     const GameManager* gm = GameManager::Instance.get();
     GameObject* rig = gm ? selectedRig(*gm) : nullptr;
@@ -507,27 +507,38 @@ std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, Track& 
     auto bullet = service->preparedBullet(weapon->m_bulletProperties);
     if (!bullet || !bullet->valid()) return std::nullopt;
     const FlightSettings flight = flightSettings(m_world, *service);
+    const AimPoint& point = kAimPoints[p];
+    const std::optional<glm::dvec3> centre = partCentre(target, point.bone);
+    if (!centre) return std::nullopt;
+    const glm::dvec3 at = *centre;
+    centreNow = at;
+    const glm::dvec3 v = track.velocity;
+    const double ahead = lead + track.behind;
+    const TargetMotion motion = [at, v, ahead](double t) { return at + v * (ahead + t); };
+    std::optional<AimSolution> s = solveAim(*bullet, eye, motion, flight, track.holds[p]);
+    if (track.holds[p] && (!s || s->miss > kAimConverged)) {
+        s = solveAim(*bullet, eye, motion, flight);  // last frame's aim led it astray
+    }
+    track.holds[p].reset();
+    if (s && s->miss <= kAimConverged) track.holds[p] = s->aimedAt - motion(0.0);
+    if (!s || s->miss > 0.01) {
+        log::debug("bot: no aim at ", boneName(point.bone), " of ", target.name(), " at ",
+                   glm::length(at - eye), " m");
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::optional<MissionBot::Shot> MissionBot::planShot(GameObject& target, Track& track,
+                                                     const glm::dvec3& eye, double lead,
+                                                     std::optional<AimSolution>& steer) {
     bool bystanderInTheWay = false;
     static_assert(std::tuple_size_v<decltype(track.holds)> == kAimPoints.size());
     for (std::size_t p = 0; p < kAimPoints.size(); ++p) {
         const AimPoint& point = kAimPoints[p];
-        const std::optional<glm::dvec3> centre = partCentre(target, point.bone);
-        if (!centre) continue;
-        const glm::dvec3 at = *centre;
-        const glm::dvec3 v = track.velocity;
-        const double ahead = lead + track.behind;
-        const TargetMotion motion = [at, v, ahead](double t) { return at + v * (ahead + t); };
-        std::optional<AimSolution> s = solveAim(*bullet, eye, motion, flight, track.holds[p]);
-        if (track.holds[p] && (!s || s->miss > kAimConverged)) {
-            s = solveAim(*bullet, eye, motion, flight);  // last frame's aim led it astray
-        }
-        track.holds[p].reset();
-        if (s && s->miss <= kAimConverged) track.holds[p] = s->aimedAt - motion(0.0);
-        if (!s || s->miss > 0.01) {
-            log::debug("bot: no aim at ", boneName(point.bone), " of ", target.name(), " at ",
-                       glm::length(at - eye), " m");
-            continue;
-        }
+        glm::dvec3 at{0.0};
+        std::optional<AimSolution> s = aimAtPart(target, track, eye, lead, p, at);
+        if (!s) continue;
         if (!steer) steer = s;
         const PathCheck check = checkPath(s->path, s->crossing, target, lead);
         if (check != PathCheck::Clear) {

@@ -140,6 +140,10 @@ class MissionBot {
     // stays on a target that is behind a post for a moment.
     std::optional<Shot> planShot(GameObject& target, Track& track, const glm::dvec3& eye,
                                  double lead, std::optional<AimSolution>& steer);
+    // The aim at one of the target's parts (an index into the aim points), from where the last
+    // aim at it was laid; `centreNow` gets where the part is now.
+    std::optional<AimSolution> aimAtPart(GameObject& target, Track& track, const glm::dvec3& eye,
+                                         double lead, std::size_t point, glm::dvec3& centreNow);
     PathCheck checkPath(ShotPath& path, const Crossing& crossing, GameObject& target,
                         double lead) const;
     void steer(const PlayerCameraController& look, const Transform& sight,
