@@ -592,6 +592,17 @@ void MissionBot::steer(const PlayerCameraController& look, const Transform& sigh
     m_finger.look(axes / scale);
 }
 
+void MissionBot::awaitImpact(const BulletTimeSystem& service, double now) {
+    if (service.shotsFired() == m_shotsBefore) {
+        // The press was refused (the frame it was for has run without a shot).
+        if (m_world.frameCount() >= m_fireFrame) m_awaitingImpact = false;
+        return;
+    }
+    if (service.bulletsInFlight() > 0) return;
+    m_awaitingImpact = false;
+    m_settleUntil = now + kSettleAfterImpact;
+}
+
 void MissionBot::beforeFrame() {
     if (handleBriefing()) return;
     if (!inPlay()) return;
@@ -628,6 +639,22 @@ void MissionBot::beforeFrame() {
     // what the world has not yet stepped.
     const double nextFrame = static_cast<double>(m_world.deltaTime());
     const double lead = nextFrame - (m_world.time() - m_world.fixedTime());
+    if (m_awaitingImpact) {
+        // The shot is on its way: the view stays on the part it went for (or the head of another
+        // target). Which part to go for next, and whether its way is clear, waits until it lands.
+        std::size_t point = 0;
+        if (target == m_fired.target.get()) {
+            for (std::size_t i = 0; i < kAimPoints.size(); ++i) {
+                if (static_cast<int>(kAimPoints[i].bone) == m_fired.bone) point = i;
+            }
+        }
+        glm::dvec3 at{0.0};
+        if (const std::optional<AimSolution> s = aimAtPart(*target, track, eye, lead, point, at)) {
+            steer(*look, *sight, s->sight.forward);
+        }
+        awaitImpact(*service, now);
+        return;
+    }
     std::optional<AimSolution> aim;
     std::optional<Shot> plan = planShot(*target, track, eye, lead, aim);
     if (!plan) {
@@ -644,17 +671,6 @@ void MissionBot::beforeFrame() {
     steer(*look, *sight, plan->solution.sight.forward);
 
     // ---- the shot ----
-    if (m_awaitingImpact) {
-        if (service->shotsFired() == m_shotsBefore) {
-            // The press was refused (the frame it was for has run without a shot).
-            if (m_world.frameCount() >= m_fireFrame) m_awaitingImpact = false;
-            return;
-        }
-        if (service->bulletsInFlight() > 0) return;
-        m_awaitingImpact = false;
-        m_settleUntil = now + kSettleAfterImpact;
-        return;
-    }
     const char* holding = nullptr;
     std::optional<AimSolution> shot;
     if (now < m_settleUntil) {

@@ -146,6 +146,8 @@ class MissionBot {
                                          double lead, std::size_t point, glm::dvec3& centreNow);
     PathCheck checkPath(ShotPath& path, const Crossing& crossing, GameObject& target,
                         double lead) const;
+    // While a shot is on its way: whether it has landed, or the press was refused.
+    void awaitImpact(const BulletTimeSystem& service, double now);
     void steer(const PlayerCameraController& look, const Transform& sight,
                const glm::dvec3& desired);
 
