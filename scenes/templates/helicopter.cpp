@@ -9,6 +9,7 @@ namespace {
 constexpr Colour kOlive{0.29f, 0.33f, 0.2f, 1.f};
 constexpr Colour kDark{0.12f, 0.13f, 0.12f, 1.f};
 constexpr Colour kGlass{0.25f, 0.38f, 0.45f, 1.f};
+constexpr Colour kRotorBlur{0.16f, 0.17f, 0.16f, 0.07f};
 
 GameObject& part(GameObject& parent, const char* name, MeshKind kind, Vec3 size, Vec3 at,
                  Colour colour, Vec3 euler = Vec3(0.f), float roughness = 0.7f) {
@@ -53,8 +54,15 @@ ObjectTemplate helicopter(const HelicopterOptions& options) {
             GameObject& rotor = root.world()->createObject("MainRotor", &root.transform());
             rotor.transform().setLocalPosition({0.f, 3.05f, 0.5f});
             rotor.addComponent<RotorSpin>();
-            part(rotor, "BladeA", MeshKind::Box, {11.f, 0.05f, 0.35f}, Vec3(0.f), kDark);
-            part(rotor, "BladeB", MeshKind::Box, {0.35f, 0.05f, 11.f}, Vec3(0.f), kDark);
+            // Blades turning four times a second are a blur to the eye, not a bar: a faint disc
+            // with the blades' roots on the hub. A solid blade held still by the frame would hang
+            // over the gunner's sky as a black slab.
+            MeshRenderer& disc = *part(rotor, "RotorDisc", MeshKind::Cylinder, {11.f, 0.02f, 11.f},
+                                       Vec3(0.f), kRotorBlur)
+                                      .getComponent<MeshRenderer>();
+            disc.castsShadow = false;
+            part(rotor, "BladeRootA", MeshKind::Box, {1.6f, 0.05f, 0.3f}, Vec3(0.f), kDark);
+            part(rotor, "BladeRootB", MeshKind::Box, {0.3f, 0.05f, 1.6f}, Vec3(0.f), kDark);
             part(rotor, "Hub", MeshKind::Sphere, Vec3(0.45f), Vec3(0.f), kDark);
             GameObject& tail = root.world()->createObject("TailRotor", &root.transform());
             tail.transform().setLocalPosition({0.22f, 2.5f, -7.3f});

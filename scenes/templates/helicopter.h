@@ -1,10 +1,10 @@
 #pragma once
 // The gunship: a helicopter made of the renderer's shapes — an olive fuselage with a glazed nose,
-// a tail boom and fin, skids, a four-bladed main rotor and a tail rotor that turn with game time —
-// and a firing seat at the open right-hand door. Its rotor is heard through the level's named
-// sound "Helicopter" (the sound player's loop), which the gunship level starts and stops. The
-// level puts a path follower on the root and moves it along the waves' paths; the player's rig
-// rides on the seat.
+// a tail boom and fin, skids, a main rotor whose turning blades read as a faint disc and a tail
+// rotor that turn with game time — and a firing seat at the open right-hand door. Its rotor is
+// heard through the level's named sound "Helicopter" (the sound player's loop), which the gunship
+// level starts and stops. The level puts a path follower on the root and moves it along the waves'
+// paths; the player's rig rides on the seat.
 
 #include "platform/engine/world.h"
 

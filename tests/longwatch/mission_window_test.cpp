@@ -105,6 +105,25 @@ TEST_P(MissionShotTest, AfterTheIntroTheLevelTheHudAndTheTargetsShow) {
 INSTANTIATE_TEST_SUITE_P(Modes, MissionShotTest, ::testing::ValuesIn(kShots),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The gunner looks out of the door at the horizon with the main rotor turning overhead: the sky
+// between the status panel and the pause button is sky, with no dark slab of rotor across it.
+TEST(GunshipSkyTest, TheGunnersSkyHasNoDarkSlabOfRotor) {
+    if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
+    const Shot shot = missionShot(3, 720, "8 click StartBtn\n");
+    const Picture& p = shot.picture;
+    ASSERT_EQ(p.width, 640);
+    int dark = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 150; x < 570; ++x) {
+            const glm::u8vec4 c = p.at(x, y);
+            if (int(c.r) + c.g + c.b < 240) ++dark;
+        }
+    }
+    EXPECT_EQ(dark, 0) << "dark pixels in the sky above the horizon";
+    const glm::u8vec4 sky = p.at(360, 40);
+    EXPECT_GT(int(sky.b), int(sky.r) + 30) << "sky blue";
+}
+
 TEST(MissionScopeTest, ThroughTheScopeTheReticleAndTheDropMarksShow) {
     if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
     std::string script = "11 click StartBtn\n13.5 tap Zoom\n";
