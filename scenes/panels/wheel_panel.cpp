@@ -1,14 +1,18 @@
 #include "scenes/panels/wheel_panel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/outline.h"
 #include "platform/visual/sprite_catalog.h"
+#include "scenes/art/menu_art.h"
 #include "scenes/panels/currency.h"
 
 namespace lw::scenes {
@@ -77,8 +81,11 @@ void buildFace(SpinWheel& wheel, const WheelContent& content) {
     segments.sprite = registerWheelFace(content);
     for (int i = 0; i < n; ++i) {
         // Upright along the segment's middle, so the picture and the name read from outside.
+        // As wide as the segment allows there, so a rifle's long side view keeps its size;
+        // square pictures keep their height.
         Image& picture = image(face, "Prize" + std::to_string(i), onCircle(centre(i), 0.56f * kR),
-                               {0.24f * kR, 0.24f * kR}, Color::white(), ImageShape::Ellipse);
+                               {0.36f * kR, 0.24f * kR}, Color::white(), ImageShape::Ellipse);
+        picture.preserveAspect = true;
         picture.transform().setLocalEulerAngles({0.f, 0.f, -centre(i)});
         Outline& rim = picture.gameObject().addComponent<Outline>();
         rim.effectColor = rgb(0x000000, 0.45f);
@@ -93,7 +100,30 @@ void buildFace(SpinWheel& wheel, const WheelContent& content) {
     }
 }
 
+// The weapon a prize unlocks, from its "uWeapon" + w entry; none for coins, gems and spins.
+std::optional<int> weaponPaid(const Kv_Reward& prize) {
+    constexpr std::string_view prefix = "uWeapon";
+    for (const multiReward& pay : prize._rewards) {
+        const std::string_view key = pay.prefsValue;
+        if (!key.starts_with(prefix)) continue;
+        int w = -1;
+        const char* end = key.data() + key.size();
+        const auto [ptr, ec] = std::from_chars(key.data() + prefix.size(), end, w);
+        if (ec == std::errc() && ptr == end && w >= 0) return w;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<Kv_Reward> prizesAsShown(const std::vector<Kv_Reward>& prizes) {
+    std::vector<Kv_Reward> out = prizes;
+    for (Kv_Reward& prize : out) {
+        const std::optional<int> w = weaponPaid(prize);
+        if (w && sprites().has(art::rifle(*w))) prize._sp.sprite = art::rifle(*w);
+    }
+    return out;
+}
 
 std::string registerWheelFace(const WheelContent& content) {
     // Named by what it shows, so that another wheel gets a picture of its own.
@@ -130,7 +160,7 @@ WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
     image(f, "Rim", c, {2.f * kR + 28.f, 2.f * kR + 28.f}, rgb(0xf5c542), ImageShape::Ellipse);
     RectTransform& faceRect = element(f, "Wheel", kCentre, c, {2.f * kR, 2.f * kR});
     SpinWheel& wheel = faceRect.gameObject().addComponent<SpinWheel>();
-    wheel.prize = content.prizes;
+    wheel.prize = prizesAsShown(content.prizes);
     wheel.animationCurves = content.curves;
     buildFace(wheel, content);
     p.wheel = &wheel;
@@ -175,8 +205,9 @@ WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
     card.gameObject().addComponent<Outline>().effectColor = rgb(0xf5c542);
     label(card.transform(), "YouWon", {0.f, 160.f}, {480.f, 60.f}, "YOU WON", 40, rgb(0xf5c542),
           true);
-    Image& won = image(card.transform(), "Picture", {0.f, 40.f}, {140.f, 140.f}, Color::white(),
+    Image& won = image(card.transform(), "Picture", {0.f, 40.f}, {300.f, 140.f}, Color::white(),
                        ImageShape::Ellipse);
+    won.preserveAspect = true;
     Text& wonName =
         label(card.transform(), "Name", {0.f, -70.f}, {480.f, 60.f}, "", 40, Color::white(), true);
     p.collect = &button(card.transform(), "CollectBtn", {0.f, -160.f}, {240.f, 76.f}, rgb(0x27ae60),

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "rewards/rewards_content.h"
 #include "rewards/spin_manager.h"
@@ -45,6 +46,10 @@ struct WheelPanel {
 // The picture of the wheel's segments for `content`, added to the sprite catalog once: the face
 // turns as one picture instead of a full-size shape per segment. Returns its sprite id.
 std::string registerWheelFace(const WheelContent& content);
+
+// The prizes as the wheel shows them: one that unlocks a rifle shows that rifle's own side view
+// from the shop (art::rifle) when the catalog has it, whatever generic picture content names.
+std::vector<Kv_Reward> prizesAsShown(const std::vector<Kv_Reward>& prizes);
 
 WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
                            const WheelPanelOptions& options = {});

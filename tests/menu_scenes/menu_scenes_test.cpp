@@ -11,6 +11,7 @@
 #include "menus/scene_numbers.h"
 #include "platform/engine/game_object.h"
 #include "platform/visual/sprite_catalog.h"
+#include "rewards/spin_wheel.h"
 #include "scenes/art/menu_art.h"
 #include "scenes/menus/rifle_art.h"
 #include "tests/menu_scenes/layout_probe.h"
@@ -269,6 +270,41 @@ TEST_F(RiflePicturesTest, EachRifleHasItsOwnSilhouetteToScale) {
     }
     EXPECT_GT(reach(pictures[longest]), reach(pictures[shortest]) + 20)
         << specs[longest].name << " against " << specs[shortest].name;
+}
+
+// The wheel of the main menu shows a rifle prize as that rifle's own side view from the shop, on
+// the wheel and in the panel that announces it; the other prizes keep the pictures content names.
+TEST_F(MenuScenesTest, TheWheelShowsARiflePrizeAsThatRiflesSilhouette) {
+    open(scene::kMainMenu);
+    GameObject* panel = find("SpinWheelPanel");
+    ASSERT_NE(panel, nullptr);
+    SpinWheel* wheel = panel->getComponentInChildren<SpinWheel>(true);
+    ASSERT_NE(wheel, nullptr);
+    const auto content = test::shippedMenuContent();
+    const std::vector<Kv_Reward>& shipped = content->rewards.wheel.prizes;
+    ASSERT_EQ(wheel->prize.size(), shipped.size());
+    ASSERT_EQ(wheel->_rewardSprites.size(), shipped.size());
+    int rifles = 0;
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+        SCOPED_TRACE(shipped[i]._name);
+        std::string want = shipped[i]._sp.sprite;
+        for (const multiReward& pay : shipped[i]._rewards) {
+            if (pay.prefsValue.starts_with("uWeapon")) {
+                want = scenes::art::rifle(std::stoi(pay.prefsValue.substr(7)));
+                ++rifles;
+            }
+        }
+        EXPECT_TRUE(sprites().has(want)) << want;
+        EXPECT_EQ(wheel->_rewardSprites[i]->sprite, want);
+        EXPECT_TRUE(wheel->_rewardSprites[i]->preserveAspect) << "a long picture keeps its shape";
+        if (want.starts_with("rifle-")) {
+            wheel->itemNumber = static_cast<int>(i);
+            wheel->GiveReward();
+            EXPECT_EQ(wheel->rewardPanelsprite->sprite, want) << "the announced prize";
+            EXPECT_TRUE(wheel->rewardPanelsprite->preserveAspect);
+        }
+    }
+    EXPECT_GE(rifles, 1) << "the shipped wheel has a rifle prize";
 }
 
 // A briefings file is refused whole, with the field at fault; the shipped one has an entry for
