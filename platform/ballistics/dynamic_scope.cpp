@@ -157,7 +157,9 @@ const ScopeModel& DynamicScopeSystem::overlay() {
     m_overlay.zoomLabel.clear();
     m_overlay.pose.reset();
     if (m_shown) {
-        if (_zoomBar && !m_zoomLevels.empty())
+        // The zoom level is shown once: by the interface's label when there is one, else in
+        // the lens.
+        if (_zoomBar && !m_zoomLevels.empty() && !m_zoomLevelText)
             m_overlay.zoomLabel = m_zoomLevels[zoomIndex()].m_level;
         const Camera* camera = m_camera.get();
         const float fov = camera ? camera->fieldOfView() : m_defaultFieldOfView;

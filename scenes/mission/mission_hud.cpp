@@ -185,7 +185,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
                               {0.8f, 0.16f, 0.12f, 0.8f}, false);
     Button& zoomBtn = b.pill(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-300.f, 90.f}, {110.f, 110.f},
                              {0.2f, 0.34f, 0.52f, 0.88f}, false);
-    Button& reload = b.pill(play, "ReloadBtn", "R", {1.f, 0.f}, {-120.f, 290.f}, {90.f, 90.f},
+    Button& reload = b.pill(play, "ReloadBtn", "R", {1.f, 0.f}, {-120.f, 320.f}, {90.f, 90.f},
                             {0.32f, 0.32f, 0.32f, 0.88f});
     b.tapOnClick(fireRight, Input::kFire);
     b.tapOnClick(fireLeft, Input::kFire);
@@ -260,18 +260,21 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     RectTransform& tutorial = fill("Tutorial", top, false);
     tutorial.gameObject().addComponent<CanvasGroup>().blocksRaycasts = false;
     hud.TutorialGameObject = &tutorial.gameObject();
-    auto hint = [&](const char* name, Vec2 anchor, Vec2 position, const char* text) {
+    // Each sits beside the control it names, over no other control; the ones shown through the
+    // scope keep to the black margin beside the lens.
+    auto hint = [&](const char* name, Vec2 anchor, Vec2 position, const char* text,
+                    float width = 200.f) {
         RectTransform& r =
-            rect(name, tutorial.transform(), anchor, Vec2(0.5f), position, {300.f, 48.f}, false);
+            rect(name, tutorial.transform(), anchor, Vec2(0.5f), position, {width, 48.f}, false);
         paint(r, {0.98f, 0.86f, 0.3f, 0.92f}, ImageShape::RoundedRectangle, 24.f);
         label(r, "Text", text, 22, TextAnchor::MiddleCenter, true, {0.1f, 0.1f, 0.1f, 1.f});
         return &r.gameObject();
     };
-    hud.FireBtnsFinger = {hint("FireFingerLeft", {0.f, 0.f}, {260.f, 300.f}, "Tap to fire"),
-                          hint("FireFingerRight", {1.f, 0.f}, {-260.f, 240.f}, "Tap to fire")};
-    hud.ScopeFinger = hint("ScopeFinger", {1.f, 0.f}, {-300.f, 190.f}, "Tap to zoom");
-    hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-230.f, 30.f}, "Slide to zoom");
-    hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around");
+    hud.FireBtnsFinger = {hint("FireFingerLeft", {0.f, 0.f}, {120.f, 305.f}, "Tap to fire"),
+                          hint("FireFingerRight", {1.f, 0.f}, {-160.f, 245.f}, "Tap to fire")};
+    hud.ScopeFinger = hint("ScopeFinger", {1.f, 0.f}, {-465.f, 90.f}, "Tap to zoom");
+    hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-194.f, 45.f}, "Slide to zoom");
+    hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around", 300.f);
 
     // ---- the briefing ----
     RectTransform& objective =

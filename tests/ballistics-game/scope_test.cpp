@@ -111,7 +111,11 @@ TEST_F(ScopeTest, TheOverlayShowsAfterItsDelayAndHidesAtOnce) {
     EXPECT_TRUE(overlayObject->activeSelf());
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 3.f);
     EXPECT_FLOAT_EQ(DynamicScopeSystem::s_sensitivityMultiplier, 0.25f);
-    EXPECT_EQ(scope->overlay().zoomLabel, "8x");
+    // The HUD's label shows the zoom level; the lens does not repeat it.
+    EXPECT_EQ(label->text, "8x");
+    EXPECT_EQ(scope->overlay().zoomLabel, "");
+    scope->m_zoomLevelText = nullptr;
+    EXPECT_EQ(scope->overlay().zoomLabel, "8x") << "without a label the lens shows it";
 
     scope->HideScope(0.f);
     EXPECT_FALSE(scope->isScopeShown());

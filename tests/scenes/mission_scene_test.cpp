@@ -28,6 +28,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/visual/mesh_renderer.h"
+#include "platform/visual/scope_view.h"
 #include "player/player_weapon_controller.h"
 #include "rewards/completed_panel_co.h"
 #include "scenes/mission/mission_hud.h"
@@ -237,6 +238,55 @@ TEST_F(MissionSceneTest, TheHudFitsSixteenByNineToTwentyByNineWithoutOverlaps) {
                     << " overlaps " << hud.playLayout[b]->gameObject().name() << " "
                     << rects[b].min.x << "," << rects[b].min.y << ".." << rects[b].max.x << ","
                     << rects[b].max.y;
+            }
+        }
+    }
+}
+
+// The tutorial's hints each lie beside what they point at and over nothing else of the HUD, and
+// the ones shown through the scope (the zoom slider's and the fire buttons') lie clear of the
+// lens's circle, on every phone shape.
+TEST_F(MissionSceneTest, TheTutorialsHintsStayOffTheButtonsAndOutOfTheLens) {
+    HudOptions options;
+    options.gateBar = true;
+    MissionHud hud = buildMissionHud(*world, options);
+    for (RectTransform* r : hud.playLayout) r->gameObject().setActive(true);
+    UIManager& ui = *hud.hud;
+    ui.TutorialGameObject->setActive(true);
+    struct Hint {
+        GameObject* object;
+        bool scoped;
+    };
+    const std::vector<Hint> hints = {{ui.MovingImg.get(), false},
+                                     {ui.ScopeFinger.get(), false},
+                                     {ui.SliderFinger.get(), true},
+                                     {ui.FireBtnsFinger[0].get(), true},
+                                     {ui.FireBtnsFinger[1].get(), true}};
+    const ScopeModel lens;
+    const auto boxOf = [](const GameObject& o, Vec2 screen) {
+        const ElementFrame frame = frameOf(o, screen);
+        return bounds(mapCorners(frame.toScreen, frame.rect));
+    };
+    for (Vec2 screen :
+         {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2340.f, 1080.f), Vec2(1600.f, 720.f)}) {
+        const Vec2 centre = lens.centre * screen;
+        const float radius = lens.radius * screen.y;
+        for (const Hint& h : hints) {
+            ASSERT_NE(h.object, nullptr);
+            h.object->setActive(true);
+            SCOPED_TRACE(testing::Message()
+                         << h.object->name() << " at " << screen.x << "x" << screen.y);
+            const Rect box = boxOf(*h.object, screen);
+            EXPECT_GE(box.min.x, 0.f);
+            EXPECT_LE(box.max.x, screen.x);
+            for (RectTransform* r : hud.playLayout) {
+                const Rect other = boxOf(r->gameObject(), screen);
+                EXPECT_TRUE(box.intersect(other).empty()) << "over " << r->gameObject().name();
+            }
+            if (h.scoped) {
+                // The point of the box nearest the lens's centre lies outside its rim.
+                const Vec2 nearest = glm::clamp(centre, box.min, box.max);
+                EXPECT_GT(glm::distance(nearest, centre), radius * 1.02f) << "over the lens";
             }
         }
     }
