@@ -7,6 +7,7 @@
 #include "core/app_controller.h"
 #include "core/audio_manager.h"
 #include "mission/game_manager.h"
+#include "mission/ui_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ballistics/bullet_time.h"
@@ -150,6 +151,9 @@ Routine PlayerWeaponController::CheckForBulletEnd() {
             return;
         }
         if (selected->m_availableAmmoNow > 0) return;
+        useInstance(UIManager::Instance, "say why the mission is lost", [](UIManager& hud) {
+            if (Text* quote = hud.LevelFailQuote.get()) quote->text = kOutOfAmmoQuote;
+        });
         startRoutine(gm._levelFailed());
         analytics().logEvent(
             event::PlayerBulletEnd(AppController::SelectedMode, AppController::SelectedLevelId));

@@ -24,6 +24,9 @@ class Text;
 // Onfire and its delegate type CheckforDeath come from WeaponFireEvent.
 class PlayerWeaponController : public Component, public WeaponFireEvent {
   public:
+    // The failed panel's line when the last cartridge is gone and no magazine came in time.
+    static constexpr const char* kOutOfAmmoQuote = "Out of rounds. Make every shot count.";
+
     // ---- scene data ----
     ballistics::BulletProperties m_bulletProperties;
     Ref<MotionController> m_cameraMotionController;  // recoil, breath sway

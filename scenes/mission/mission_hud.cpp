@@ -96,6 +96,48 @@ struct PunchOnEnter : StateMachineBehaviour {
     }
 };
 
+// The failed card closes up around what it has to say: with a reason for the loss the reason
+// sits under the title; without one the prize rows move up under the title and the card is
+// shorter, so no empty band is left where the reason would be.
+class FailedCardLayout : public Component {
+  public:
+    Ref<Text> quote;
+    RectTransform* card = nullptr;
+    RectTransform* quoteBox = nullptr;
+    std::vector<RectTransform*> rows;
+
+    void apply() {
+        const bool hasQuote = quote && !quote->text.empty();
+        if (m_laidOut && hasQuote == m_hasQuote) return;
+        m_laidOut = true;
+        m_hasQuote = hasQuote;
+        const float quoteSpace = hasQuote ? kQuote + kGap : 0.f;
+        const float height = kTitleBottom + quoteSpace + kRowsGap +
+                             static_cast<float>(rows.size()) * kRowStep + kButtonsArea;
+        card->sizeDelta.y = height;
+        quoteBox->gameObject().setActive(hasQuote);
+        float top = kTitleBottom + quoteSpace + kRowsGap;  // from the card's top edge
+        for (RectTransform* row : rows) {
+            row->anchoredPosition.y = height * 0.5f - top - kRowStep * 0.5f;
+            top += kRowStep;
+        }
+    }
+
+    static constexpr float kTitleBottom = 84.f;  // the title's box ends this far down
+    static constexpr float kQuote = 90.f;        // two lines of the reason
+    static constexpr float kGap = 10.f;
+    static constexpr float kRowsGap = 16.f;
+    static constexpr float kRowStep = 46.f;
+    static constexpr float kButtonsArea = 122.f;  // a gap, the buttons and the bottom margin
+
+  protected:
+    void update() override { apply(); }
+
+  private:
+    bool m_laidOut = false;
+    bool m_hasQuote = false;
+};
+
 struct Builder {
     World& world;
     MissionHud& out;
@@ -399,11 +441,21 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
         resultPanel("LevelFailedPanel", "MISSION FAILED", {0.95f, 0.35f, 0.3f, 1.f});
     hud.LevelFailedPanel = &failed->gameObject();
     RectTransform& quote = rect("Quote", failedCard->transform(), {0.5f, 1.f}, {0.5f, 1.f},
-                                {0.f, -110.f}, {640.f, 90.f});
+                                {0.f, -FailedCardLayout::kTitleBottom - FailedCardLayout::kGap},
+                                {640.f, FailedCardLayout::kQuote});
     hud.LevelFailQuote = &label(quote, "LevelFailQuote", "", 26, TextAnchor::MiddleCenter, false);
-    hud.FailTotalPrizeTxt = prizeRow(*failedCard, "Coins", {0.f, -10.f}, "Coins", kGold);
+    hud.FailTotalPrizeTxt = prizeRow(*failedCard, "Coins", {0.f, 0.f}, "Coins", kGold);
     hud.FailTotalGemText =
-        prizeRow(*failedCard, "Gems", {0.f, -56.f}, "Gems", {0.55f, 0.85f, 1.f, 1.f});
+        prizeRow(*failedCard, "Gems", {0.f, 0.f}, "Gems", {0.55f, 0.85f, 1.f, 1.f});
+    FailedCardLayout& failedLayout = failed->gameObject().addComponent<FailedCardLayout>();
+    failedLayout.quote = hud.LevelFailQuote.get();
+    failedLayout.card = failedCard;
+    failedLayout.quoteBox = &quote;
+    for (const char* row : {"Coins", "Gems"}) {
+        failedLayout.rows.push_back(
+            failedCard->transform().find(row)->gameObject().getComponent<RectTransform>());
+    }
+    failedLayout.apply();
     Button& failRestart = b.pill(failedCard->transform(), "FailRestartBtn", "RETRY", {0.5f, 0.f},
                                  {-170.f, 60.f}, {300.f, 64.f}, {0.25f, 0.4f, 0.62f, 1.f});
     failRestart.onClick.subscribe([h] { h->RestartBtn(); });

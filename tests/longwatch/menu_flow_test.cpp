@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/common/scene_table.h"
 #include "core/app_controller.h"
 #include "core/currency_manager.h"
 #include "core/pref_keys.h"
+#include "menus/loading.h"
 #include "menus/main_manager.h"
 #include "menus/scene_numbers.h"
+#include "mission/ui_manager.h"
 #include "platform/device/device.h"
 #include "platform/engine/game_object.h"
 #include "platform/sdk/analytics.h"
@@ -222,6 +225,42 @@ TEST_P(MenuFlowTest, AReturningPlayerBrowsesTheSettingsAndTheArmory) {
     tap("Chapter1");
     pump(12);
     screen("3-levels-chapter-2");
+}
+
+// The mission's panels over a level as a player meets them, each pictured and probed: the
+// briefing, the scope, the pause card, the two result panels (the failed one with a reason and
+// without one) and the loading overlay.
+TEST_P(MenuFlowTest, TheMissionsPanelsAsAPlayerSeesThem) {
+    pref::TutorialDone().set(1);
+    AppController::SelectedMode = 0;
+    AppController::SelectedLevelId = 0;
+    ASSERT_TRUE(world->loadScene(scene::kMission));
+    ASSERT_TRUE(waitFor(scene::kMission));
+    // The intro shot, then the briefing types itself out and offers its start button.
+    const auto startOffered = [this] {
+        const auto up = test::reachableButtons(*world);
+        return std::find(up.begin(), up.end(), "StartBtn") != up.end();
+    };
+    for (int i = 0; i < 1200 && !startOffered(); ++i) pump(1);
+    UIManager* hud = UIManager::Instance.get();
+    ASSERT_NE(hud, nullptr);
+    screen("4-briefing", false, true);
+    tap("StartBtn");
+    pump(90);
+    screen("4-play", false, true);
+    hud->LevelFailQuote->text = "A civilian was hit. Hold fire when in doubt.";
+    hud->LevelFailedPanel->setActive(true);
+    screen("4-failed-quote", true, true);
+    hud->LevelFailQuote->text.clear();
+    screen("4-failed-plain", true, true);
+    hud->LevelFailedPanel->setActive(false);
+    hud->LevelCompletePanel->setActive(true);
+    pump(240);  // the reveal: the stars, the stamp and the buttons
+    screen("4-complete", true, true);
+    hud->LevelCompletePanel->setActive(false);
+    hud->_loading->loadingPanel->setActive(true);
+    screen("4-loading", true, true);
+    hud->_loading->loadingPanel->setActive(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, MenuFlowTest,

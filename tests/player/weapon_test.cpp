@@ -154,6 +154,9 @@ TEST_F(WeaponTest, TheLastCartridgeFailsTheMissionFiveSecondsLaterUnlessReloaded
         EXPECT_EQ(hasEvent("PlayerBulletEnd_Mode_0LevelNo_3"), c.fails);
         steps(8);  // the failure routine shows its panel 1.5 s later
         EXPECT_EQ(failed(), c.fails);
+        // The failed panel says why.
+        EXPECT_EQ(scene.hud->LevelFailQuote->text,
+                  c.fails ? PlayerWeaponController::kOutOfAmmoQuote : "");
     }
 }
 

@@ -357,6 +357,47 @@ TEST_F(MissionSceneTest, EveryHudStateFitsItsPhoneScreenWithoutOverlaps) {
     }
 }
 
+// The failed card closes up around what it says: a reason sits between the title and the prize
+// rows; without one the rows come up under the title and the card is shorter, with no empty band.
+TEST_F(MissionSceneTest, TheFailedCardClosesUpWhenThereIsNoReasonToShow) {
+    MissionHud hud = buildMissionHud(*world, {});
+    UIManager& ui = *hud.hud;
+    ui.LevelFailedPanel->setActive(true);
+    const Vec2 screen(1280.f, 720.f);
+    world->system<Device>().setScreenSize(1280, 720);
+    Transform& card = *ui.LevelFailedPanel->transform().find("Card");
+    const auto box = [&](const char* path) {
+        const ElementFrame f = frameOf(card.find(path)->gameObject(), screen);
+        return bounds(mapCorners(f.toScreen, f.rect));
+    };
+    const auto cardBox = [&] {
+        const ElementFrame f = frameOf(card.gameObject(), screen);
+        return bounds(mapCorners(f.toScreen, f.rect));
+    };
+    for (const std::string quote : {"", "A civilian was hit. Hold fire when in doubt.", ""}) {
+        SCOPED_TRACE(quote.empty() ? "no reason" : "a reason");
+        ui.LevelFailQuote->text = quote;
+        frames(1);
+        const Rect title = box("Title"), coins = box("Coins"), gems = box("Gems");
+        const Rect retry = box("FailRestartBtn");
+        EXPECT_GT(title.min.y, coins.max.y);
+        EXPECT_GT(coins.min.y, gems.max.y);
+        EXPECT_GT(gems.min.y, retry.max.y);
+        const bool shown = card.find("Quote")->gameObject().activeSelf();
+        EXPECT_EQ(shown, !quote.empty());
+        if (quote.empty()) {
+            EXPECT_LT(title.min.y - coins.max.y, 40.f) << "the rows come up under the title";
+            EXPECT_LT(cardBox().height(), 360.f) << "the card is no taller than its content";
+        } else {
+            const Rect said = box("Quote");
+            EXPECT_GE(title.min.y, said.max.y);
+            EXPECT_GE(said.min.y, coins.max.y);
+        }
+        EXPECT_LT(gems.min.y - retry.max.y, 50.f) << "no band above the buttons";
+        EXPECT_EQ(test::overlapping(*world), std::vector<std::string>{});
+    }
+}
+
 TEST_F(MissionSceneTest, ThePunchSwellsTheCompletePanelsFrameAndSettlesIt) {
     MissionHud hud = buildMissionHud(*world, {});
     hud.hud->LevelCompletePanel->setActive(true);
