@@ -19,6 +19,7 @@
 #include "platform/ui/slider.h"
 #include "player/desktop_test_controls.h"
 #include "rewards/completed_panel_co.h"
+#include "scenes/art/menu_art.h"
 
 namespace lw {
 
@@ -29,6 +30,10 @@ const Color kGlass{0.05f, 0.07f, 0.09f, 0.62f};
 const Color kPanel{0.08f, 0.1f, 0.13f, 1.f};
 const Color kGold{1.f, 0.82f, 0.32f, 1.f};
 const Color kWhite = Color::white();
+// The loading overlay's, as the menus have them.
+const Color kLoadingBack{0.039f, 0.059f, 0.102f, 1.f};
+const Color kLoadingBar{0.96f, 0.65f, 0.14f, 1.f};
+const Color kLoadingTip{0.72f, 0.77f, 0.84f, 1.f};
 
 RectTransform& rect(const char* name, Transform& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
                     Vec2 size, bool active = true) {
@@ -177,6 +182,7 @@ struct Builder {
 MissionHud buildMissionHud(World& world, const HudOptions& options) {
     MissionHud out;
     Builder b{world, out};
+    scenes::registerMenuArt();  // the loading overlay's logo, when a mission is the first scene
 
     RectTransform& root = createUiObject("HUD");
     Canvas& canvas = root.gameObject().addComponent<Canvas>();
@@ -410,11 +416,11 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
         reveal._stars.push_back(&star.gameObject());
     }
     // The prize list sits left of the middle; the stamp lands beside it, clear of the title.
-    hud.TotalPrizeText = prizeRow(*completeCard, "Coins", {-70.f, 40.f}, "Coins", kGold);
+    hud.TotalPrizeText = prizeRow(*completeCard, "Coins", {-70.f, 54.f}, "Coins", kGold);
     hud.TotalGemsText =
-        prizeRow(*completeCard, "Gems", {-70.f, -6.f}, "Gems", {0.55f, 0.85f, 1.f, 1.f});
-    hud.HeadshotText = prizeRow(*completeCard, "Headshots", {-70.f, -52.f}, "Head shots", kWhite);
-    hud.TotalKillText = prizeRow(*completeCard, "Kills", {-70.f, -98.f}, "Kills", kWhite);
+        prizeRow(*completeCard, "Gems", {-70.f, 8.f}, "Gems", {0.55f, 0.85f, 1.f, 1.f});
+    hud.HeadshotText = prizeRow(*completeCard, "Headshots", {-70.f, -38.f}, "Head shots", kWhite);
+    hud.TotalKillText = prizeRow(*completeCard, "Kills", {-70.f, -84.f}, "Kills", kWhite);
     RectTransform& stamp = rect("MissionStamp", completeCard->transform(), {1.f, 0.5f},
                                 {0.5f, 0.5f}, {-120.f, -30.f}, {170.f, 64.f}, false);
     stamp.gameObject().transform().setLocalEulerAngles({0.f, 0.f, -14.f});
@@ -434,7 +440,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     reveal._continue = &next.gameObject();
     // The way back to the menus, which after a mode's last level is the only way on.
     Button& completeHome = b.pill(completeCard->transform(), "HomeBtn", "HOME", {0.5f, 0.f},
-                                  {0.f, 130.f}, {200.f, 48.f}, {0.45f, 0.3f, 0.2f, 1.f});
+                                  {0.f, 136.f}, {200.f, 48.f}, {0.45f, 0.3f, 0.2f, 1.f});
     completeHome.onClick.subscribe([h] { h->HomeBtn(); });
 
     auto [failed, failedCard] =
@@ -469,25 +475,35 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     black.raycastTarget = false;
     hud.FadingImage = &black;
 
+    // As the menus' overlay looks: the title logo, the tip, the caption and the bar.
     Loading& loading = root.gameObject().addComponent<Loading>();
     RectTransform& loadingPanel = fill("LoadingPanel", top, false);
-    paint(loadingPanel, {0.04f, 0.05f, 0.06f, 1.f}, ImageShape::Rectangle);
-    RectTransform& barBack =
-        rect("Bar", loadingPanel.transform(), {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 90.f}, {760.f, 26.f});
-    paint(barBack, {1.f, 1.f, 1.f, 0.15f}, ImageShape::RoundedRectangle, 13.f);
+    paint(loadingPanel, kLoadingBack, ImageShape::Rectangle);
+    RectTransform& logo = rect("Logo", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                               {0.f, 140.f}, {820.f, 160.f});
+    Image& logoImage = paint(logo, kWhite, ImageShape::Rectangle);
+    logoImage.sprite = scenes::art::kLogo;
+    logoImage.preserveAspect = true;
+    logoImage.raycastTarget = false;
+    RectTransform& tip = rect("Tip", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                              {0.f, -20.f}, {1100.f, 80.f});
+    RectTransform& caption = rect("Caption", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.f, -95.f}, {400.f, 40.f});
+    label(caption, "Text", "LOADING", 28, TextAnchor::MiddleCenter, true, kGold);
+    RectTransform& barBack = rect("Bar", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.f, -140.f}, {760.f, 34.f});
+    paint(barBack, {1.f, 1.f, 1.f, 0.12f}, ImageShape::RoundedRectangle, 17.f);
     RectTransform& barFill = fill("Fill", barBack.transform());
-    Image& bar = paint(barFill, kGold, ImageShape::RoundedRectangle, 13.f);
+    Image& bar = paint(barFill, kLoadingBar, ImageShape::RoundedRectangle, 17.f);
     bar.type = ImageType::Filled;
     bar.fillMethod = FillMethod::Horizontal;
     bar.setFillAmount(0.f);
-    RectTransform& percent = rect("Percent", loadingPanel.transform(), {0.5f, 0.f}, {0.5f, 0.f},
-                                  {0.f, 126.f}, {200.f, 40.f});
-    RectTransform& tip = rect("Tip", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                              {0.f, 0.f}, {900.f, 120.f});
+    RectTransform& percent = rect("Percent", loadingPanel.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.f, -195.f}, {200.f, 44.f});
     loading.loadingPanel = &loadingPanel.gameObject();
     loading.sliderBar = &bar;
-    loading.loadingText = &label(percent, "Text", "0%", 28);
-    loading._tipsText = &label(tip, "Text", "", 30, TextAnchor::MiddleCenter, false);
+    loading.loadingText = &label(percent, "Text", "0%", 30);
+    loading._tipsText = &label(tip, "Text", "", 28, TextAnchor::MiddleCenter, false, kLoadingTip);
     loading._tips = options.tips;
     hud._loading = &loading;
     out.loading = &loading;

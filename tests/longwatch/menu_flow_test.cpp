@@ -259,6 +259,7 @@ TEST_P(MenuFlowTest, TheMissionsPanelsAsAPlayerSeesThem) {
     screen("4-complete", true, true);
     hud->LevelCompletePanel->setActive(false);
     hud->_loading->loadingPanel->setActive(true);
+    hud->_loading->_tipsText->text = "Hold your breath before the shot: the scope steadies.";
     screen("4-loading", true, true);
     hud->_loading->loadingPanel->setActive(false);
 }
