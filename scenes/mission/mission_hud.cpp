@@ -143,6 +143,20 @@ class FailedCardLayout : public Component {
     bool m_hasQuote = false;
 };
 
+// Fades its object out while the scope's overlay is up: a hint about the open view (drag to
+// look, tap to zoom) would sit in the middle of the lens.
+class HiddenUnderScope : public Component {
+  public:
+    Ref<GameObject> overlay;
+    Ref<CanvasGroup> group;
+
+  protected:
+    void update() override {
+        if (CanvasGroup* g = group.get())
+            g->alpha = overlay && overlay->activeInHierarchy() ? 0.f : 1.f;
+    }
+};
+
 struct Builder {
     World& world;
     MissionHud& out;
@@ -289,8 +303,10 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     out.playLayout.push_back(pause.gameObject().getComponent<RectTransform>());
 
     if (options.gateBar) {
+        // Under the status panel, in its column: across the top middle the scope's lens would
+        // cut through it.
         RectTransform& gate =
-            rect("GateHealth", top, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -26.f}, {360.f, 30.f});
+            rect("GateHealth", top, {0.f, 1.f}, {0.f, 1.f}, {20.f, -124.f}, {248.f, 30.f});
         paint(gate, kGlass, ImageShape::RoundedRectangle, 15.f);
         RectTransform& gateFill = fill("Fill", gate.transform());
         gateFill.sizeDelta = {-8.f, -8.f};
@@ -323,6 +339,13 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.ScopeFinger = hint("ScopeFinger", {1.f, 0.f}, {-465.f, 90.f}, "Tap to zoom");
     hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-194.f, 45.f}, "Slide to zoom");
     hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around", 300.f);
+    for (GameObject* openViewHint : {hud.MovingImg.get(), hud.ScopeFinger.get()}) {
+        HiddenUnderScope& hide = openViewHint->addComponent<HiddenUnderScope>();
+        hide.overlay = out.scopeOverlay;
+        CanvasGroup& group = openViewHint->addComponent<CanvasGroup>();
+        group.blocksRaycasts = false;
+        hide.group = &group;
+    }
 
     // ---- the briefing ----
     RectTransform& objective =

@@ -24,6 +24,7 @@
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -289,6 +290,25 @@ TEST_F(MissionSceneTest, TheTutorialsHintsStayOffTheButtonsAndOutOfTheLens) {
                 EXPECT_GT(glm::distance(nearest, centre), radius * 1.02f) << "over the lens";
             }
         }
+        // Nor does the lens cut through the rest of the HUD shown with it (the gate's bar too).
+        for (RectTransform* r : hud.playLayout) {
+            const Rect box = boxOf(r->gameObject(), screen);
+            const Vec2 nearest = glm::clamp(centre, box.min, box.max);
+            EXPECT_GT(glm::distance(nearest, centre), radius * 1.02f)
+                << r->gameObject().name() << " under the lens at " << screen.x << "x" << screen.y;
+        }
+    }
+    // The hints about the open view fade while the scope is up, and come back after it.
+    const auto shown = [](GameObject* o) {
+        const CanvasGroup* g = o->getComponent<CanvasGroup>();
+        return !g || g->alpha > 0.5f;
+    };
+    for (bool scoped : {true, false}) {
+        hud.scopeOverlay->setActive(scoped);
+        frames(1);
+        EXPECT_EQ(shown(ui.MovingImg.get()), !scoped);
+        EXPECT_EQ(shown(ui.ScopeFinger.get()), !scoped);
+        EXPECT_TRUE(shown(ui.SliderFinger.get()));
     }
 }
 
