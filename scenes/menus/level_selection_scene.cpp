@@ -111,7 +111,9 @@ ChapterBtn& chapterCard(Transform& panel, LevelSelectionManager& screen, int cha
 
 LevelSelectBtn& levelButton(Transform& block, const MenuContent& content, int k) {
     const int inBlock = k % 10;
-    const Vec2 at{-240.f + 120.f * static_cast<float>(inBlock % 5), inBlock < 5 ? 140.f : -150.f};
+    // The two rows, each a button over its stars, centred in the block with a gap between them
+    // a little wider than the margin inside a button's row.
+    const Vec2 at{-240.f + 120.f * static_cast<float>(inBlock % 5), inBlock < 5 ? 137.f : -93.f};
     RectTransform& r = element(block, "Level" + std::to_string(k), kCentre, at, {112.f, 112.f});
     GameObject& o = r.gameObject();
     Transform& t = r.transform();

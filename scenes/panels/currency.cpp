@@ -3,6 +3,7 @@
 #include "core/pref_keys.h"
 #include "core/text_sink.h"
 #include "platform/engine/world.h"
+#include "scenes/art/menu_art.h"
 
 namespace lw::scenes {
 
@@ -24,8 +25,10 @@ CurrencyUi& coinLabel(Transform& parent, Vec2 position, Vec2 anchor) {
     back.shape = ImageShape::RoundedRectangle;
     back.cornerRadius = 28.f;
     back.raycastTarget = false;
-    image(r.transform(), "CoinIcon", {-82.f, 0.f}, {40.f, 40.f}, rgb(0xffd34d),
-          ImageShape::Ellipse);
+    // The menus' coin, as on their balance pills.
+    image(r.transform(), "CoinIcon", {-82.f, 0.f}, {44.f, 44.f}, Color::white(),
+          ImageShape::Ellipse)
+        .sprite = art::kCoin;
     Text& amount = label(r.transform(), "Amount", {24.f, 0.f}, {150.f, 48.f}, "0", 30,
                          Color::white(), true, TextAnchor::MiddleLeft);
     CurrencyUi& ui = r.gameObject().addComponent<CurrencyUi>();

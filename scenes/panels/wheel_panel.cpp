@@ -183,7 +183,8 @@ WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
                          callOn(manager, &SpinManager::UsePaidSpin));
     Transform& paid = p.paidSpin->transform();
     label(paid, "Caption", {-50.f, 0.f}, {160.f, 80.f}, "SPIN", 34, Color::white(), true);
-    image(paid, "CoinIcon", {40.f, 0.f}, {30.f, 30.f}, rgb(0xffd34d), ImageShape::Ellipse);
+    image(paid, "CoinIcon", {40.f, 0.f}, {34.f, 34.f}, Color::white(), ImageShape::Ellipse).sprite =
+        art::kCoin;
     label(paid, "Price", {100.f, 0.f}, {80.f, 80.f}, std::to_string(SpinWheel::kSpinPrice), 28,
           Color::white(), true, TextAnchor::MiddleLeft);
     // The countdown shows with the paid button, while the free spin is not yet due.
