@@ -2,18 +2,18 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/outline.h"
+#include "scenes/art/menu_art.h"
 #include "scenes/panels/currency.h"
 
 namespace lw::scenes {
 namespace {
 
-// A padlock: the shackle behind, the body in front.
+// The menus' padlock over the shaded tile.
 void lockMark(Transform& parent) {
     image(parent, "Shade", {0.f, 0.f}, DailyPanel::kTileSize, rgb(0x000000, 0.5f),
           ImageShape::RoundedRectangle);
-    image(parent, "Shackle", {0.f, 14.f}, {40.f, 46.f}, rgb(0xbdc3c7), ImageShape::Ellipse);
-    image(parent, "ShackleHole", {0.f, 14.f}, {24.f, 30.f}, rgb(0x2c3e50), ImageShape::Ellipse);
-    image(parent, "Body", {0.f, -8.f}, {54.f, 40.f}, rgb(0xbdc3c7), ImageShape::RoundedRectangle);
+    image(parent, "Padlock", DailyPanel::kPictureCentre, DailyPanel::kPictureSize, Color::white())
+        .sprite = art::kLock;
 }
 
 // A green disc with a check of two bars, over the coin's lower right.
@@ -34,11 +34,11 @@ DailyPanel buildDailyPanel(Transform& canvas, const DailyContent& content, Rewar
     RectTransform& root = stretched(canvas, "DailyRewardPanel");
     p.root = &root.gameObject();
     root.gameObject().addComponent<Image>().color = rgb(0x000000, 0.7f);
-    Image& frame = image(root.transform(), "Frame", {0.f, 0.f}, {1160.f, 560.f}, rgb(0x1b2a41),
+    Image& frame = image(root.transform(), "Frame", {0.f, 0.f}, {1160.f, 480.f}, rgb(0x1b2a41),
                          ImageShape::RoundedRectangle);
     frame.gameObject().addComponent<Outline>().effectColor = rgb(0xf5c542);
     Transform& f = frame.transform();
-    label(f, "Title", {0.f, 230.f}, {600.f, 60.f}, "DAILY REWARD", 44, rgb(0xf5c542), true);
+    label(f, "Title", {0.f, 190.f}, {600.f, 60.f}, "DAILY REWARD", 44, rgb(0xf5c542), true);
 
     DailyRewardManager& manager = root.gameObject().addComponent<DailyRewardManager>();
     p.manager = &manager;
@@ -55,8 +55,9 @@ DailyPanel buildDailyPanel(Transform& canvas, const DailyContent& content, Rewar
             tile.rewardCount = content.tileCoins[static_cast<std::size_t>(k)];
         }
         tile.dayText = &label(t, "Day", {0.f, 66.f}, {130.f, 40.f}, "", 26, Color::white(), true);
-        image(t, "Coin", {0.f, 4.f}, {64.f, 64.f}, rgb(0xffd34d), ImageShape::Ellipse);
-        image(t, "CoinInner", {0.f, 4.f}, {44.f, 44.f}, rgb(0xf0b400), ImageShape::Ellipse);
+        image(t, "Coin", DailyPanel::kPictureCentre, DailyPanel::kPictureSize, Color::white(),
+              ImageShape::Ellipse)
+            .sprite = art::kCoin;
         tile.rewardText =
             &label(t, "Amount", {0.f, -62.f}, {130.f, 40.f}, "", 28, rgb(0xffd34d), true);
         RectTransform& lock = element(t, "Lock", kCentre, {0.f, 0.f}, DailyPanel::kTileSize);
@@ -70,16 +71,16 @@ DailyPanel buildDailyPanel(Transform& canvas, const DailyContent& content, Rewar
         p.tiles.push_back(&tile);
     }
 
-    p.claim = &button(f, "ClaimBtn", {0.f, -180.f}, {280.f, 84.f}, rgb(0x27ae60), "CLAIM", 36,
+    p.claim = &button(f, "ClaimBtn", {0.f, -150.f}, {280.f, 84.f}, rgb(0x27ae60), "CLAIM", 36,
                       callOn(manager, &DailyRewardManager::Claim));
-    RectTransform& waiting = element(f, "RemainingTime", kCentre, {0.f, -180.f}, {600.f, 90.f});
+    RectTransform& waiting = element(f, "RemainingTime", kCentre, {0.f, -150.f}, {600.f, 90.f});
     label(waiting.transform(), "Next", {0.f, 22.f}, {600.f, 36.f}, "NEXT REWARD IN", 24,
           rgb(0xb8c4d6));
     p.countdown = &label(waiting.transform(), "Time", {0.f, -18.f}, {600.f, 44.f}, "", 34,
                          Color::white(), true);
     waiting.gameObject().setActive(false);
-    p.close = &closeButton(f, {550.f, 250.f}, showOn(root.gameObject(), false));
-    coinLabel(f, {-440.f, 230.f});
+    p.close = &closeButton(f, {550.f, 210.f}, showOn(root.gameObject(), false));
+    coinLabel(f, {-440.f, 190.f});
 
     manager.ClaimBtn = &p.claim->gameObject();
     manager.reaminigTime = &waiting.gameObject();

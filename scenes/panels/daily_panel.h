@@ -26,8 +26,11 @@ struct DailyPanel {
 
     static constexpr Vec2 kTileSize{136.f, 184.f};
     static constexpr float kTileSpacing = 150.f;
-    static constexpr float kTileRow = 30.f;  // the tiles' centre height from the panel's centre
+    static constexpr float kTileRow = 20.f;  // the tiles' centre height from the panel's centre
     static constexpr Vec2 kTickCentre{36.f, -20.f};  // from a tile's centre
+    // The coin, and the padlock over it while the day is ahead, from a tile's centre.
+    static constexpr Vec2 kPictureCentre{0.f, 4.f};
+    static constexpr Vec2 kPictureSize{72.f, 72.f};
 };
 
 DailyPanel buildDailyPanel(Transform& canvas, const DailyContent& content, RewardBox& box,

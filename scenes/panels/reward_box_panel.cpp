@@ -2,6 +2,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/outline.h"
+#include "scenes/art/menu_art.h"
 
 namespace lw::scenes {
 
@@ -18,9 +19,9 @@ RewardBoxPanel buildRewardBox(Transform& canvas) {
 
     // One card per kind, in the same place.
     RectTransform& coins = element(f, "CoinsCard", kCentre, {0.f, 70.f}, {150.f, 150.f});
-    image(coins.transform(), "Coin", {0.f, 0.f}, {120.f, 120.f}, rgb(0xffd34d),
-          ImageShape::Ellipse);
-    image(coins.transform(), "Inner", {0.f, 0.f}, {84.f, 84.f}, rgb(0xf0b400), ImageShape::Ellipse);
+    image(coins.transform(), "Coin", {0.f, 0.f}, {124.f, 124.f}, Color::white(),
+          ImageShape::Ellipse)
+        .sprite = art::kCoin;
     RectTransform& xp = element(f, "XpCard", kCentre, {0.f, 70.f}, {150.f, 150.f});
     image(xp.transform(), "Badge", {0.f, 0.f}, {120.f, 120.f}, rgb(0x4fd2ff),
           ImageShape::RoundedRectangle);

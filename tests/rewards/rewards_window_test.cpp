@@ -10,8 +10,10 @@
 #include "platform/device/device.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/ui_system.h"
+#include "platform/visual/sprite_catalog.h"
 #include "platform/window/event_pump.h"
 #include "rewards/rewards_content.h"
+#include "scenes/art/menu_art.h"
 #include "scenes/panels/currency.h"
 #include "scenes/panels/daily_panel.h"
 #include "scenes/panels/reward_box_panel.h"
@@ -199,6 +201,7 @@ TEST_F(RewardsWindowTest, TheDailyPanelShowsTodaysTileAndCountsTheClaimIn) {
     saved().setInt("lastReward", 2);
     saved().setString("lastRewardTime", (kNow - TimeSpan::fromHours(25)).format());
     saved().setInt("coins", 70);
+    scenes::registerMenuArt();  // the coin and the padlock are the menus' pictures
     scenes::RewardBoxPanel box = scenes::buildRewardBox(canvasRect->transform());
     scenes::DailyPanel panel =
         scenes::buildDailyPanel(canvasRect->transform(), content.content.daily, *box.box);
@@ -215,23 +218,42 @@ TEST_F(RewardsWindowTest, TheDailyPanelShowsTodaysTileAndCountsTheClaimIn) {
             ->screenRect();
     };
     const float scale = canvas->scaleFactor();
+    // A point of a tile's picture, as a fraction of it from its top left, and the colour the
+    // sprite has there.
+    const auto pictureAt = [&](const Rect& tile, Vec2 fraction) {
+        const Vec2 size = scenes::DailyPanel::kPictureSize;
+        const Vec2 local = scenes::DailyPanel::kPictureCentre +
+                           Vec2((fraction.x - 0.5f) * size.x, (0.5f - fraction.y) * size.y);
+        return at(p, tile.center() + local * scale);
+    };
+    const auto spriteColour = [](const char* id, Vec2 fraction) {
+        const std::optional<SpriteImage> img = sprites().bake(id);
+        EXPECT_TRUE(img) << id;
+        if (!img) return glm::u8vec4(0);
+        const Vec4 c = img->colorAt(static_cast<int>(fraction.x * float(img->width)),
+                                    static_cast<int>(fraction.y * float(img->height)));
+        EXPECT_GT(c.a, 0.99f) << id << ": a solid point of the picture";
+        return glm::u8vec4(glm::round(Vec4(Vec3(c), 1.f) * 255.f));
+    };
+    const Vec2 coinMiddle{0.5f, 0.5f};   // the star on the coin's face
+    const Vec2 padlockBody{0.3f, 0.8f};  // left of the keyhole
     for (int k = 0; k < 7; ++k) {
         const Rect r = tileRect(k);
         // Just outside the tile's left edge, half way up: its outline.
         const glm::u8vec4 edge = at(p, {r.min.x - 1.f, r.center().y});
-        const glm::u8vec4 middle = at(p, r.center() + Vec2(0.f, -8.f * scale));
         if (k == 3) {
             EXPECT_TRUE(test::near(edge, {255, 255, 0, 255}, 40))
                 << "today's tile, outlined yellow";
-            EXPECT_TRUE(test::near(middle, bytes(scenes::rgb(0xf0b400)), 24))
+            EXPECT_TRUE(test::near(pictureAt(r, coinMiddle),
+                                   spriteColour(scenes::art::kCoin, coinMiddle), 24))
                 << "its coin shows, no lock";
         } else {
             EXPECT_TRUE(test::near(edge, {255, 255, 255, 255}, 40)) << "tile " << k;
         }
-        if (k > 3) {
-            EXPECT_TRUE(test::near(middle, bytes(scenes::rgb(0xbdc3c7)), 24))
-                << "tile " << k << " is locked";
-        }
+        EXPECT_EQ(test::near(pictureAt(r, padlockBody),
+                             spriteColour(scenes::art::kLock, padlockBody), 24),
+                  k > 3)
+            << "tile " << k << " is locked only when ahead";
         // The tick's disc below its check.
         const Vec2 disc = scenes::DailyPanel::kTickCentre + Vec2(0.f, -16.f);
         const glm::u8vec4 tickDisc = at(p, r.center() + disc * scale);
