@@ -349,7 +349,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
 
     // ---- the briefing ----
     RectTransform& objective =
-        rect("ObjectivePanel", top, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 360.f}, false);
+        rect("ObjectivePanel", top, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 320.f}, false);
     paint(objective, kPanel, ImageShape::RoundedRectangle, 24.f);
     objective.gameObject().addComponent<Outline>().effectColor = {1.f, 0.82f, 0.32f, 0.5f};
     hud.ObjectivePanel = &objective.gameObject();
@@ -357,7 +357,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
         rect("Title", objective.transform(), {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -18.f}, {700.f, 50.f});
     label(objectiveTitle, "Text", "MISSION BRIEFING", 32, TextAnchor::MiddleCenter, true, kGold);
     RectTransform& objectiveBody = rect("Body", objective.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                        {0.f, 10.f}, {680.f, 180.f});
+                                        {0.f, 12.f}, {680.f, 130.f});
     hud.ObjectiveText =
         &label(objectiveBody, "ObjectiveText", "", 26, TextAnchor::UpperLeft, false);
     Button& start = b.pill(objective.transform(), "StartBtn", "START", {0.5f, 0.f}, {0.f, 56.f},
