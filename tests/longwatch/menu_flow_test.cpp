@@ -227,6 +227,25 @@ TEST_P(MenuFlowTest, AReturningPlayerBrowsesTheSettingsAndTheArmory) {
     screen("3-levels-chapter-2");
 }
 
+// Each mode's levels, reached by taps from the mode cards with every mode open and a few levels
+// won in each.
+TEST_P(MenuFlowTest, EachModesLevelsAsAPlayerSeesThem) {
+    pref::TutorialDone().set(1);
+    pref::firstTime().set(2);
+    for (int m = 0; m < 4; ++m) pref::uLevels(m).set(5);
+    ASSERT_TRUE(world->loadScene(scene::kLevelSelection));
+    ASSERT_TRUE(waitFor(scene::kLevelSelection));
+    for (int m = 1; m < 4; ++m) {
+        SCOPED_TRACE(m);
+        tap("Mode" + std::to_string(m));
+        tap("MapNextBtn");
+        pump(12);  // the level buttons' delayed refresh
+        screen("3-levels-mode-" + std::to_string(m));
+        tap("LevelsBackBtn");
+        pump(3);
+    }
+}
+
 // The mission's panels over a level as a player meets them, each pictured and probed: the
 // briefing, the scope, the pause card, the two result panels (the failed one with a reason and
 // without one) and the loading overlay.
