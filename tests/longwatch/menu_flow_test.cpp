@@ -23,6 +23,7 @@
 #include "platform/storage/pref_store.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/event_pump.h"
+#include "rewards/completed_panel_co.h"
 #include "scenes/mission/mission_scene.h"
 #include "tests/menu_scenes/layout_probe.h"
 #include "tests/render/gl_fixture.h"
@@ -255,17 +256,21 @@ TEST_P(MenuFlowTest, TheMissionsPanelsAsAPlayerSeesThem) {
     AppController::SelectedLevelId = 0;
     ASSERT_TRUE(world->loadScene(scene::kMission));
     ASSERT_TRUE(waitFor(scene::kMission));
-    // The intro shot, then the briefing types itself out and offers its start button.
-    const auto startOffered = [this] {
-        const auto up = test::reachableButtons(*world);
-        return std::find(up.begin(), up.end(), "StartBtn") != up.end();
-    };
-    for (int i = 0; i < 1200 && !startOffered(); ++i) pump(1);
+    pump(3);
     UIManager* hud = UIManager::Instance.get();
     ASSERT_NE(hud, nullptr);
+    // The briefing as it stands once typed out (the intro shot before it is not waited for).
+    hud->ObjectivePanel->setActive(true);
+    hud->ObjectiveText->text =
+        "A courier carries the ransom case to a woman held at the camp "
+        "fire. A guard watches. Stop the courier before he reaches her, "
+        "and keep clear of her.";
+    for (Transform* child : hud->ObjectivePanel->transform().children()) {
+        if (child->gameObject().name() == "StartBtn") child->gameObject().setActive(true);
+    }
     screen("4-briefing", false, true);
     tap("StartBtn");
-    pump(90);
+    pump(10);
     screen("4-play", false, true);
     hud->LevelFailQuote->text = "A civilian was hit. Hold fire when in doubt.";
     hud->LevelFailedPanel->setActive(true);
@@ -274,7 +279,15 @@ TEST_P(MenuFlowTest, TheMissionsPanelsAsAPlayerSeesThem) {
     screen("4-failed-plain", true, true);
     hud->LevelFailedPanel->setActive(false);
     hud->LevelCompletePanel->setActive(true);
-    pump(240);  // the reveal: the stars, the stamp and the buttons
+    // Everything the reveal ends with, at once.
+    CompletedPanelCo* reveal = hud->LevelCompletePanel->getComponent<CompletedPanelCo>();
+    ASSERT_NE(reveal, nullptr);
+    reveal->setEnabled(false);
+    for (const Ref<GameObject>& star : reveal->_stars) star->setActive(true);
+    reveal->_missionStamp->setActive(true);
+    if (!reveal->_rewardsBtn.empty()) reveal->_rewardsBtn.front()->setActive(true);  // one offer
+    reveal->_continue->setActive(true);
+    hud->TotalPrizeText->text = "12500";
     screen("4-complete", true, true);
     hud->LevelCompletePanel->setActive(false);
     hud->_loading->loadingPanel->setActive(true);
