@@ -112,16 +112,17 @@ void buildWeaponShop(World& world, const MenuContent& content) {
     shop._homeBtn = &home.gameObject();
 
     // The shown weapon's name and description on the left.
-    Image& info = card(v, "InfoCard", kLeft, {250.f, 150.f}, {440.f, 230.f});
+    Image& info = card(v, "InfoCard", kLeft, {250.f, 158.f}, {440.f, 200.f});
     shop._characterNameText =
-        &label(info.transform(), "Name", {0.f, 72.f}, {400.f, 56.f}, "", 38, rgb(0xf5c542), true);
-    Text& description = label(info.transform(), "Description", {0.f, -30.f}, {400.f, 140.f}, "", 22,
+        &label(info.transform(), "Name", {0.f, 56.f}, {400.f, 56.f}, "", 38, rgb(0xf5c542), true);
+    Text& description = label(info.transform(), "Description", {0.f, -36.f}, {400.f, 120.f}, "", 22,
                               Color::white(), false, TextAnchor::UpperLeft);
     description.wrap = true;
     shop._characterDescriptionText = &description;
 
-    // The five stat bars on the right.
-    Image& stats = card(v, "StatsCard", kRight, {-250.f, 150.f}, {440.f, 250.f});
+    // The five stat bars on the right, the card's top a little under the balance pills (and the
+    // name card's under the back button).
+    Image& stats = card(v, "StatsCard", kRight, {-250.f, 140.f}, {440.f, 250.f});
     struct Row {
         const char* name;
         const char* caption;
