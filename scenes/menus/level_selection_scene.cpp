@@ -251,8 +251,9 @@ void buildLevelSelection(World& world, const MenuContent& content) {
     levels.gameObject().setActive(false);
     screen._levelsPanel = &levels.gameObject();
 
-    // First-run pointers: at the standard mode's card and at start.
-    Image& atMode = picture(modes.transform(), "FingerMode", kCentre, {-360.f, -200.f},
+    // First-run pointers: at the standard mode's card (its lower edge, clear of the progress
+    // figure) and at start.
+    Image& atMode = picture(modes.transform(), "FingerMode", kCentre, {-340.f, -245.f},
                             {110.f, 110.f}, art::kFinger);
     atMode.gameObject().setActive(false);
     Image& atStart =
