@@ -433,9 +433,11 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
         const float y = i == 2 ? 12.f : (i == 1 || i == 3 ? 4.f : -6.f);
         RectTransform& star = rect("Star", completeCard->transform(), {0.5f, 1.f}, {0.5f, 1.f},
                                    {x, -100.f + y}, {72.f, 72.f}, false);
-        paint(star, kGold, ImageShape::Ellipse);
-        label(star, "Text", "\xE2\x98\x85", 46, TextAnchor::MiddleCenter, true,
-              {0.55f, 0.35f, 0.05f, 1.f});
+        // The menus' star, as the level buttons show the stars won.
+        Image& face = paint(star, kWhite, ImageShape::Ellipse);
+        face.sprite = scenes::art::kStar;
+        face.preserveAspect = true;
+        face.raycastTarget = false;
         reveal._stars.push_back(&star.gameObject());
     }
     // The prize list sits left of the middle; the stamp lands beside it, clear of the title.
