@@ -37,6 +37,20 @@ std::pair<float, float> segmentSpan(int i, int n) {
     return {(previous + centre(i)) * 0.5f, (centre(i) + next) * 0.5f};
 }
 
+// The weapon a prize unlocks, from its "uWeapon" + w entry; none for coins, gems and spins.
+std::optional<int> weaponPaid(const Kv_Reward& prize) {
+    constexpr std::string_view prefix = "uWeapon";
+    for (const multiReward& pay : prize._rewards) {
+        const std::string_view key = pay.prefsValue;
+        if (!key.starts_with(prefix)) continue;
+        int w = -1;
+        const char* end = key.data() + key.size();
+        const auto [ptr, ec] = std::from_chars(key.data() + prefix.size(), end, w);
+        if (ec == std::errc() && ptr == end && w >= 0) return w;
+    }
+    return std::nullopt;
+}
+
 Color segmentColour(const std::vector<Color>& colours, int i) {
     return colours.empty() ? Color::grey() : colours[static_cast<std::size_t>(i) % colours.size()];
 }
@@ -83,6 +97,13 @@ void buildFace(SpinWheel& wheel, const WheelContent& content) {
         // Upright along the segment's middle, so the picture and the name read from outside.
         // As wide as the segment allows there, so a rifle's long side view keeps its size;
         // square pictures keep their height.
+        // A rifle's dark side view reads against a pale oval, as it lies on the shop's cards.
+        if (weaponPaid(content.prizes[static_cast<std::size_t>(i)])) {
+            Image& plate = image(face, "Plate" + std::to_string(i), onCircle(centre(i), 0.56f * kR),
+                                 {0.4f * kR, 0.2f * kR}, rgb(0xffffff, 0.55f), ImageShape::Ellipse);
+            plate.transform().setLocalEulerAngles({0.f, 0.f, -centre(i)});
+            plate.raycastTarget = false;
+        }
         Image& picture = image(face, "Prize" + std::to_string(i), onCircle(centre(i), 0.56f * kR),
                                {0.36f * kR, 0.24f * kR}, Color::white(), ImageShape::Ellipse);
         picture.preserveAspect = true;
@@ -98,20 +119,6 @@ void buildFace(SpinWheel& wheel, const WheelContent& content) {
         wheel._rewardSprites.push_back(&picture);
         wheel._rewardTexts.push_back(&name);
     }
-}
-
-// The weapon a prize unlocks, from its "uWeapon" + w entry; none for coins, gems and spins.
-std::optional<int> weaponPaid(const Kv_Reward& prize) {
-    constexpr std::string_view prefix = "uWeapon";
-    for (const multiReward& pay : prize._rewards) {
-        const std::string_view key = pay.prefsValue;
-        if (!key.starts_with(prefix)) continue;
-        int w = -1;
-        const char* end = key.data() + key.size();
-        const auto [ptr, ec] = std::from_chars(key.data() + prefix.size(), end, w);
-        if (ec == std::errc() && ptr == end && w >= 0) return w;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
