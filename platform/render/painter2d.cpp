@@ -69,7 +69,17 @@ void main() {
         return;
     }
     if (vMode.x > 1.5 && vMode.x < 2.5) {
-        a = clamp(length(vLocal) - vShape.x + 0.5, 0.0, 1.0);
+        // Outside the circle the mask; inside its edge the two rims (width, opacity in
+        // vShape.yz and vShape.w, vUv.x), all in one colour: what shows through is what each
+        // of them leaves.
+        float d = length(vLocal);
+        float clear = 1.0 - clamp(d - vShape.x + 0.5, 0.0, 1.0) * vColor.a;
+        float e = d - vShape.x - 1.0;
+        float inside = clamp(0.5 - e, 0.0, 1.0);
+        clear *= 1.0 - vShape.z * inside * clamp(0.5 + e + vShape.y, 0.0, 1.0);
+        clear *= 1.0 - vUv.x * inside * clamp(0.5 + e + vShape.w, 0.0, 1.0);
+        fragColor = vec4(vColor.rgb, 1.0 - clear);
+        return;
     } else if (vMode.x > 0.5 && vMode.x < 1.5) {
         float v = texture(uAtlas, vUv).r;
         a = clamp(0.5 + (v - 0.50196) * vShape.x, 0.0, 1.0);
@@ -329,17 +339,73 @@ void Painter2D::line(Vec2 a, Vec2 b, float thickness, Vec4 color) {
 }
 
 void Painter2D::maskOutsideCircle(Vec2 centre, float radius, Vec4 color,
-                                  std::optional<Rect2> within) {
+                                  std::optional<Rect2> within, CircleRim outerRim,
+                                  CircleRim innerRim) {
     const Rect2 area = within.value_or(Rect2{Vec2(0.f), Vec2(m_screen)});
-    // The quad covers the area; its local coordinates are measured from the circle's centre.
-    const Vec2 half = 0.5f * area.size();
-    const Vec2 c = area.centre();
-    const Vec2 corners[4] = {
-        {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-    for (const Vec2& k : corners) {
-        m_vertices.push_back({c + k, c + k - centre, half, Vec2(0.f), color,
-                              Vec4(radius, 0.f, 1.f, 0.f), Vec2(2.f, 1.f)});
+    const auto band = [](CircleRim rim) {
+        return rim.width > 0.f ? CircleRim{rim.width, std::clamp(rim.alpha, 0.f, 1.f)}
+                               : CircleRim{0.01f, 0.f};
+    };
+    const CircleRim outer = band(outerRim), inner = band(innerRim);
+    // Every corner's local coordinates are measured from the circle's centre, so the pieces
+    // below meet without a seam.
+    const Vec4 shape(radius, outer.width, outer.alpha, inner.width);
+    const auto corner = [&](Vec2 p) {
+        m_vertices.push_back(
+            {p, p - centre, Vec2(radius), Vec2(inner.alpha, 0.f), color, shape, Vec2(2.f, 1.f)});
+    };
+    const auto cover = [&](Rect2 r) {
+        if (r.max.x <= r.min.x || r.max.y <= r.min.y) return;
+        corner(r.min);
+        corner({r.max.x, r.min.y});
+        corner(r.max);
+        corner({r.min.x, r.max.y});
+        const Vec2 seen =
+            glm::max(glm::min(r.max, Vec2(m_screen)) - glm::max(r.min, Vec2(0.f)), Vec2(0.f));
+        m_coveredPixels += static_cast<double>(seen.x) * static_cast<double>(seen.y);
+    };
+    // The glass inside the rims shows untouched: only the band between a polygon within the
+    // innermost rim and the circle's square is shaded, and the rest of the area as four plain
+    // strips. A circle that is not wholly inside the area gets one quad over all of it.
+    const float square = radius + 2.f;
+    const Rect2 box{centre - Vec2(square), centre + Vec2(square)};
+    const float open = radius - 1.5f - std::max(outer.width, inner.width);
+    const bool boxed = box.min.x >= area.min.x && box.min.y >= area.min.y &&
+                       box.max.x <= area.max.x && box.max.y <= area.max.y;
+    if (!boxed || open < 8.f) {
+        cover(area);
+        return;
     }
+    cover({area.min, {area.max.x, box.min.y}});
+    cover({{area.min.x, box.max.y}, area.max});
+    cover({{area.min.x, box.min.y}, {box.min.x, box.max.y}});
+    cover({{box.max.x, box.min.y}, {area.max.x, box.max.y}});
+    // A multiple of eight, so that the square's corners are segment ends and every segment's
+    // outer edge lies on one side of the square.
+    constexpr int kSegments = 64;
+    const auto ray = [&](int k) {
+        const float a = static_cast<float>(k % kSegments) * 2.f * std::numbers::pi_v<float> /
+                        static_cast<float>(kSegments);
+        return Vec2(std::cos(a), std::sin(a));
+    };
+    const auto onSquare = [&](int k) {
+        if (k % (kSegments / 4) == kSegments / 8) {
+            const Vec2 d = ray(k);
+            return centre + Vec2(d.x > 0.f ? square : -square, d.y > 0.f ? square : -square);
+        }
+        const Vec2 d = ray(k);
+        return centre + d * (square / std::max(std::abs(d.x), std::abs(d.y)));
+    };
+    for (int k = 0; k < kSegments; ++k) {
+        corner(centre + ray(k) * open);
+        corner(centre + ray(k + 1) * open);
+        corner(onSquare(k + 1));
+        corner(onSquare(k));
+    }
+    const double ringPixels =
+        4.0 * static_cast<double>(square) * static_cast<double>(square) -
+        std::numbers::pi * static_cast<double>(open) * static_cast<double>(open);
+    m_coveredPixels += ringPixels;
 }
 
 void Painter2D::text(std::string_view utf8, Rect2 box, const TextStyle& style, Vec4 color,

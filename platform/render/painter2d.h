@@ -53,6 +53,13 @@ struct SpriteQuad {
     bool silhouette = false;  // the picture's shape in `color` alone, for outlines and shadows
 };
 
+// A band just inside a masked circle's edge, in the mask's colour at its own opacity, where the
+// glass darkens towards its rim. It ends one pixel outside the edge, so that it also softens it.
+struct CircleRim {
+    float width = 0.f;  // pixels; 0 for none
+    float alpha = 0.f;
+};
+
 class Painter2D {
   public:
     Painter2D();
@@ -76,8 +83,11 @@ class Painter2D {
     void circle(Vec2 centre, float radius, Vec4 color);
     void ring(Vec2 centre, float radius, float width, Vec4 color);
     void line(Vec2 a, Vec2 b, float thickness, Vec4 color);
-    // Covers everything outside the circle (inside `within`, the whole screen by default).
-    void maskOutsideCircle(Vec2 centre, float radius, Vec4 color, std::optional<Rect2> within = {});
+    // Covers everything outside the circle (inside `within`, the whole screen by default), and
+    // draws up to two rims inside its edge, in one quad: each pixel is shaded once however many of
+    // them cover it.
+    void maskOutsideCircle(Vec2 centre, float radius, Vec4 color, std::optional<Rect2> within = {},
+                           CircleRim outerRim = {}, CircleRim innerRim = {});
     // Draws text laid out in `box`, rotated about `pivot` (screen pixels) by `rotation`.
     void text(std::string_view utf8, Rect2 box, const TextStyle& style, Vec4 color,
               float rotation = 0.f, std::optional<Vec2> pivot = {});

@@ -133,19 +133,25 @@ void Renderer::render() {
     const auto begin = std::chrono::steady_clock::now();
     const glm::ivec2 screen = m_window->drawableSize();
     if (screen.x <= 0 || screen.y <= 0) return;  // minimised
+    const ScopeView* scope = m_world.findSystem<ScopeView>();
+    const bool scoped = scope && scope->visible;
+    // An opaque mask hides all of the wide view, so it is not drawn at all, and the screen
+    // starts in the mask's colour: the mask itself is then drawn only around the circle.
+    const bool maskOnly = scoped && scope->maskColor.a >= 1.f;
     gl::Viewport(0, 0, screen.x, screen.y);
-    gl::ClearColor(0.f, 0.f, 0.f, 1.f);
+    if (maskOnly) {
+        gl::ClearColor(scope->maskColor.r, scope->maskColor.g, scope->maskColor.b, 1.f);
+    } else {
+        gl::ClearColor(0.f, 0.f, 0.f, 1.f);
+    }
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     std::optional<RenderView> view = m_viewProvider ? m_viewProvider() : mainCameraView(m_world);
     if (view) m_lastView = *view;
-    const ScopeView* scope = m_world.findSystem<ScopeView>();
-    const bool scoped = scope && scope->visible;
-    // An opaque mask hides all of the wide view, so it is not drawn at all.
     if (const Device* device = m_world.findSystem<Device>())
         m_scene.setDetail(graphicsDetailFor(device->qualityLevel()));
-    if (view && !(scoped && scope->maskColor.a >= 1.f)) {
+    if (view && !maskOnly) {
         m_scene.draw(m_world, *view, {0, 0, screen.x, screen.y}, environmentNow());
     }
     if (scoped) drawScope(*scope, view.value_or(RenderView{}), screen);
@@ -200,11 +206,12 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
 
     const float s = static_cast<float>(screen.y) / 720.f;
     m_painter.begin(screen);
-    m_painter.maskOutsideCircle(c, r, scope.maskColor);
-    // A dark rim so the glass does not end on a hard line.
-    const Vec4 rim(scope.maskColor.r, scope.maskColor.g, scope.maskColor.b, 0.55f);
-    m_painter.ring(c, r + 1.f, 0.035f * r, rim);
-    m_painter.ring(c, r + 1.f, 0.012f * r, Vec4(Vec3(rim), 0.9f));
+    // A dark rim so the glass does not end on a hard line. Over a screen cleared to an opaque
+    // mask's colour only the square around the circle needs the mask.
+    std::optional<Rect2> masked;
+    if (scope.maskColor.a >= 1.f) masked = Rect2{c - Vec2(r + 2.f), c + Vec2(r + 2.f)};
+    m_painter.maskOutsideCircle(c, r, scope.maskColor, masked, {0.035f * r, 0.55f},
+                                {0.012f * r, 0.9f});
 
     const Vec4 ink = scope.reticleColor;
     const float thin = std::max(1.f, 1.4f * s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/render/painter2d.h"
@@ -176,6 +177,57 @@ TEST_F(ScopeTest, TheScopeMagnifiesInsideAMaskedCircleWithItsDropMarks) {
 
     EXPECT_NEAR(ScopeView::offsetForAngle(3.f, 6.f), 1.f, 1e-4f);
     EXPECT_NEAR(ScopeView::offsetForAngle(0.f, 6.f), 0.f, 1e-6f);
+}
+
+TEST_F(ScopeTest, TheMaskTakesItsColourOutsideTheCircleAndTheRimDarkensTheGlassEdge) {
+    camera({0.f, 0.f, 0.f});
+    // A lit wall fills the view, wide or through the lens.
+    box({0.f, 0.f, 50.f}, {400.f, 400.f, 1.f}, {0.9f, 0.9f, 0.9f, 1.f}, 1.f);
+    ScopeView& scope = world->system<ScopeView>();
+    scope.visible = true;
+    const float r = scope.radius * kHeight;
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    // Along the diagonal, clear of the crosshair and the marks.
+    const auto diagonal = [&](float d) {
+        const int k = static_cast<int>(std::lround(d / std::sqrt(2.f)));
+        return glm::ivec2(cx + k, cy - k);
+    };
+    struct Probe {
+        const char* where;
+        glm::ivec2 at;
+    };
+    const Probe outside[] = {
+        {"far left of the circle's square", {2, cy}},
+        {"a corner of the screen", {kWidth - 3, kHeight - 3}},
+        {"a corner of the circle's square", diagonal(1.25f * r)},
+        {"just outside the edge", diagonal(r + 2.f)},
+    };
+
+    scope.maskColor = {0.1f, 0.3f, 0.6f, 1.f};
+    const Picture& opaque = frame();
+    const glm::u8vec4 mask{26, 77, 153, 255};
+    for (const Probe& p : outside) {
+        EXPECT_TRUE(test::near(opaque.at(p.at.x, p.at.y), mask, 4)) << p.where;
+    }
+    const glm::u8vec4 glass = opaque.at(diagonal(0.6f * r).x, diagonal(0.6f * r).y);
+    EXPECT_GT(int(glass.r), 200) << "the wall through the lens";
+    // Inside the edge the rim: half way to the mask's colour in its outer band, nearly all of
+    // it next to the edge.
+    const glm::ivec2 band = diagonal(r - 2.5f);
+    const int outerBand = opaque.at(band.x, band.y).r;
+    EXPECT_LT(outerBand, int(glass.r) - 50) << "the outer band of the rim";
+    EXPECT_GT(outerBand, int(mask.r) + 30) << "the outer band of the rim";
+    const glm::ivec2 edge = diagonal(r - 0.8f);
+    EXPECT_LT(int(opaque.at(edge.x, edge.y).r), outerBand) << "the inner band of the rim";
+
+    // A see-through mask darkens the wide view all over the screen instead.
+    scope.maskColor = {0.1f, 0.3f, 0.6f, 0.5f};
+    const Picture& halfway = frame();
+    for (const Probe& p : outside) {
+        const int red = halfway.at(p.at.x, p.at.y).r;
+        EXPECT_GT(red, int(mask.r) + 50) << p.where << ": the wall shows through";
+        EXPECT_LT(red, int(glass.r) - 50) << p.where << ": under the mask";
+    }
 }
 
 }  // namespace
