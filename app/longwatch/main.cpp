@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -208,14 +210,31 @@ int main(int argc, char** argv) {
     events.keyPressed.subscribe([&renderer](lw::Key k) {
         if (k == lw::Key::F3) renderer.setShowStats(!renderer.showStats());
     });
-    // Sound comes up once the first frame is on the screen: opening the device takes a while,
-    // and the splash is silent.
-    auto openSound = [&world] {
+    // Sound comes up once the first frame is on the screen, and beside the frames: opening the
+    // device can take a tenth of a second or more (drivers tried in turn, a sound server that
+    // does not answer), which would be one frame that long. The game plays silently meanwhile.
+    struct OpenedSound {
+        std::unique_ptr<lw::SdlAudioBackend> backend;
         std::string reason;
-        if (auto audio = lw::SdlAudioBackend::open(reason)) {
-            world.system<lw::AudioSystem>().setBackend(std::move(audio));
+    };
+    std::future<OpenedSound> sound;
+    auto startOpeningSound = [&sound] {
+        sound = std::async(std::launch::async, [] {
+            OpenedSound opened;
+            opened.backend = lw::SdlAudioBackend::open(opened.reason);
+            return opened;
+        });
+    };
+    auto takeSound = [&world, &sound] {
+        if (!sound.valid() ||
+            sound.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return;
+        }
+        OpenedSound opened = sound.get();
+        if (opened.backend) {
+            world.system<lw::AudioSystem>().setBackend(std::move(opened.backend));
         } else {
-            lw::log::info("sound: ", reason, "; playing silently");
+            lw::log::info("sound: ", opened.reason, "; playing silently");
         }
     };
 
@@ -247,8 +266,9 @@ int main(int argc, char** argv) {
         const auto now = Clock::now();
         if (frame == 0) {
             firstFrameMs = std::chrono::duration<double, std::milli>(now - started).count();
-            openSound();
+            startOpeningSound();
         }
+        takeSound();
         frameMs.push_back(std::chrono::duration<float, std::milli>(now - last).count());
         last = now;
         ++frame;
@@ -256,7 +276,9 @@ int main(int argc, char** argv) {
     const int stoppedBy = lw::app::stopSignal();
     if (stoppedBy != 0) lw::log::info("stopping on ", lw::app::signalName(stoppedBy));
     world.notifyQuitting();
-    // Sound stops before the world it mixes goes away.
+    // A device still being opened is closed again; sound stops before the world it mixes goes
+    // away.
+    if (sound.valid()) sound.get();
     world.system<lw::AudioSystem>().setBackend(nullptr);
 
     if (!opt.screenshot.empty() && stoppedBy == 0) {
