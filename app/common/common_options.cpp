@@ -26,6 +26,12 @@ bool readCommonOption(ArgReader& in, CommonOptions& o, bool& good) {
         good = in.number(o.weapon, "a weapon index from 0", [](int v) { return v >= 0; });
     } else if (in.is("--input")) {
         good = in.value(o.input, "needs a file");
+    } else if (in.is("--bot")) {
+        good = in.noValue();
+        o.bot = true;
+    } else if (in.is("--campaign")) {
+        good = in.noValue();
+        o.campaign = true;
     } else {
         return false;
     }
@@ -49,6 +55,15 @@ Result<void> readOptions(const std::vector<std::string>& args, CommonOptions& o,
                        std::to_string(o.level)};
     }
     if (o.mode >= 0) o.scene = 4;
+    return {};
+}
+
+Result<void> checkBotOptions(const CommonOptions& o) {
+    if (o.campaign && !o.bot) return Failure{"--campaign: needs --bot"};
+    if (o.campaign && o.mode >= 0) return Failure{"--campaign: plays every mode; no --mode"};
+    if (o.bot && !o.campaign && o.mode < 0)
+        return Failure{"--bot: needs --mode and --level, or --campaign"};
+    if (o.bot && !o.input.empty()) return Failure{"--bot: plays by itself; no --input"};
     return {};
 }
 

@@ -37,6 +37,10 @@ struct CommonOptions {
     int level = -1;
     int weapon = -1;    // --weapon: index in the weapon list; -1 when not given
     std::string input;  // --input: a timed input script to play from the start
+    // --bot: the test player plays the mission of --mode/--level; with --campaign the whole game
+    // from the splash, through the menus by taps.
+    bool bot = false;
+    bool campaign = false;
     bool help = false;  // --help or -h
 };
 
@@ -51,5 +55,10 @@ bool readCommonOption(ArgReader& in, CommonOptions& options, bool& good);
 // has) and sets the mission's scene. The error is the one line naming the option at fault.
 Result<void> readOptions(const std::vector<std::string>& args, CommonOptions& options,
                          const std::function<bool(ArgReader&)>& own);
+
+// What --bot and --campaign need of the others: --campaign goes with --bot and no --mode, --bot
+// with --mode and --level or --campaign, and never with --input. A program calls it after its
+// own checks of options that take no bot at all.
+Result<void> checkBotOptions(const CommonOptions& options);
 
 }  // namespace lw

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot/mission_result.h"
 #include "app/common/input_file.h"
 #include "app/common/scene_table.h"
 #include "app/common/session.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         world.system<lw::Input>().play(std::move(*script));
     }
     // Whichever way the run reaches a mission, it ends with the mission and says how it went.
-    lw::sim::MissionWatch watch(world);
+    lw::bot::MissionWatch watch(world);
     std::optional<lw::sim::BotRun> bot;
     if (botRun) {
         bot.emplace(world, session, opt, std::move(*replay));

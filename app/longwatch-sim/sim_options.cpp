@@ -64,14 +64,6 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
             o.verbose = true;
             return in.noValue();
         }
-        if (in.is("--bot")) {
-            o.bot = true;
-            return in.noValue();
-        }
-        if (in.is("--campaign")) {
-            o.campaign = true;
-            return in.noValue();
-        }
         if (in.is("--record")) return in.value(o.record, "needs a file");
         if (in.is("--replay")) return in.value(o.replay, "needs a file");
         if (in.is("--soak")) {
@@ -106,11 +98,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         }
         return o;
     }
-    if (o.campaign && !o.bot) return Failure{"--campaign: needs --bot"};
-    if (o.campaign && o.mode >= 0) return Failure{"--campaign: plays every mode; no --mode"};
-    if (o.bot && !o.campaign && o.mode < 0)
-        return Failure{"--bot: needs --mode and --level, or --campaign"};
-    if (o.bot && !o.input.empty()) return Failure{"--bot: plays by itself; no --input"};
+    if (Result<void> bot = checkBotOptions(o); !bot) return Failure{bot.error()};
     if (!o.record.empty() && !o.bot) return Failure{"--record: needs --bot"};
     if (o.bot && !o.framesGiven) {
         // Until the end: a mission, or the whole campaign, in game time a player would take.

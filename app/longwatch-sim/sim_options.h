@@ -14,12 +14,8 @@ struct Options : CommonOptions {
     std::uint64_t seed = 1;
     float frameTime = 1.f / 60.f;
     bool checkContent = false;  // check the content folder instead of running
-    // The bot plays: the mission of --mode/--level, or with `campaign` the whole game from the
-    // splash.
-    bool bot = false;
-    bool campaign = false;
-    std::string record;  // keep the run on a tape in this file
-    std::string replay;  // play this tape back instead of the bot
+    std::string record;         // keep the run on a tape in this file
+    std::string replay;         // play this tape back instead of the bot
     // Bot missions one after another in this one process (the modes in turn); 0: none.
     int soak = 0;
     int soakFrom = 1;  // the soak's first mission, counted in its order from 1

@@ -6,6 +6,7 @@
 
 #include "app/bot/finger.h"
 #include "app/bot/mission_bot.h"
+#include "app/bot/mission_result.h"
 #include "app/common/process_memory.h"
 #include "app/common/session.h"
 #include "app/common/stop_signals.h"
@@ -66,7 +67,7 @@ int runSoak(World& world, Session& session, const Options& options) {
         world.loadScene(kMissionScene);
         std::string result;
         {
-            MissionWatch watch(world);
+            bot::MissionWatch watch(world);
             bot::MissionBot bot(world, finger);
             for (int frame = 0; frame < limitFrames && app::stopSignal() == 0; ++frame) {
                 bot.beforeFrame();

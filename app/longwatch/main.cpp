@@ -19,6 +19,7 @@
 #include "app/longwatch/heap_tuning.h"
 #include "app/longwatch/options.h"
 #include "app/longwatch/scope_bridge.h"
+#include "app/longwatch/window_bot.h"
 #include "core/app_controller.h"
 #include "core/pref_keys.h"
 #include "menus/scene_numbers.h"
@@ -41,20 +42,41 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void printBench(const std::vector<float>& frameMs, double firstFrameMs, glm::ivec2 size) {
-    // The first frame compiles the driver's shader variants; it is the start-up figure instead.
-    std::vector<float> steady(frameMs.begin() + (frameMs.empty() ? 0 : 1), frameMs.end());
-    std::sort(steady.begin(), steady.end());
+// Median, 95th and 99th percentile and worst of `ms`, sorted in place.
+struct Spread {
+    double median = 0.0, p95 = 0.0, p99 = 0.0, worst = 0.0;
+};
+Spread spreadOf(std::vector<float>& ms) {
+    std::sort(ms.begin(), ms.end());
     const auto pick = [&](double q) {
-        if (steady.empty()) return 0.0;
+        if (ms.empty()) return 0.0;
         return static_cast<double>(
-            steady[static_cast<std::size_t>(q * static_cast<double>(steady.size() - 1))]);
+            ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))]);
     };
+    return {pick(0.5), pick(0.95), pick(0.99), pick(1.0)};
+}
+
+void printBench(const std::vector<float>& frameMs, const std::vector<bool>& scoped,
+                double firstFrameMs, glm::ivec2 size) {
+    // The first frame compiles the driver's shader variants; it is the start-up figure instead.
+    std::vector<float> steady, throughScope;
+    for (std::size_t i = 1; i < frameMs.size(); ++i) {
+        steady.push_back(frameMs[i]);
+        if (scoped[i]) throughScope.push_back(frameMs[i]);
+    }
+    const Spread all = spreadOf(steady);
     std::printf("first frame on screen %.1f ms after start\n", firstFrameMs);
     std::printf(
         "%zu frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, 99th percentile %.2f ms, "
         "worst %.2f ms\n",
-        frameMs.size(), size.x, size.y, pick(0.5), pick(0.95), pick(0.99), pick(1.0));
+        frameMs.size(), size.x, size.y, all.median, all.p95, all.p99, all.worst);
+    if (!throughScope.empty()) {
+        const Spread scope = spreadOf(throughScope);
+        std::printf(
+            "%zu of them through the scope: median %.2f ms, 95th percentile %.2f ms, 99th "
+            "percentile %.2f ms, worst %.2f ms\n",
+            throughScope.size(), scope.median, scope.p95, scope.p99, scope.worst);
+    }
     std::printf("resident memory %.1f MB\n", lw::app::residentMegabytes());
 }
 
@@ -242,12 +264,15 @@ int main(int argc, char** argv) {
     world.sceneLoaded().subscribe([&world](int index) {
         lw::log::info("scene ", index, " '", world.activeSceneName(), "' loaded");
     });
+    std::optional<lw::app::WindowBot> bot;
+    if (opt.bot) bot.emplace(world, opt.campaign);
     world.loadScene(opt.scene);
     if (script) world.system<lw::Input>().play(std::move(*script));
 
     const bool fixedStep = !opt.screenshot.empty();
     const int limit = opt.benchFrames > 0 ? opt.benchFrames : opt.frames;
     std::vector<float> frameMs;
+    std::vector<bool> frameScoped;
     double firstFrameMs = 0.0;
     auto last = Clock::now();
     int frame = 0;
@@ -258,6 +283,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (frame + 1 == limit && !opt.screenshot.empty()) renderer.captureNextFrame();
+        if (bot) bot->beforeFrame();
         if (fixedStep) {
             world.step(1.f / 60.f);
         } else {
@@ -269,9 +295,14 @@ int main(int argc, char** argv) {
             startOpeningSound();
         }
         takeSound();
-        frameMs.push_back(std::chrono::duration<float, std::milli>(now - last).count());
+        // Kept only for the figures a bench prints: a long run would hold every frame's time.
+        if (opt.benchFrames > 0) {
+            frameMs.push_back(std::chrono::duration<float, std::milli>(now - last).count());
+            frameScoped.push_back(renderer.frameStats().scoped);
+        }
         last = now;
         ++frame;
+        if (bot && bot->afterFrame()) break;
     }
     const int stoppedBy = lw::app::stopSignal();
     if (stoppedBy != 0) lw::log::info("stopping on ", lw::app::signalName(stoppedBy));
@@ -288,7 +319,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const int botCode = bot ? bot->finish() : 0;
     if (stoppedBy != 0) return lw::app::stopExitCode(stoppedBy);
-    if (opt.benchFrames > 0) printBench(frameMs, firstFrameMs, window.drawableSize());
-    return 0;
+    if (opt.benchFrames > 0) printBench(frameMs, frameScoped, firstFrameMs, window.drawableSize());
+    return botCode;
 }

@@ -20,8 +20,17 @@ const char* usage() {
            "                      1 zombie, 2 prison, 3 gunship; level 1-40 (standard) or 1-10\n"
            "  --input FILE        play a timed input script from the first scene on, the splash\n"
            "                      unless --scene or --mode says otherwise (see longwatch-sim)\n"
+           "  --bot               with --mode and --level: the test player plays the mission\n"
+           "                      in the window until its result panel is up, prints the result\n"
+           "                      line and exits (0 when won, 1 otherwise)\n"
+           "  --campaign          with --bot: the whole game from the splash, through the menus\n"
+           "                      by taps, every level of every mode in order; a line per\n"
+           "                      mission, then the table (exit 0 only when every level was won)\n"
+           "                      With --bot the resident memory is printed every minute, and\n"
+           "                      the first, highest and last figures at the end (or on SIGTERM)\n"
            "  --bench-frames N    run N frames as fast as possible, then print the time to the\n"
-           "                      first frame, frame times and memory, and exit\n"
+           "                      first frame, frame times (and those of the frames through the\n"
+           "                      scope on their own) and memory, and exit\n"
            "  --help              this text\n"
            "Without a display, run the game headless with longwatch-sim.\n";
 }
@@ -61,6 +70,7 @@ Result<Options> parseOptions(const std::vector<std::string>& args) {
         return in.unknown();
     });
     if (!read) return Failure{read.error()};
+    if (Result<void> bot = checkBotOptions(o); !bot) return Failure{bot.error()};
     if (!o.screenshot.empty() && !framesGiven) o.frames = 1;
     if (!o.screenshot.empty() && o.benchFrames > 0) {
         return Failure{"--bench-frames: cannot be combined with --screenshot"};

@@ -175,6 +175,7 @@ void Renderer::render() {
 
     const auto now = std::chrono::steady_clock::now();
     m_stats.renderMs = std::chrono::duration<float, std::milli>(now - begin).count();
+    m_stats.scoped = scoped;
     ++m_stats.frames;
     if (m_lastPresent) {
         m_stats.lastMs = std::chrono::duration<float, std::milli>(now - *m_lastPresent).count();

@@ -75,6 +75,7 @@ class Renderer : public System {
         float lastMs = 0.f;     // wall time between the last two presented frames
         float averageMs = 0.f;  // over the last second or so
         float renderMs = 0.f;   // CPU time spent in the last render step
+        bool scoped = false;    // the last frame showed the scope view
     };
     const FrameStats& frameStats() const { return m_stats; }
     const SceneRenderer::Stats& sceneStats() const { return m_scene.stats(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,48 @@ TEST(CommonOptionsTest, RefusalsAreOneLineNamingTheOption) {
         // The program's own refusals come through as its reader set them, and stop the reading.
         {{"--own", "x", "--mode", "9"}, "--own: expected a number, got 'x'"},
         {{"--wobble", "--mode", "1"}, "--wobble: unknown option (see --help)"},
+        {{"--bot=1"}, "--bot: takes no value"},
+        {{"--campaign=yes"}, "--campaign: takes no value"},
     };
     for (const Case& c : cases) {
         ProgramOptions o;
         const Result<void> r = read(c.args, o);
         ASSERT_FALSE(r) << c.error;
         EXPECT_EQ(r.error(), c.error);
+    }
+}
+
+// Both programs hold --bot and --campaign to the same rules once their own checks are done.
+TEST(CommonOptionsTest, TheBotNeedsAMissionOrTheCampaignAndNoScript) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--bot", "--mode", "2", "--level", "3"}, ""},
+        {{"--bot", "--campaign"}, ""},
+        {{"--campaign", "--bot", "--offline"}, ""},
+        {{}, ""},
+        {{"--campaign"}, "--campaign: needs --bot"},
+        {{"--bot", "--campaign", "--mode", "0", "--level", "1"},
+         "--campaign: plays every mode; no --mode"},
+        {{"--bot"}, "--bot: needs --mode and --level, or --campaign"},
+        {{"--bot", "--scene", "2"}, "--bot: needs --mode and --level, or --campaign"},
+        {{"--bot", "--mode", "0", "--level", "1", "--input", "s.txt"},
+         "--bot: plays by itself; no --input"},
+        {{"--bot", "--campaign", "--input", "s.txt"}, "--bot: plays by itself; no --input"},
+    };
+    for (const Case& c : cases) {
+        ProgramOptions o;
+        ASSERT_TRUE(read(c.args, o)) << c.error;
+        EXPECT_EQ(o.bot, std::find(c.args.begin(), c.args.end(), "--bot") != c.args.end());
+        const Result<void> checked = checkBotOptions(o);
+        if (c.error.empty()) {
+            EXPECT_TRUE(checked) << checked.error();
+        } else {
+            ASSERT_FALSE(checked) << c.error;
+            EXPECT_EQ(checked.error(), c.error);
+        }
     }
 }
 

@@ -29,7 +29,7 @@ TEST(LongwatchCliTest, HelpDescribesEveryOption) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* opt :
          {"--data-dir", "--offline", "--window", "--fullscreen", "--screenshot", "--frames",
-          "--bench-frames", "--content-dir", "--weapon", "longwatch-sim"}) {
+          "--bench-frames", "--content-dir", "--weapon", "--bot", "--campaign", "longwatch-sim"}) {
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     }
 }
@@ -59,6 +59,10 @@ TEST(LongwatchCliTest, BadArgumentsGiveOneLineNamingTheOptionAndExitCode2) {
         {{"--data-dir", "/proc/self/nope"}, "/proc/self/nope"},
         {{"--weapon", "-1"}, "--weapon"},
         {{"--weapon", "first"}, "--weapon"},
+        {{"--campaign"}, "--campaign: needs --bot"},
+        {{"--bot"}, "--bot: needs --mode and --level, or --campaign"},
+        {{"--bot", "--campaign", "--mode", "1", "--level", "2"}, "no --mode"},
+        {{"--bot", "--mode", "0", "--level", "1", "--input", "taps.txt"}, "no --input"},
     };
     for (const Case& c : cases) {
         auto r = test::runProgram(LW_LONGWATCH_PATH, c.args);

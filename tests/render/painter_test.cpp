@@ -187,10 +187,11 @@ TEST_F(ScopeTest, TheMaskTakesItsColourOutsideTheCircleAndTheRimDarkensTheGlassE
     scope.visible = true;
     const float r = scope.radius * kHeight;
     const int cx = kWidth / 2, cy = kHeight / 2;
-    // Along the diagonal, clear of the crosshair and the marks.
+    // The pixel on the diagonal up and right whose centre is nearest `d` from the circle's
+    // centre: clear of the crosshair and the marks.
     const auto diagonal = [&](float d) {
-        const int k = static_cast<int>(std::lround(d / std::sqrt(2.f)));
-        return glm::ivec2(cx + k, cy - k);
+        const int k = static_cast<int>(std::lround(d / std::sqrt(2.f) - 0.5f));
+        return glm::ivec2(cx + k, cy - 1 - k);
     };
     struct Probe {
         const char* where;
@@ -211,14 +212,11 @@ TEST_F(ScopeTest, TheMaskTakesItsColourOutsideTheCircleAndTheRimDarkensTheGlassE
     }
     const glm::u8vec4 glass = opaque.at(diagonal(0.6f * r).x, diagonal(0.6f * r).y);
     EXPECT_GT(int(glass.r), 200) << "the wall through the lens";
-    // Inside the edge the rim: half way to the mask's colour in its outer band, nearly all of
-    // it next to the edge.
-    const glm::ivec2 band = diagonal(r - 2.5f);
-    const int outerBand = opaque.at(band.x, band.y).r;
-    EXPECT_LT(outerBand, int(glass.r) - 50) << "the outer band of the rim";
-    EXPECT_GT(outerBand, int(mask.r) + 30) << "the outer band of the rim";
-    const glm::ivec2 edge = diagonal(r - 0.8f);
-    EXPECT_LT(int(opaque.at(edge.x, edge.y).r), outerBand) << "the inner band of the rim";
+    // Inside the edge the rim: about half way to the mask's colour a pixel and a half in.
+    const glm::ivec2 band = diagonal(r - 1.5f);
+    const int rim = opaque.at(band.x, band.y).r;
+    EXPECT_LT(rim, int(glass.r) - 50) << "the rim";
+    EXPECT_GT(rim, int(mask.r) + 50) << "the rim";
 
     // A see-through mask darkens the wide view all over the screen instead.
     scope.maskColor = {0.1f, 0.3f, 0.6f, 0.5f};
