@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const int botCode = bot ? bot->finish() : 0;
+    const int botCode = bot ? bot->finish(stoppedBy != 0) : 0;
     if (stoppedBy != 0) return lw::app::stopExitCode(stoppedBy);
     if (opt.benchFrames > 0) printBench(frameMs, frameScoped, firstFrameMs, window.drawableSize());
     return botCode;

@@ -69,7 +69,7 @@ void WindowBot::sampleMemory(bool force) {
     log::info("memory: ", static_cast<int>(seconds), " s: ", m_lastMb, " MB resident");
 }
 
-int WindowBot::finish() {
+int WindowBot::finish(bool stopped) {
     sampleMemory(true);
     bool won = false;
     if (m_campaign) {
@@ -77,10 +77,16 @@ int WindowBot::finish() {
         if (!m_campaign->stopReason().empty())
             std::printf("campaign stopped: %s\n", m_campaign->stopReason().c_str());
         won = m_campaign->finished() && m_campaign->allWon();
-        std::printf("campaign: %zu missions played; %s\n", m_campaign->records().size(),
-                    won ? "every level won" : "not every level won");
+        const auto& records = m_campaign->records();
+        const auto wins = std::count_if(records.begin(), records.end(),
+                                        [](const bot::LevelRecord& r) { return r.won; });
+        std::printf("campaign: %zu missions played, %td won; %s\n", records.size(), wins,
+                    stopped ? "stopped before the end"
+                    : won   ? "every level won"
+                            : "not every level won");
     } else {
-        const std::string result = m_watch->played() ? m_watch->resultLine() : "result: unfinished";
+        const std::string result =
+            m_watch->played() && !stopped ? m_watch->resultLine() : "result: unfinished";
         std::printf("%s\n", result.c_str());
         won = result.rfind("result: won", 0) == 0;
     }

@@ -36,8 +36,9 @@ class WindowBot {
     // campaign has nothing more to play).
     bool afterFrame();
     // Prints the mission's result line or the campaign's table, and the memory figures; the exit
-    // code: 0 when the mission, or every level of the campaign, was won, 1 otherwise.
-    int finish();
+    // code: 0 when the mission, or every level of the campaign, was won, 1 otherwise. `stopped`:
+    // a stop signal ended the run before that.
+    int finish(bool stopped);
 
   private:
     void sampleMemory(bool force);

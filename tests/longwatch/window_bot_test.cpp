@@ -84,7 +84,9 @@ TEST(WindowBotTest, TheCampaignTapsFromTheSplashIntoItsFirstMissionAndStopsOnSig
     const test::ProgramResult r = game.wait(120);
     EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err;
     // The table so far and the memory figures are printed on the way out.
-    EXPECT_NE(r.out.find("campaign: "), std::string::npos) << r.out;
+    static const std::regex stopped(
+        "campaign: ([1-9][0-9]*) missions played, \\1 won; stopped before the end");
+    EXPECT_TRUE(std::regex_search(r.out, stopped)) << r.out;
     expectMemoryFigures(r.out);
 }
 
