@@ -11,12 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/outline.h"
-#include "rewards/daily_reward.h"
-#include "rewards/daily_reward_manager.h"
-#include "rewards/reward_box.h"
-#include "rewards/spin_manager.h"
-#include "rewards/spin_wheel.h"
 #include "tests/rewards/rewards_fixture.h"
 
 namespace lw {
@@ -59,31 +53,13 @@ std::time_t utc(int year, int month, int day, int hour, int minute = 0) {
 
 class ClockFaultsTest : public test::RewardsTest {
   protected:
-    // The daily panel with tiles paying 10, 20, ... 70 coins.
-    DailyRewardManager& dailyPanel() {
-        GameObject& root = world->createObject("DailyPanel");
-        claimButton = &world->createObject("ClaimBtn", &root.transform());
-        countdown = &world->createObject("RemainingTime", &root.transform());
-        remaining = &world->createObject("Text", &countdown->transform()).addComponent<Text>();
-        GameObject& boxObject = world->createObject("RewardBox");
-        boxObject.setActive(false);
-        box = &boxObject.addComponent<RewardBox>();
-        DailyRewardManager& m = root.addComponent<DailyRewardManager>();
-        m.ClaimBtn = claimButton;
-        m.reaminigTime = countdown;
-        m.TimeRemainingText = remaining;
-        m._Rewardbox = box;
-        for (int k = 0; k < 7; ++k) {
-            GameObject& t = world->createObject("Day" + std::to_string(k + 1), &root.transform());
-            t.addComponent<Image>();
-            t.addComponent<Outline>();
-            DailyReward& d = t.addComponent<DailyReward>();
-            d.id = k;
-            d.rewardCount = 10 * (k + 1);
-            m._dailyRewards.push_back(&d);
-        }
-        frames(1);
-        return m;
+    DailyRewardManager& dailyRewards() {
+        const DailyPanel p = dailyPanel();
+        claimButton = p.claim;
+        countdown = p.waiting;
+        remaining = p.remaining;
+        box = p.box;
+        return *p.manager;
     }
     // Claims if the panel offers it and lets the reward box pay; the coins it paid.
     int claimAndPay(DailyRewardManager& m) {
@@ -101,27 +77,16 @@ class ClockFaultsTest : public test::RewardsTest {
         return claimButton->activeSelf() && !countdown->activeSelf();
     }
 
-    // The wheel panel; both prizes pay coins.
-    SpinManager& spinPanel() {
-        currencyStore();
-        GameObject& root = world->createObject("SpinPanel");
-        freeButton = &world->createObject("FreeSpinBtn", &root.transform());
-        paidButton = &world->createObject("SpinBtn", &root.transform());
-        paidButton->setActive(false);
-        spinText = &world->createObject("TimeText", &root.transform()).addComponent<Text>();
-        wheel = &world->createObject("Wheel", &root.transform()).addComponent<SpinWheel>();
-        wheel->prize = {Kv_Reward{"a", {}, {{"coins", 100, true}}, 1},
-                        Kv_Reward{"b", {}, {{"coins", 100, true}}, 1}};
-        wheel->animationCurves = {AnimationCurve::linear(0.f, 0.f, 1.f, 1.f)};
-        SpinManager& m = root.addComponent<SpinManager>();
-        m.FreeSpinBtn = freeButton;
-        m.SpinBtn = paidButton;
-        m.timeText = spinText;
-        m.TimeToOpen = kPeriodMs;
-        m._spinPanel = &root;
-        m._spinWheel = wheel;
-        frames(1);
-        return m;
+    // Both prizes pay 100 coins.
+    SpinManager& wheelPanel() {
+        const SpinPanel p = spinPanel({Kv_Reward{"a", {}, {{"coins", 100, true}}, 1},
+                                       Kv_Reward{"b", {}, {{"coins", 100, true}}, 1}},
+                                      kPeriodMs, {AnimationCurve::linear(0.f, 0.f, 1.f, 1.f)});
+        freeButton = p.freeButton;
+        paidButton = p.paidButton;
+        spinText = p.text;
+        wheel = p.wheel;
+        return *p.manager;
     }
     bool freeSpinOffered() {
         physicsStep();
@@ -147,7 +112,7 @@ class ClockFaultsTest : public test::RewardsTest {
 };
 
 TEST_F(ClockFaultsTest, ADailyClaimWithTheClockSetBackIsRefusedUntilADayHasReallyPassed) {
-    DailyRewardManager& m = dailyPanel();
+    DailyRewardManager& m = dailyRewards();
     ASSERT_EQ(claimAndPay(m), 10);  // day 1, at kStart
 
     for (double backHours : {1.0, 30.0, 24.0 * 400}) {
@@ -174,7 +139,7 @@ TEST_F(ClockFaultsTest, ADailyClaimWithTheClockSetBackIsRefusedUntilADayHasReall
 TEST_F(ClockFaultsTest, ADailyClaimYearsAheadRestartsTheStreakAndHoldsTheNextUntilTheClockIsThere) {
     store->setInt("lastReward", 2);
     store->setString("lastRewardTime", kStart.format());
-    DailyRewardManager& m = dailyPanel();
+    DailyRewardManager& m = dailyRewards();
 
     const DateTime ahead = kStart + TimeSpan::fromDays(5 * 365.0);
     clock().setClock(ahead);
@@ -194,8 +159,8 @@ TEST_F(ClockFaultsTest, ADailyClaimYearsAheadRestartsTheStreakAndHoldsTheNextUnt
 
 TEST_F(ClockFaultsTest, TheEndsOfTheCalendarNeitherCrashNorPayTwice) {
     const DateTime ends[] = {DateTime::maxValue(), DateTime::minValue(), DateTime::maxValue()};
-    DailyRewardManager& daily = dailyPanel();
-    SpinManager& spin = spinPanel();
+    DailyRewardManager& daily = dailyRewards();
+    SpinManager& spin = wheelPanel();
     int paid = 0, spun = 0;
     for (const DateTime& when : ends) {
         clock().setClock(when);
@@ -216,7 +181,7 @@ TEST_F(ClockFaultsTest, TheEndsOfTheCalendarNeitherCrashNorPayTwice) {
 
 TEST_F(ClockFaultsTest, AFreeSpinWithTheClockSetBackIsOneSpinPaidOnce) {
     clock().setClock(kStart);
-    SpinManager& m = spinPanel();
+    SpinManager& m = wheelPanel();
     advance(TimeSpan::fromHours(7));
     ASSERT_TRUE(freeSpinOffered());
     ASSERT_EQ(useFreeSpin(m), 100);
@@ -270,7 +235,7 @@ TEST_P(DstTest, TheZoneReallyChangesItsClocks) {
 TEST_P(DstTest, ADailyClaimTheDayBeforeTheChangeComesAfterTwentyFourWallClockHours) {
     const double claimAt = -13 * 60.0;  // the afternoon before the change
     clock().setClock(wallClock(claimAt));
-    DailyRewardManager& m = dailyPanel();
+    DailyRewardManager& m = dailyRewards();
     ASSERT_EQ(claimAndPay(m), 10);
     const double dayInRealMinutes = (24 - GetParam().shiftHours) * 60.0;
     clock().setClock(wallClock(claimAt + dayInRealMinutes - 1));
@@ -285,7 +250,7 @@ TEST_P(DstTest, ADailyClaimTheDayBeforeTheChangeComesAfterTwentyFourWallClockHou
 
 TEST_P(DstTest, ADailyClaimJustBeforeTheChangeIsNotClaimableAgainJustAfterIt) {
     clock().setClock(wallClock(-30));
-    DailyRewardManager& m = dailyPanel();
+    DailyRewardManager& m = dailyRewards();
     ASSERT_EQ(claimAndPay(m), 10);
     clock().setClock(wallClock(10));
     EXPECT_FALSE(claimable());
@@ -299,7 +264,7 @@ TEST_P(DstTest, ADailyClaimJustBeforeTheChangeIsNotClaimableAgainJustAfterIt) {
 
 TEST_P(DstTest, TheFreeSpinPeriodRunsOnTheWallClock) {
     clock().setClock(wallClock(-30));
-    SpinManager& m = spinPanel();
+    SpinManager& m = wheelPanel();
     store->setInt("hasFreeSpin", 1);  // owed, to start the period with a use
     ASSERT_TRUE(freeSpinOffered());
     ASSERT_EQ(useFreeSpin(m), 100);

@@ -2,10 +2,6 @@
 
 #include <limits>
 
-#include "platform/ui/outline.h"
-#include "rewards/daily_reward.h"
-#include "rewards/daily_reward_manager.h"
-#include "rewards/reward_box.h"
 #include "tests/rewards/rewards_fixture.h"
 
 namespace lw {
@@ -15,37 +11,14 @@ using State = DailyReward::State;
 
 class DailyRewardTest : public test::RewardsTest {
   protected:
-    // The daily panel as a scene wires it, with tiles paying 10, 20, ... 70 coins.
     DailyRewardManager& panel() {
-        GameObject& root = world->createObject("DailyPanel");
-        claim = &world->createObject("ClaimBtn", &root.transform());
-        waiting = &world->createObject("RemainingTime", &root.transform());
-        remaining = &world->createObject("Text", &waiting->transform()).addComponent<Text>();
-        GameObject& boxObject = world->createObject("RewardBox");
-        boxObject.setActive(false);
-        box = &boxObject.addComponent<RewardBox>();
-        DailyRewardManager& m = root.addComponent<DailyRewardManager>();
-        m.ClaimBtn = claim;
-        m.reaminigTime = waiting;
-        m.TimeRemainingText = remaining;
-        m._Rewardbox = box;
-        tiles.clear();
-        for (int k = 0; k < 7; ++k) {
-            GameObject& t = world->createObject("Day" + std::to_string(k + 1), &root.transform());
-            t.addComponent<Image>();
-            t.addComponent<Outline>();
-            DailyReward& d = t.addComponent<DailyReward>();
-            d.id = k;
-            d.rewardCount = 10 * (k + 1);
-            d.dayText = &world->createObject("DayText", &t.transform()).addComponent<Text>();
-            d.rewardText = &world->createObject("Amount", &t.transform()).addComponent<Text>();
-            d.xlock = &world->createObject("Lock", &t.transform());
-            d.tickmark = &world->createObject("Tick", &t.transform());
-            m._dailyRewards.push_back(&d);
-            tiles.push_back(&d);
-        }
-        frames(1);
-        return m;
+        const DailyPanel p = dailyPanel();
+        claim = p.claim;
+        waiting = p.waiting;
+        remaining = p.remaining;
+        box = p.box;
+        tiles = p.tiles;
+        return *p.manager;
     }
     // The saved state of a claim of `day` made at `when`.
     void claimedBefore(int day, DateTime when) {

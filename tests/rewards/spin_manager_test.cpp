@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "rewards/spin_manager.h"
-#include "rewards/spin_wheel.h"
 #include "tests/rewards/rewards_fixture.h"
 
 namespace lw {
@@ -11,26 +9,15 @@ constexpr float kPeriodMs = 6.f * 3600.f * 1000.f;
 
 class SpinManagerTest : public test::RewardsTest {
   protected:
-    // The wheel panel as a scene wires it: the free-spin button shown, the paid one hidden.
     SpinManager& panel(float periodMs = kPeriodMs) {
-        currencyStore();
-        GameObject& root = world->createObject("SpinPanel");
-        free = &world->createObject("FreeSpinBtn", &root.transform());
-        paid = &world->createObject("SpinBtn", &root.transform());
-        paid->setActive(false);
-        text = &world->createObject("TimeText", &root.transform()).addComponent<Text>();
-        wheel = &world->createObject("Wheel", &root.transform()).addComponent<SpinWheel>();
-        wheel->prize = {Kv_Reward{"a", {}, {{"coins", 10, true}}, 1},
-                        Kv_Reward{"b", {}, {{"coins", 20, true}}, 1}};
-        SpinManager& m = root.addComponent<SpinManager>();
-        m.FreeSpinBtn = free;
-        m.SpinBtn = paid;
-        m.timeText = text;
-        m.TimeToOpen = periodMs;
-        m._spinPanel = &root;
-        m._spinWheel = wheel;
-        frames(1);
-        return m;
+        const SpinPanel p = spinPanel({Kv_Reward{"a", {}, {{"coins", 10, true}}, 1},
+                                       Kv_Reward{"b", {}, {{"coins", 20, true}}, 1}},
+                                      periodMs);
+        free = p.freeButton;
+        paid = p.paidButton;
+        text = p.text;
+        wheel = p.wheel;
+        return *p.manager;
     }
     std::uint64_t ticks() const {
         return static_cast<std::uint64_t>(world->system<Device>().now().ticks());
