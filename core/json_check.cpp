@@ -303,6 +303,50 @@ const nlohmann::json* JsonCheck::required(const nlohmann::json& object, std::str
     return &*it;
 }
 
+const nlohmann::json* JsonCheck::section(const nlohmann::json& object, std::string_view path,
+                                         std::string_view key,
+                                         std::initializer_list<std::string_view> fields) {
+    const json* s = required(object, path, key, "an object");
+    const std::string at = member(path, key);
+    if (!s || !this->object(*s, at) || !onlyKeys(*s, at, fields)) return nullptr;
+    return s;
+}
+
+std::optional<std::string> JsonCheck::requiredText(const nlohmann::json& object,
+                                                   std::string_view path, std::string_view key) {
+    const json* v = required(object, path, key, "a non-empty string");
+    if (!v) return std::nullopt;
+    return nonEmptyString(*v, member(path, key));
+}
+
+std::optional<float> JsonCheck::requiredNumber(const nlohmann::json& object, std::string_view path,
+                                               std::string_view key, float low, float high,
+                                               bool lowOpen, std::string_view expected) {
+    const json* v = required(object, path, key, expected);
+    if (!v) return std::nullopt;
+    return number(*v, member(path, key), low, high, lowOpen);
+}
+
+std::optional<int> JsonCheck::requiredInteger(const nlohmann::json& object, std::string_view path,
+                                              std::string_view key, int low, int high) {
+    const json* v = required(object, path, key, "a whole number");
+    if (!v) return std::nullopt;
+    const std::string at = member(path, key);
+    if (!number(*v, at, static_cast<float>(low), static_cast<float>(high))) return std::nullopt;
+    if (std::floor(v->get<double>()) != v->get<double>()) {
+        fail(at, "expected a whole number");
+        return std::nullopt;
+    }
+    return static_cast<int>(v->get<double>());
+}
+
+std::optional<bool> JsonCheck::requiredFlag(const nlohmann::json& object, std::string_view path,
+                                            std::string_view key) {
+    const json* v = required(object, path, key, "true or false");
+    if (!v) return std::nullopt;
+    return boolean(*v, member(path, key));
+}
+
 std::optional<std::string> JsonCheck::nonEmptyString(const nlohmann::json& value,
                                                      std::string_view path) {
     if (!value.is_string() || value.get_ref<const std::string&>().empty()) {

@@ -56,6 +56,24 @@ class JsonCheck {
                                 float high, bool lowOpen = false);
     std::optional<bool> boolean(const nlohmann::json& value, std::string_view path);
 
+    // The member `key` of `object` (at `path`), which must be there and be what is read; each
+    // returns empty after recording the problem, which names the member.
+    // An object of only `fields`.
+    const nlohmann::json* section(const nlohmann::json& object, std::string_view path,
+                                  std::string_view key,
+                                  std::initializer_list<std::string_view> fields);
+    std::optional<std::string> requiredText(const nlohmann::json& object, std::string_view path,
+                                            std::string_view key);
+    // `expected` is what a missing member is said to be.
+    std::optional<float> requiredNumber(const nlohmann::json& object, std::string_view path,
+                                        std::string_view key, float low, float high,
+                                        bool lowOpen = false,
+                                        std::string_view expected = "a number");
+    std::optional<int> requiredInteger(const nlohmann::json& object, std::string_view path,
+                                       std::string_view key, int low, int high);
+    std::optional<bool> requiredFlag(const nlohmann::json& object, std::string_view path,
+                                     std::string_view key);
+
   private:
     std::string m_file;
     std::string m_error;

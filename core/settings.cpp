@@ -8,18 +8,9 @@ namespace {
 using content::JsonCheck;
 using nlohmann::json;
 
-const json* section(JsonCheck& check, const json& root, std::string_view key,
-                    std::initializer_list<std::string_view> fields) {
-    const json* s = check.required(root, "", key, "an object");
-    if (!s || !check.object(*s, key) || !check.onlyKeys(*s, key, fields)) return nullptr;
-    return s;
-}
-
 void text(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
           std::string& out) {
-    if (const json* v = check.required(object, path, key, "a non-empty string")) {
-        if (auto s = check.nonEmptyString(*v, JsonCheck::member(path, key))) out = *s;
-    }
+    if (auto v = check.requiredText(object, path, key)) out = *v;
 }
 
 void address(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
@@ -33,38 +24,35 @@ void address(JsonCheck& check, const json& object, std::string_view path, std::s
 
 void seconds(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
              float high, float& out) {
-    if (const json* v = check.required(object, path, key, "a number of seconds")) {
-        if (auto n = check.number(*v, JsonCheck::member(path, key), 0.f, high)) out = *n;
-    }
+    if (auto n = check.requiredNumber(object, path, key, 0.f, high, false, "a number of seconds"))
+        out = *n;
 }
 
 void flag(JsonCheck& check, const json& object, std::string_view path, std::string_view key,
           bool& out) {
-    if (const json* v = check.required(object, path, key, "true or false")) {
-        if (auto b = check.boolean(*v, JsonCheck::member(path, key))) out = *b;
-    }
+    if (auto b = check.requiredFlag(object, path, key)) out = *b;
 }
 
 Result<GameSettings> read(JsonCheck& check, const std::optional<json>& root) {
     GameSettings s;
     if (root && check.object(*root, "") &&
         check.onlyKeys(*root, "", {"ads", "videoAds", "store", "analytics", "adNetwork"})) {
-        if (const json* ads =
-                section(check, *root, "ads", {"banner", "bigBanner", "interstitial", "rewarded"})) {
+        if (const json* ads = check.section(*root, "", "ads",
+                                            {"banner", "bigBanner", "interstitial", "rewarded"})) {
             text(check, *ads, "ads", "banner", s.adUnits.banner);
             text(check, *ads, "ads", "bigBanner", s.adUnits.bigBanner);
             text(check, *ads, "ads", "interstitial", s.adUnits.interstitial);
             text(check, *ads, "ads", "rewarded", s.adUnits.rewarded);
         }
-        if (const json* video = section(check, *root, "videoAds", {"gameId"})) {
+        if (const json* video = check.section(*root, "", "videoAds", {"gameId"})) {
             text(check, *video, "videoAds", "gameId", s.videoGameId);
         }
-        if (const json* store = section(check, *root, "store", {"pagePrefix", "rateUs"})) {
+        if (const json* store = check.section(*root, "", "store", {"pagePrefix", "rateUs"})) {
             address(check, *store, "store", "pagePrefix", s.storePagePrefix);
             address(check, *store, "store", "rateUs", s.rateUsAddress);
         }
-        if (const json* a =
-                section(check, *root, "analytics", {"enabled", "queueFile", "dependencyCheck"})) {
+        if (const json* a = check.section(*root, "", "analytics",
+                                          {"enabled", "queueFile", "dependencyCheck"})) {
             flag(check, *a, "analytics", "enabled", s.analyticsEnabled);
             flag(check, *a, "analytics", "queueFile", s.analyticsQueueFile);
             const char* expected =
@@ -79,9 +67,9 @@ Result<GameSettings> read(JsonCheck& check, const std::optional<json>& root) {
                 }
             }
         }
-        if (const json* n = section(check, *root, "adNetwork",
-                                    {"latencySeconds", "fillRate", "interstitialSeconds",
-                                     "videoSeconds", "rewardedSeconds"})) {
+        if (const json* n = check.section(*root, "", "adNetwork",
+                                          {"latencySeconds", "fillRate", "interstitialSeconds",
+                                           "videoSeconds", "rewardedSeconds"})) {
             AdNetworkSettings& a = s.adNetwork;
             seconds(check, *n, "adNetwork", "latencySeconds", 60.f, a.latencySeconds);
             if (const json* v = check.required(*n, "adNetwork", "fillRate", "a number in [0, 1]")) {

@@ -30,10 +30,7 @@ class Reader {
     const json* object(const json& parent, const std::string& path, std::string_view key,
                        std::initializer_list<std::string_view> fields, bool optional = false) {
         if (optional && !parent.contains(key)) return nullptr;
-        const json* s = m_check.required(parent, path, key, "an object");
-        const std::string at = JsonCheck::member(path, key);
-        if (!s || !m_check.object(*s, at) || !m_check.onlyKeys(*s, at, fields)) return nullptr;
-        return s;
+        return m_check.section(parent, path, key, fields);
     }
     const json* array(const json& parent, const std::string& path, std::string_view key,
                       std::size_t least, bool optional = false, std::size_t most = kMaxList) {
@@ -55,32 +52,17 @@ class Reader {
     std::string text(const json& parent, const std::string& path, std::string_view key,
                      bool optional = false) {
         if (optional && !parent.contains(key)) return {};
-        if (const json* v = m_check.required(parent, path, key, "a non-empty string")) {
-            if (auto s = m_check.nonEmptyString(*v, JsonCheck::member(path, key))) return *s;
-        }
-        return {};
+        return m_check.requiredText(parent, path, key).value_or(std::string());
     }
     float number(const json& parent, const std::string& path, std::string_view key, float low,
                  float high, float fallback, bool optional = false) {
         if (optional && !parent.contains(key)) return fallback;
-        if (const json* v = m_check.required(parent, path, key, "a number")) {
-            if (auto n = m_check.number(*v, JsonCheck::member(path, key), low, high)) return *n;
-        }
-        return fallback;
+        return m_check.requiredNumber(parent, path, key, low, high).value_or(fallback);
     }
     int integer(const json& parent, const std::string& path, std::string_view key, int low,
                 int high, int fallback, bool optional = false) {
         if (optional && !parent.contains(key)) return fallback;
-        const json* v = m_check.required(parent, path, key, "a whole number");
-        if (!v) return fallback;
-        const std::string at = JsonCheck::member(path, key);
-        const auto n = m_check.number(*v, at, static_cast<float>(low), static_cast<float>(high));
-        if (!n) return fallback;
-        if (std::floor(v->get<double>()) != v->get<double>()) {
-            m_check.fail(at, "expected a whole number");
-            return fallback;
-        }
-        return static_cast<int>(v->get<double>());
+        return m_check.requiredInteger(parent, path, key, low, high).value_or(fallback);
     }
     bool flag(const json& parent, const std::string& path, std::string_view key, bool fallback) {
         if (!parent.contains(key)) return fallback;

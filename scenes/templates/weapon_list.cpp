@@ -25,47 +25,25 @@ class Reader {
 
     const json* section(const json& object, const std::string& path, std::string_view key,
                         std::initializer_list<std::string_view> fields) {
-        const json* s = m_check.required(object, path, key, "an object");
-        const std::string at = JsonCheck::member(path, key);
-        if (!s || !m_check.object(*s, at) || !m_check.onlyKeys(*s, at, fields)) return nullptr;
-        return s;
+        return m_check.section(object, path, key, fields);
     }
 
     std::string text(const json& object, const std::string& path, std::string_view key) {
-        if (const json* v = m_check.required(object, path, key, "a non-empty string")) {
-            if (auto s = m_check.nonEmptyString(*v, JsonCheck::member(path, key))) return *s;
-        }
-        return {};
+        return m_check.requiredText(object, path, key).value_or(std::string());
     }
 
     float number(const json& object, const std::string& path, std::string_view key, float low,
                  float high, bool lowOpen = false) {
-        if (const json* v = m_check.required(object, path, key, "a number")) {
-            if (auto n = m_check.number(*v, JsonCheck::member(path, key), low, high, lowOpen))
-                return *n;
-        }
-        return low;
+        return m_check.requiredNumber(object, path, key, low, high, lowOpen).value_or(low);
     }
 
     int integer(const json& object, const std::string& path, std::string_view key, int low,
                 int high) {
-        const json* v = m_check.required(object, path, key, "a whole number");
-        if (!v) return low;
-        const std::string at = JsonCheck::member(path, key);
-        const auto n = m_check.number(*v, at, static_cast<float>(low), static_cast<float>(high));
-        if (!n) return low;
-        if (!v->is_number_integer() && std::floor(v->get<double>()) != v->get<double>()) {
-            m_check.fail(at, "expected a whole number");
-            return low;
-        }
-        return static_cast<int>(v->get<double>());
+        return m_check.requiredInteger(object, path, key, low, high).value_or(low);
     }
 
     bool flag(const json& object, const std::string& path, std::string_view key) {
-        if (const json* v = m_check.required(object, path, key, "true or false")) {
-            if (auto b = m_check.boolean(*v, JsonCheck::member(path, key))) return *b;
-        }
-        return false;
+        return m_check.requiredFlag(object, path, key).value_or(false);
     }
 
     Colour colour(const json& object, const std::string& path, std::string_view key) {

@@ -105,6 +105,10 @@ TEST(GameSettings, BadFilesNameTheField) {
          f + "adNetwork.fillRate: expected a number in [0, 1]"},
         {shippedWith(R"("latencySeconds": 0.25)", R"("latencySeconds": -1)"),
          f + "adNetwork.latencySeconds: expected a number in [0, 60]"},
+        {shippedWith(R"("latencySeconds": 0.25, )", ""),
+         f + "adNetwork.latencySeconds: missing (expected a number of seconds)"},
+        {shippedWith(R"("queueFile": true, )", ""),
+         f + "analytics.queueFile: missing (expected true or false)"},
         {shippedWith(R"("rewardedSeconds": 5)", R"("rewardSeconds": 5)"),
          f + "adNetwork.rewardSeconds: unknown field (expected latencySeconds, fillRate, "
              "interstitialSeconds, videoSeconds or rewardedSeconds)"},
