@@ -14,10 +14,13 @@
 #include "platform/storage/pref_store.h"
 #include "scenes/mission/level_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/saved_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace lw {
 namespace {
+
+using test::savedInt;
 
 const std::filesystem::path kContent = std::filesystem::path(LW_SOURCE_CONTENT);
 
@@ -43,17 +46,6 @@ Result parseResult(const std::string& out) {
         r.gems = std::stoi(m[7]);
     }
     return r;
-}
-
-std::int32_t savedInt(const std::filesystem::path& dir, const std::string& key) {
-    log::setStderr(false);
-    auto opened = PrefStore::open(dir);
-    log::setStderr(true);
-    if (!opened) {
-        ADD_FAILURE() << opened.error();
-        return -1;
-    }
-    return opened->store->getInt(key, -1);
 }
 
 levels::Level shippedLevel(int mode, int index) {

@@ -12,11 +12,14 @@
 #include "platform/engine/log.h"
 #include "platform/storage/pref_store.h"
 #include "tests/support/run_program.h"
+#include "tests/support/saved_state.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace lw {
 namespace {
+
+using test::savedInt;
 
 int lineCount(const std::string& s) {
     return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
@@ -86,18 +89,6 @@ std::vector<std::string> endlessIn(const std::filesystem::path& dir) {
 }
 
 constexpr auto kStartWait = std::chrono::seconds(60);
-
-std::int32_t savedInt(const std::filesystem::path& dir, const char* key) {
-    log::setStderr(false);
-    auto opened = PrefStore::open(dir);
-    log::setStderr(true);
-    if (!opened) {
-        ADD_FAILURE() << opened.error();
-        return -1;
-    }
-    EXPECT_FALSE(opened->report.problemFound()) << opened->report.message();
-    return opened->store->getInt(key, -1);
-}
 
 // The weapon shop stores weapon 0 as owned when it starts, and nothing flushes the saved state
 // until the scene changes: a stop signal once it runs must still leave that on disk.

@@ -15,10 +15,13 @@
 #include "platform/storage/pref_store.h"
 #include "tests/longwatch/window_close.h"
 #include "tests/support/run_program.h"
+#include "tests/support/saved_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace lw {
 namespace {
+
+using test::savedInt;
 
 bool displayReachable() {
     const char* d = std::getenv("DISPLAY");
@@ -33,18 +36,6 @@ constexpr const char* kSceneLoaded = "scene 2 'weapon-shop' loaded";
 
 std::vector<std::string> windowIn(const std::filesystem::path& dir) {
     return {"--window", "320x240", "--offline", "--scene", "2", "--data-dir", dir.string()};
-}
-
-// -1 when the key is absent or the store does not open.
-std::int32_t savedInt(const std::filesystem::path& dir, const char* key) {
-    log::setStderr(false);
-    auto opened = PrefStore::open(dir);
-    log::setStderr(true);
-    if (!opened) {
-        ADD_FAILURE() << opened.error();
-        return -1;
-    }
-    return opened->store->getInt(key, -1);
 }
 
 TEST(LongwatchStopTest, AStopSignalSavesWhatTheGameChangedAndExitsWithTheSignalsCode) {
