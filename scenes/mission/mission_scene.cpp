@@ -416,11 +416,13 @@ struct LevelBuild {
             const float x =
                 (static_cast<float>(i) + 0.5f) * level.gateWidth / static_cast<float>(planks) -
                 level.gateWidth * 0.5f;
+            // Chest high: a zombie battering the gate shows its head and shoulders above the
+            // planks, so it can still be shot from the firing position a few metres behind.
             GameObject& plank = world.createObject("Plank", &gate.transform());
-            plank.transform().setLocalPosition({x, 1.4f, 0.f});
-            plank.addComponent<MeshRenderer>(MeshKind::Box, Vec3(1.f, 2.8f, 0.25f),
+            plank.transform().setLocalPosition({x, 0.65f, 0.f});
+            plank.addComponent<MeshRenderer>(MeshKind::Box, Vec3(1.f, 1.3f, 0.25f),
                                              i % 2 ? timber : shade(timber, 0.85f));
-            plank.addComponent<BoxCollider>(Vec3(1.f, 2.8f, 0.25f));
+            plank.addComponent<BoxCollider>(Vec3(1.f, 1.3f, 0.25f));
             Rigidbody& body = plank.addComponent<Rigidbody>();
             body.setIsKinematic(true);
             health._rbGate.push_back(&body);
