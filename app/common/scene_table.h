@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/common/common_options.h"
 #include "app/common/session.h"
 #include "platform/engine/result.h"
 #include "scenes/menus/menu_content.h"
@@ -20,8 +21,11 @@ namespace lw::app {
 // --scene is answered before the data folder is opened).
 bool isGameScene(int buildIndex);
 
-// The scenes' content from the session's folder, or one line naming the file and the field.
-Result<std::shared_ptr<const scenes::MenuContent>> readGameContent(const Session& session);
+// How both game programs start: the first scene of `options` checked, then `session` opened on
+// their data and content folders, the scenes' content read from the latter before the former is
+// touched. On failure the one line says what is wrong (the program exits 2).
+Result<std::shared_ptr<const scenes::MenuContent>> openGame(Session& session,
+                                                            const CommonOptions& options);
 
 // Registers every scene: the menus built from `content`, the mission scene from the session's
 // content folder.

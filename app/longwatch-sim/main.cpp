@@ -44,33 +44,19 @@ int main(int argc, char** argv) {
     if (opt.checkContent) return lw::sim::runContentCheck(opt.contentDir);
     if (opt.verbose) lw::log::setLevel(lw::log::Level::Debug);
 
-    if (!lw::app::isGameScene(opt.scene)) {
-        std::fprintf(stderr, "longwatch-sim: --scene: no scene with build index %d\n", opt.scene);
-        return 2;
-    }
     // The session outlives the world: components may still save while the world tears down.
     lw::Session session;
-    lw::SessionOptions sessionOptions;
-    if (!opt.dataDir.empty()) sessionOptions.dataDir = opt.dataDir;
-    if (!opt.contentDir.empty()) sessionOptions.contentDir = opt.contentDir;
-    sessionOptions.offline = opt.offline;
-    std::shared_ptr<const lw::scenes::MenuContent> content;
-    sessionOptions.readContent = [&content](const lw::Session& s) -> lw::Result<void> {
-        auto read = lw::app::readGameContent(s);
-        if (!read) return lw::Failure{read.error()};
-        content = *read;
-        return {};
-    };
+    auto content = lw::app::openGame(session, opt);
+    if (!content) {
+        std::fprintf(stderr, "longwatch-sim: %s\n", content.error().c_str());
+        return 2;
+    }
 
     // Loads switch a fixed frame after they are asked for, however fast the worker: a run and
     // its input script give the same frames every time.
     const bool botRun = opt.bot || replay->has_value();
     lw::World world(lw::WorldConfig{.seed = opt.seed, .loadsWaitForWorker = true});
-    if (auto opened = session.open(sessionOptions); !opened) {
-        std::fprintf(stderr, "longwatch-sim: %s\n", opened.error().c_str());
-        return 2;
-    }
-    lw::app::registerGameScenes(world, content, session);
+    lw::app::registerGameScenes(world, *content, session);
     const bool mission = opt.mode >= 0;
     if (mission) {
         if (auto ready = lw::sim::prepareMissionRun(world, session, opt); !ready) {

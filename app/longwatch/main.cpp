@@ -116,25 +116,11 @@ int main(int argc, char** argv) {
     // Until there is a window, the session's diagnostics go to the log file only, so that a run
     // without a display answers with its one line.
     lw::log::setStderr(false);
-    if (!lw::app::isGameScene(opt.scene)) {
-        std::fprintf(stderr, "longwatch: --scene: no scene with build index %d\n", opt.scene);
-        return 2;
-    }
     // The session outlives the world: components may still save while the world tears down.
     lw::Session session;
-    lw::SessionOptions sessionOptions;
-    if (!opt.dataDir.empty()) sessionOptions.dataDir = opt.dataDir;
-    if (!opt.contentDir.empty()) sessionOptions.contentDir = opt.contentDir;
-    sessionOptions.offline = opt.offline;
-    std::shared_ptr<const lw::scenes::MenuContent> content;
-    sessionOptions.readContent = [&content](const lw::Session& s) -> lw::Result<void> {
-        auto read = lw::app::readGameContent(s);
-        if (!read) return lw::Failure{read.error()};
-        content = *read;
-        return {};
-    };
-    if (auto opened = session.open(sessionOptions); !opened) {
-        std::fprintf(stderr, "longwatch: %s\n", opened.error().c_str());
+    auto content = lw::app::openGame(session, opt);
+    if (!content) {
+        std::fprintf(stderr, "longwatch: %s\n", content.error().c_str());
         return 2;
     }
     if (!session.savedFileProblem().empty())
@@ -260,7 +246,7 @@ int main(int argc, char** argv) {
         }
     };
 
-    lw::app::registerGameScenes(world, content, session);
+    lw::app::registerGameScenes(world, *content, session);
     world.sceneLoaded().subscribe([&world](int index) {
         lw::log::info("scene ", index, " '", world.activeSceneName(), "' loaded");
     });
