@@ -41,9 +41,10 @@ class BannerView {
     Event<const AdError&> OnAdFailedToLoad;
 };
 
-class InterstitialAd {
+// An ad that covers the screen once loaded: an interstitial or a rewarded ad.
+class FullScreenAd {
   public:
-    virtual ~InterstitialAd() = default;
+    virtual ~FullScreenAd() = default;
     virtual void loadAd(const AdRequest& request) = 0;
     virtual bool isLoaded() const = 0;
     // Covers the screen with the loaded ad; an ad that is not loaded fails to show.
@@ -58,20 +59,10 @@ class InterstitialAd {
     Event<const AdError&> OnAdFailedToShow;
 };
 
-class RewardedAd {
-  public:
-    virtual ~RewardedAd() = default;
-    virtual void loadAd(const AdRequest& request) = 0;
-    virtual bool isLoaded() const = 0;
-    virtual void show() = 0;
-    virtual void destroy() = 0;
-    virtual const std::string& adUnitId() const = 0;
+class InterstitialAd : public FullScreenAd {};
 
-    Event<> OnAdLoaded;
-    Event<const AdError&> OnAdFailedToLoad;
-    Event<> OnAdOpening;
-    Event<> OnAdClosed;
-    Event<const AdError&> OnAdFailedToShow;
+class RewardedAd : public FullScreenAd {
+  public:
     // The user watched long enough to be paid; raised before the closed event.
     Event<const AdReward&> OnUserEarnedReward;
 };
