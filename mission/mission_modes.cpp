@@ -76,6 +76,16 @@ void startOnHost(Component& host, std::string_view action, Routine (GameManager:
                 [&](GameManager& manager) { host.startRoutine((manager.*routine)()); });
 }
 
+// What every mode does once a kill is counted: at the last target it leaves the scope and starts
+// its level-complete routine; the shot at the one left may get bullet time.
+void afterKill(MissionMode& mode, int enemyToKill, Routine (GameManager::*levelComplete)()) {
+    if (enemyToKill == 0) {
+        leaveScope();
+        startOnHost(mode, "complete the level", levelComplete);
+    }
+    bulletTimeForLastTarget(enemyToKill, mode._sBs);
+}
+
 void failForCivilian(Component& host) {
     useInstance(UIManager::Instance, "show the civilian fail quote", [](UIManager& hud) {
         hud.LevelFailQuote->text = "You have Killed Innocent Civilian Be Carefull Next Time";
@@ -104,11 +114,7 @@ void CarrierMode::CheckCondition(GameObject& /*g*/) {
         countKill(level);
         useInstance(AudioManager::instance, "play the kill sound",
                     [](AudioManager& audio) { audio.PlayRandomSoundForKill(); });
-        if (level.EnemyToKill == 0) {
-            leaveScope();
-            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCo);
-        }
-        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+        afterKill(*this, level.EnemyToKill, &GameManager::_levelCompleteCo);
     });
 }
 
@@ -131,11 +137,7 @@ void ZombieMode::CheckEnemyCount() {
 void ZombieMode::CheckCondition(GameObject& /*g*/) {
     useInstance(ZombieLevelManager::Instance, "count a kill", [this](ZombieLevelManager& level) {
         countKill(level);
-        if (level.EnemyToKill == 0) {
-            leaveScope();
-            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCoforzombie);
-        }
-        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+        afterKill(*this, level.EnemyToKill, &GameManager::_levelCompleteCoforzombie);
     });
 }
 
@@ -154,11 +156,7 @@ void PrisonMode::CheckEnemyCount() {
 void PrisonMode::CheckCondition(GameObject& /*g*/) {
     useInstance(PrisonLevelManager::Instance, "count a kill", [this](PrisonLevelManager& level) {
         countKill(level);
-        if (level.EnemyToKill == 0) {
-            leaveScope();
-            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCoforprison);
-        }
-        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+        afterKill(*this, level.EnemyToKill, &GameManager::_levelCompleteCoforprison);
     });
 }
 
@@ -172,11 +170,7 @@ void GunshipMode::start() {
 void GunshipMode::CheckCondition(GameObject& /*g*/) {
     useInstance(GunshipLevelManager::Instance, "count a kill", [this](GunshipLevelManager& level) {
         countKill(level);
-        if (level.EnemyToKill == 0) {
-            leaveScope();
-            startOnHost(*this, "complete the level", &GameManager::_levelCompleteCoforGunshipMode);
-        }
-        bulletTimeForLastTarget(level.EnemyToKill, _sBs);
+        afterKill(*this, level.EnemyToKill, &GameManager::_levelCompleteCoforGunshipMode);
     });
 }
 

@@ -12,11 +12,15 @@
 
 namespace lw {
 
-class CarrierMode : public GameMode {
+// What every mode is given by the scene: its levels and the mission's bullet time.
+class MissionMode : public GameMode {
   public:
     std::vector<Ref<GameObject>> Levels;  // one level object per level index; all inactive
     Ref<BulletTimeSystem> _sBs;
+};
 
+class CarrierMode : public MissionMode {
+  public:
     void CheckCondition(GameObject& g) override;
     void CheckforCivilianCondition() override;
     void CheckEnemyCount();
@@ -25,11 +29,8 @@ class CarrierMode : public GameMode {
     void start() override;
 };
 
-class ZombieMode : public GameMode {
+class ZombieMode : public MissionMode {
   public:
-    std::vector<Ref<GameObject>> Levels;
-    Ref<BulletTimeSystem> _sBs;
-
     void CheckCondition(GameObject& g) override;
     void CheckEnemyCount();
 
@@ -37,11 +38,8 @@ class ZombieMode : public GameMode {
     void start() override;
 };
 
-class PrisonMode : public GameMode {
+class PrisonMode : public MissionMode {
   public:
-    std::vector<Ref<GameObject>> Levels;
-    Ref<BulletTimeSystem> _sBs;
-
     void CheckCondition(GameObject& g) override;
     void CheckEnemyCount();
 
@@ -49,11 +47,8 @@ class PrisonMode : public GameMode {
     void start() override;
 };
 
-class GunshipMode : public GameMode {
+class GunshipMode : public MissionMode {
   public:
-    std::vector<Ref<GameObject>> Levels;
-    Ref<BulletTimeSystem> _sBs;
-
     void CheckCondition(GameObject& g) override;
     void CheckforCivilianCondition() override;
 
