@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actors/enemy_pointer.h"
+#include "actors/ragdoll_bodies.h"
 #include "actors/state_machine.h"
 #include "core/analytics_events.h"
 #include "core/app_controller.h"
@@ -46,10 +47,7 @@ void Enemy::awake() {
         }
     }
 
-    m_ragdollBodies.clear();
-    for (Rigidbody* body : gameObject().getComponentsInChildren<Rigidbody>()) {
-        m_ragdollBodies.emplace_back(body);
-    }
+    m_ragdollBodies = ragdollBodiesOf(gameObject());
     m_btTargets.clear();
     for (BulletTimeTarget* target : gameObject().getComponentsInChildren<BulletTimeTarget>()) {
         m_btTargets.emplace_back(target);
@@ -89,9 +87,7 @@ bool Enemy::SetEnemyPointer() {
 // ---- the body ----
 
 void Enemy::RagdollBodiesIsKinematic(bool activate) {
-    for (const Ref<Rigidbody>& body : m_ragdollBodies) {
-        if (Rigidbody* b = body.get()) b->setIsKinematic(activate);
-    }
+    setRagdollKinematic(m_ragdollBodies, activate);
 }
 
 void Enemy::BulletTimeTargetsActivation(bool activate) {
@@ -148,17 +144,8 @@ void Enemy::onDisable() {
 }
 
 void Enemy::OnAnyHit(const HitRecord& point) {
-    if (m_isDead || !point.hitTransform) return;
-    bool mine = false;
-    for (const Ref<Rigidbody>& body : m_ragdollBodies) {
-        Rigidbody* b = body.get();
-        if (b && &b->transform() == point.hitTransform) {
-            mine = true;
-            break;
-        }
-    }
     // Clothing, a weapon or the scenery never kills.
-    if (!mine) return;
+    if (m_isDead || !hitsRagdoll(m_ragdollBodies, point.hitTransform)) return;
     const bool headShot = point.hitTransform->gameObject().compareTag("Head");
 
     if (GameObject* soul = _soul1.get()) {

@@ -1,5 +1,6 @@
 #include "actors/hostage_girl_and_civilian.h"
 
+#include "actors/ragdoll_bodies.h"
 #include "core/app_controller.h"
 #include "mission/level_manager.h"
 #include "mission/ui_manager.h"
@@ -18,10 +19,7 @@ constexpr float kHandOverWait = 5.f;
 }
 
 void HostageGirlAndCivilian::awake() {
-    m_ragdollBodies.clear();
-    for (Rigidbody* body : gameObject().getComponentsInChildren<Rigidbody>()) {
-        m_ragdollBodies.emplace_back(body);
-    }
+    m_ragdollBodies = ragdollBodiesOf(gameObject());
 }
 
 // The person stands still until released.
@@ -44,24 +42,13 @@ void HostageGirlAndCivilian::onDisable() {
 }
 
 void HostageGirlAndCivilian::RagdollBodiesIsKinematic(bool activate) {
-    for (const Ref<Rigidbody>& body : m_ragdollBodies) {
-        if (Rigidbody* b = body.get()) b->setIsKinematic(activate);
-    }
+    setRagdollKinematic(m_ragdollBodies, activate);
     useInstance(UIManager::Instance, "clear the fail quote",
                 [](UIManager& hud) { hud.LevelFailQuote->text.clear(); });
 }
 
 void HostageGirlAndCivilian::onAnyHit(const HitRecord& point) {
-    if (g_isDead || !point.hitTransform) return;
-    bool mine = false;
-    for (const Ref<Rigidbody>& body : m_ragdollBodies) {
-        Rigidbody* b = body.get();
-        if (b && &b->transform() == point.hitTransform) {
-            mine = true;
-            break;
-        }
-    }
-    if (!mine) return;
+    if (g_isDead || !hitsRagdoll(m_ragdollBodies, point.hitTransform)) return;
     if (PathFollower* path = GirlPath.get()) path->stopMoving();
     g_isDead = true;
     RagdollBodiesIsKinematic(false);
