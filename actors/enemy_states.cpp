@@ -2,6 +2,7 @@
 
 #include "actors/enemy.h"
 #include "actors/enemy_game_setting.h"
+#include "actors/state_machine.h"
 #include "mission/game_manager.h"
 #include "mission/gate_health_script.h"
 #include "mission/ui_manager.h"
@@ -204,6 +205,22 @@ EnemyState PrisonAttackState::Tick() {
     if (NavMeshAgent* agent = e->_agent.get()) agent->setEnabled(false);
     if (Animator* animator = e->m_animator.get()) animator->setApplyRootMotion(true);
     return EnemyState::prisonattack;
+}
+
+StateMachine& addEnemyStates(GameObject& root, const EnemyStateData& data) {
+    root.addComponent<IdleState>();
+    root.addComponent<WanderState>()._animTriggerName = data.wanderTrigger;
+    root.addComponent<ZombieChaseState>()._speed = data.zombieSpeed;
+    root.addComponent<ZombieAttackState>();
+    root.addComponent<GlidingState>();
+    root.addComponent<PrisonChaseState>();
+    root.addComponent<HostageState>();
+    root.addComponent<ChaseState>();
+    root.addComponent<PrisonAttackState>();
+    root.addComponent<RunningState>();
+    root.addComponent<SpecificAniamationState>().AnimationName = data.animationName;
+    root.addComponent<AttackingState>();
+    return root.addComponent<StateMachine>();
 }
 
 }  // namespace lw

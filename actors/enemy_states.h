@@ -16,6 +16,7 @@ namespace lw {
 
 class Enemy;
 class GateHealthScript;
+class StateMachine;
 
 // Does nothing; the fallback for every value outside the list.
 class IdleState : public BaseState {
@@ -102,5 +103,15 @@ class AttackingState : public BaseState {
   protected:
     EnemyState Tick() override;
 };
+
+// The scene data of the states that take some, as an enemy's builder sets it.
+struct EnemyStateData {
+    std::string wanderTrigger = "Walk";  // WanderState's animation trigger
+    float zombieSpeed = 0.f;             // ZombieChaseState's walking speed
+    std::string animationName;           // SpecificAniamationState's trigger
+};
+
+// Adds the twelve states to an enemy's root object and, after them, the machine that drives them.
+StateMachine& addEnemyStates(GameObject& root, const EnemyStateData& data = {});
 
 }  // namespace lw

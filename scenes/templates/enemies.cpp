@@ -56,22 +56,6 @@ const KindTraits& traits(EnemyKind kind) {
     return table[static_cast<std::size_t>(kind)];
 }
 
-void addStates(GameObject& root, const EnemyOptions& o, float speed) {
-    root.addComponent<IdleState>();
-    root.addComponent<WanderState>()._animTriggerName = o.wanderTrigger;
-    root.addComponent<ZombieChaseState>()._speed = speed;
-    root.addComponent<ZombieAttackState>();
-    root.addComponent<GlidingState>();
-    root.addComponent<PrisonChaseState>();
-    root.addComponent<HostageState>();
-    root.addComponent<ChaseState>();
-    root.addComponent<PrisonAttackState>();
-    root.addComponent<RunningState>();
-    root.addComponent<SpecificAniamationState>().AnimationName = o.animationName;
-    root.addComponent<AttackingState>();
-    root.addComponent<StateMachine>();
-}
-
 // The muzzle effect in front of the chest: a flash and a tracer, shown while the enemy shoots.
 GameObject& gunfire(GameObject& root, float s) {
     GameObject& fire = root.world()->createObject("Gunfire", &root.transform());
@@ -191,7 +175,9 @@ void buildEnemy(GameObject& root, const EnemyOptions& o) {
         default:
             break;
     }
-    addStates(root, o, speed);
+    addEnemyStates(
+        root,
+        {.wanderTrigger = o.wanderTrigger, .zombieSpeed = speed, .animationName = o.animationName});
 }
 
 struct BystanderTraits {

@@ -55,19 +55,9 @@ HandEnemy StageTest::handEnemy(InitialStatename& parent, Vec3 at, bool animatorE
     out.enemy->m_animator = out.animator;
     out.enemy->_agent = out.agent;
     out.enemy->_canvasPoint = plainMarker();
-    root.addComponent<IdleState>();
-    root.addComponent<WanderState>();
-    root.addComponent<ZombieChaseState>()._speed = StageSettings::kZombieSpeed;
-    root.addComponent<ZombieAttackState>();
-    root.addComponent<GlidingState>();
-    root.addComponent<PrisonChaseState>();
-    root.addComponent<HostageState>();
-    root.addComponent<ChaseState>();
-    root.addComponent<PrisonAttackState>();
-    root.addComponent<RunningState>();
-    root.addComponent<SpecificAniamationState>();
-    root.addComponent<AttackingState>();
-    out.machine = &root.addComponent<StateMachine>();
+    EnemyStateData states;
+    states.zombieSpeed = StageSettings::kZombieSpeed;
+    out.machine = &addEnemyStates(root, states);
     root.setActive(true);
     return out;
 }
