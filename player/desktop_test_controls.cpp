@@ -43,45 +43,31 @@ Routine PlayerWeapon::DestroyBulletAfterTime(Ref<GameObject> bullet, float delay
     if (GameObject* b = bullet.get(); b && !b->pendingDestroy()) world().destroy(*b);
 }
 
-void PlayerControllerRigidBody::start() {
-    rb = gameObject().getComponent<Rigidbody>();
-    if (!rb) log::warn("mover \"", name(), "\": no rigid body to push");
-}
-
-void PlayerControllerRigidBody::update() {
+void AxisMover::update() {
     const Input& input = world().system<Input>();
     ApplyInput(input.getAxis(MoveInputAxis), input.getAxis(TurnInputAxis));
 }
 
-void PlayerControllerRigidBody::ApplyInput(float moveInput, float turnInput) {
+void AxisMover::ApplyInput(float moveInput, float turnInput) {
     Move(moveInput);
     Turn(turnInput);
+}
+
+void AxisMover::Turn(float input) {
+    transform().rotate(kUp, rotationRate * input * Time::deltaTime(), Space::Self);
+}
+
+void PlayerControllerRigidBody::start() {
+    rb = gameObject().getComponent<Rigidbody>();
+    if (!rb) log::warn("mover \"", name(), "\": no rigid body to push");
 }
 
 void PlayerControllerRigidBody::Move(float input) {
     if (Rigidbody* body = rb.get()) body->addForce(transform().forward() * input * moveRate);
 }
 
-void PlayerControllerRigidBody::Turn(float input) {
-    transform().rotate(kUp, rotationRate * input * Time::deltaTime(), Space::Self);
-}
-
-void PlayerControllerTransform::update() {
-    const Input& input = world().system<Input>();
-    ApplyInput(input.getAxis(MoveInputAxis), input.getAxis(TurnInputAxis));
-}
-
-void PlayerControllerTransform::ApplyInput(float moveInput, float turnInput) {
-    Move(moveInput);
-    Turn(turnInput);
-}
-
 void PlayerControllerTransform::Move(float input) {
     transform().translate(kForward * input * moveSpeed, Space::Self);
-}
-
-void PlayerControllerTransform::Turn(float input) {
-    transform().rotate(kUp, rotationRate * input * Time::deltaTime(), Space::Self);
 }
 
 void BulletBehaviour::onTriggerEnter(Collider& /*other*/) {

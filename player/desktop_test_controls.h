@@ -29,42 +29,43 @@ class PlayerWeapon : public Component {
     void fire();
 };
 
-class PlayerControllerRigidBody : public Component {
+// What both movers share: each frame the "Vertical" axis moves it, as its kind does, and the
+// "Horizontal" axis turns it about its up axis.
+class AxisMover : public Component {
   public:
     float rotationRate = 360.f;  // degrees per second at full input
-    float moveRate = 10.f;       // N at full input
-    Ref<Rigidbody> rb;           // found at start
 
     void ApplyInput(float moveInput, float turnInput);
 
   protected:
-    void start() override;
     void update() override;
+    virtual void Move(float input) = 0;
 
   private:
-    void Move(float input);
     void Turn(float input);
 
     std::string MoveInputAxis = "Vertical";
     std::string TurnInputAxis = "Horizontal";
 };
 
-class PlayerControllerTransform : public Component {
+// Pushes its rigid body forward.
+class PlayerControllerRigidBody : public AxisMover {
   public:
-    float rotationRate = 360.f;  // degrees per second at full input
-    float moveSpeed = 2.f;       // metres per frame at full input
-
-    void ApplyInput(float moveInput, float turnInput);
+    float moveRate = 10.f;  // N at full input
+    Ref<Rigidbody> rb;      // found at start
 
   protected:
-    void update() override;
+    void start() override;
+    void Move(float input) override;
+};
 
-  private:
-    void Move(float input);
-    void Turn(float input);
+// Steps its transform forward.
+class PlayerControllerTransform : public AxisMover {
+  public:
+    float moveSpeed = 2.f;  // metres per frame at full input
 
-    std::string MoveInputAxis = "Vertical";
-    std::string TurnInputAxis = "Horizontal";
+  protected:
+    void Move(float input) override;
 };
 
 // A desktop's shortcuts in a mission, where a phone has buttons: Escape (or a phone's back
