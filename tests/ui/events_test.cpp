@@ -37,21 +37,7 @@ class Probe : public Component,
     std::vector<std::string>& m_journal;
 };
 
-// Takes only the start and end of drags, as a "being dragged" flag does.
-class DragFlag : public Component, public BeginDragHandler, public EndDragHandler {
-  public:
-    void onBeginDrag(const PointerEvent&) override {
-        ++begins;
-        dragging = true;
-    }
-    void onEndDrag(const PointerEvent&) override {
-        ++ends;
-        dragging = false;
-    }
-    int begins = 0, ends = 0;
-    bool dragging = false;
-};
-
+using test::DragFlag;
 using Journal = std::vector<std::string>;
 
 class EventsTest : public test::UiTest {

@@ -11,6 +11,21 @@
 
 namespace lw::test {
 
+// Takes only the start and end of drags, as a "being dragged" flag does.
+class DragFlag : public Component, public BeginDragHandler, public EndDragHandler {
+  public:
+    void onBeginDrag(const PointerEvent&) override {
+        ++begins;
+        dragging = true;
+    }
+    void onEndDrag(const PointerEvent&) override {
+        ++ends;
+        dragging = false;
+    }
+    int begins = 0, ends = 0;
+    bool dragging = false;
+};
+
 class UiTest : public WorldTest {
   protected:
     UiTest() {

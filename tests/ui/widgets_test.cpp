@@ -9,19 +9,7 @@
 namespace lw {
 namespace {
 
-class DragFlag : public Component, public BeginDragHandler, public EndDragHandler {
-  public:
-    void onBeginDrag(const PointerEvent&) override {
-        ++begins;
-        dragging = true;
-    }
-    void onEndDrag(const PointerEvent&) override {
-        ++ends;
-        dragging = false;
-    }
-    int begins = 0, ends = 0;
-    bool dragging = false;
-};
+using test::DragFlag;
 
 // ---- slider ----
 
