@@ -54,12 +54,8 @@ std::time_t utc(int year, int month, int day, int hour, int minute = 0) {
 class ClockFaultsTest : public test::RewardsTest {
   protected:
     DailyRewardManager& dailyRewards() {
-        const DailyPanel p = dailyPanel();
-        claimButton = p.claim;
-        countdown = p.waiting;
-        remaining = p.remaining;
-        box = p.box;
-        return *p.manager;
+        daily = dailyPanel();
+        return *daily.manager;
     }
     // Claims if the panel offers it and lets the reward box pay; the coins it paid.
     int claimAndPay(DailyRewardManager& m) {
@@ -68,29 +64,25 @@ class ClockFaultsTest : public test::RewardsTest {
         m.Claim();
         m.Claim();  // pressed twice before the buttons switch
         seconds(5.f);
-        box->OK();  // the player closes the box
+        daily.box->OK();  // the player closes the box
         physicsStep();
         return store->getInt("coins") - before;
     }
     bool claimable() {
         physicsStep();
-        return claimButton->activeSelf() && !countdown->activeSelf();
+        return daily.claim->activeSelf() && !daily.waiting->activeSelf();
     }
 
     // Both prizes pay 100 coins.
     SpinManager& wheelPanel() {
-        const SpinPanel p = spinPanel({Kv_Reward{"a", {}, {{"coins", 100, true}}, 1},
-                                       Kv_Reward{"b", {}, {{"coins", 100, true}}, 1}},
-                                      kPeriodMs, {AnimationCurve::linear(0.f, 0.f, 1.f, 1.f)});
-        freeButton = p.freeButton;
-        paidButton = p.paidButton;
-        spinText = p.text;
-        wheel = p.wheel;
-        return *p.manager;
+        spin = spinPanel({Kv_Reward{"a", {}, {{"coins", 100, true}}, 1},
+                          Kv_Reward{"b", {}, {{"coins", 100, true}}, 1}},
+                         kPeriodMs, {AnimationCurve::linear(0.f, 0.f, 1.f, 1.f)});
+        return *spin.manager;
     }
     bool freeSpinOffered() {
         physicsStep();
-        return freeButton->activeSelf() && !paidButton->activeSelf();
+        return spin.freeButton->activeSelf() && !spin.paidButton->activeSelf();
     }
     // Uses the free spin the way the button does (twice, as a quick double press) and lets the
     // wheel stop; the coins it paid.
@@ -98,17 +90,13 @@ class ClockFaultsTest : public test::RewardsTest {
         const int before = store->getInt("coins");
         m.UseFreeSpin();
         m.UseFreeSpin();
-        for (int i = 0; i < 2000 && wheel->spinning; ++i) frames(1, 0.05f);
-        EXPECT_FALSE(wheel->spinning);
+        for (int i = 0; i < 2000 && spin.wheel->spinning; ++i) frames(1, 0.05f);
+        EXPECT_FALSE(spin.wheel->spinning);
         return store->getInt("coins") - before;
     }
 
-    GameObject *claimButton = nullptr, *countdown = nullptr;
-    Text* remaining = nullptr;
-    RewardBox* box = nullptr;
-    GameObject *freeButton = nullptr, *paidButton = nullptr;
-    Text* spinText = nullptr;
-    SpinWheel* wheel = nullptr;
+    DailyPanel daily;
+    SpinPanel spin;
 };
 
 TEST_F(ClockFaultsTest, ADailyClaimWithTheClockSetBackIsRefusedUntilADayHasReallyPassed) {
@@ -122,13 +110,13 @@ TEST_F(ClockFaultsTest, ADailyClaimWithTheClockSetBackIsRefusedUntilADayHasReall
         EXPECT_EQ(claimAndPay(m), 0);
         // From the absolute time since the claim, and never below zero.
         const double left = backHours < 24.0 ? 24.0 - backHours : 0.0;
-        EXPECT_EQ(remaining->text,
+        EXPECT_EQ(daily.remaining->text,
                   DailyRewardManager::remainingText(static_cast<float>(left * 3600.0)));
     }
     // The clock put right: the day counts from the claim as before.
     clock().setClock(kStart + TimeSpan::fromHours(23));
     EXPECT_FALSE(claimable());
-    EXPECT_EQ(remaining->text, "01 H 00 m 00 s ");
+    EXPECT_EQ(daily.remaining->text, "01 H 00 m 00 s ");
     clock().setClock(kStart + TimeSpan::fromHours(24));
     EXPECT_TRUE(claimable());
     EXPECT_EQ(claimAndPay(m), 20) << "day 2, once";
@@ -151,7 +139,7 @@ TEST_F(ClockFaultsTest, ADailyClaimYearsAheadRestartsTheStreakAndHoldsTheNextUnt
     // Back to the real date: the claim stands years ahead, so no claim is possible yet.
     clock().setClock(kStart + TimeSpan::fromDays(2));
     EXPECT_FALSE(claimable());
-    EXPECT_EQ(remaining->text, "00 H 00 m 00 s ");
+    EXPECT_EQ(daily.remaining->text, "00 H 00 m 00 s ");
     EXPECT_EQ(claimAndPay(m), 0);
     clock().setClock(ahead + TimeSpan::fromDays(1));
     EXPECT_EQ(claimAndPay(m), 20) << "the streak goes on from the claim";
@@ -159,13 +147,13 @@ TEST_F(ClockFaultsTest, ADailyClaimYearsAheadRestartsTheStreakAndHoldsTheNextUnt
 
 TEST_F(ClockFaultsTest, TheEndsOfTheCalendarNeitherCrashNorPayTwice) {
     const DateTime ends[] = {DateTime::maxValue(), DateTime::minValue(), DateTime::maxValue()};
-    DailyRewardManager& daily = dailyRewards();
-    SpinManager& spin = wheelPanel();
+    DailyRewardManager& rewards = dailyRewards();
+    SpinManager& spins = wheelPanel();
     int paid = 0, spun = 0;
     for (const DateTime& when : ends) {
         clock().setClock(when);
-        if (claimable()) paid += claimAndPay(daily);
-        if (freeSpinOffered()) spun += useFreeSpin(spin);
+        if (claimable()) paid += claimAndPay(rewards);
+        if (freeSpinOffered()) spun += useFreeSpin(spins);
         EXPECT_FALSE(claimable()) << when.format();
         EXPECT_FALSE(freeSpinOffered()) << when.format();
         EXPECT_TRUE(DateTime::parse(store->getString("lastRewardTime")).has_value());
@@ -174,7 +162,7 @@ TEST_F(ClockFaultsTest, TheEndsOfTheCalendarNeitherCrashNorPayTwice) {
     // Day 1 at the far end; the first day of the calendar is before it (no claim); back at the
     // far end less than a second has passed since that claim.
     EXPECT_EQ(paid, 10);
-    EXPECT_EQ(remaining->text, "23 H 59 m 59 s ");
+    EXPECT_EQ(daily.remaining->text, "23 H 59 m 59 s ");
     // The free spin follows the unsigned difference: each jump back is a very long wait over.
     EXPECT_EQ(spun, 300);
 }
@@ -193,10 +181,10 @@ TEST_F(ClockFaultsTest, AFreeSpinWithTheClockSetBackIsOneSpinPaidOnce) {
     EXPECT_TRUE(freeSpinOffered());
     EXPECT_EQ(useFreeSpin(m), 100) << "a double press spins and pays once";
     EXPECT_FALSE(freeSpinOffered()) << "the use restarted the wait from the set-back time";
-    EXPECT_EQ(spinText->text, "6h 00m 00s");
+    EXPECT_EQ(spin.text->text, "6h 00m 00s");
     clock().setClock(used - TimeSpan::fromHours(2) + TimeSpan::fromHours(5));
     EXPECT_FALSE(freeSpinOffered());
-    EXPECT_EQ(spinText->text, "1h 00m 00s");
+    EXPECT_EQ(spin.text->text, "1h 00m 00s");
 }
 
 // The device's local time across the two changes of a year, in two zones: the daily reward
@@ -240,7 +228,7 @@ TEST_P(DstTest, ADailyClaimTheDayBeforeTheChangeComesAfterTwentyFourWallClockHou
     const double dayInRealMinutes = (24 - GetParam().shiftHours) * 60.0;
     clock().setClock(wallClock(claimAt + dayInRealMinutes - 1));
     EXPECT_FALSE(claimable());
-    EXPECT_EQ(remaining->text, "00 H 01 m 00 s ");
+    EXPECT_EQ(daily.remaining->text, "00 H 01 m 00 s ");
     EXPECT_EQ(claimAndPay(m), 0);
     clock().setClock(wallClock(claimAt + dayInRealMinutes));
     EXPECT_TRUE(claimable());
@@ -258,8 +246,8 @@ TEST_P(DstTest, ADailyClaimJustBeforeTheChangeIsNotClaimableAgainJustAfterIt) {
     // 40 real minutes show as 100 wall-clock minutes in spring and as -20 in autumn; the wait is
     // counted from their absolute value.
     const int wallMinutes = 40 + 60 * GetParam().shiftHours;
-    EXPECT_EQ(remaining->text, DailyRewardManager::remainingText(
-                                   static_cast<float>(86400 - 60 * std::abs(wallMinutes))));
+    EXPECT_EQ(daily.remaining->text, DailyRewardManager::remainingText(
+                                         static_cast<float>(86400 - 60 * std::abs(wallMinutes))));
 }
 
 TEST_P(DstTest, TheFreeSpinPeriodRunsOnTheWallClock) {

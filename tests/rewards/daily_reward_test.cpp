@@ -12,13 +12,8 @@ using State = DailyReward::State;
 class DailyRewardTest : public test::RewardsTest {
   protected:
     DailyRewardManager& panel() {
-        const DailyPanel p = dailyPanel();
-        claim = p.claim;
-        waiting = p.waiting;
-        remaining = p.remaining;
-        box = p.box;
-        tiles = p.tiles;
-        return *p.manager;
+        daily = dailyPanel();
+        return *daily.manager;
     }
     // The saved state of a claim of `day` made at `when`.
     void claimedBefore(int day, DateTime when) {
@@ -27,7 +22,7 @@ class DailyRewardTest : public test::RewardsTest {
     }
     std::vector<State> states() const {
         std::vector<State> out;
-        for (DailyReward* t : tiles) out.push_back(t->state());
+        for (DailyReward* t : daily.tiles) out.push_back(t->state());
         return out;
     }
     // The tile states for `available`: earlier claimed, that one available, later locked.
@@ -41,24 +36,21 @@ class DailyRewardTest : public test::RewardsTest {
         return out;
     }
 
-    GameObject *claim = nullptr, *waiting = nullptr;
-    Text* remaining = nullptr;
-    RewardBox* box = nullptr;
-    std::vector<DailyReward*> tiles;
+    DailyPanel daily;
 };
 
 TEST_F(DailyRewardTest, FirstStartEverOffersDayOneAtOnce) {
     DailyRewardManager& m = panel();
     EXPECT_EQ(store->getInt("lastReward", 99), -1);
     EXPECT_FALSE(store->dirty()) << "flushed";
-    EXPECT_TRUE(claim->activeSelf());
-    EXPECT_FALSE(waiting->activeSelf());
+    EXPECT_TRUE(daily.claim->activeSelf());
+    EXPECT_FALSE(daily.waiting->activeSelf());
     physicsStep();
     EXPECT_EQ(m.availableReward, 0);
     EXPECT_EQ(states(), expectedStates(0));
     EXPECT_TRUE(DailyRewardManager::RewardWaiting());
-    EXPECT_EQ(tiles[3]->dayText->text, "DAY 4");
-    EXPECT_EQ(tiles[3]->rewardText->text, "+40");
+    EXPECT_EQ(daily.tiles[3]->dayText->text, "DAY 4");
+    EXPECT_EQ(daily.tiles[3]->rewardText->text, "+40");
 }
 
 TEST_F(DailyRewardTest, StreakFollowsTheTimeSinceTheLastClaim) {
@@ -99,16 +91,16 @@ TEST_F(DailyRewardTest, StreakFollowsTheTimeSinceTheLastClaim) {
         DailyRewardManager& m = panel();
         physicsStep();
         EXPECT_EQ(DailyRewardManager::RewardWaiting(), c.claimable) << c.name;
-        EXPECT_EQ(claim->activeSelf(), c.claimable) << c.name;
-        EXPECT_EQ(waiting->activeSelf(), !c.claimable) << c.name;
+        EXPECT_EQ(daily.claim->activeSelf(), c.claimable) << c.name;
+        EXPECT_EQ(daily.waiting->activeSelf(), !c.claimable) << c.name;
         EXPECT_EQ(m.availableReward, c.available) << c.name;
         EXPECT_EQ(store->getInt("lastReward"), c.savedAfter) << c.name;
         EXPECT_EQ(states(), expectedStates(c.available)) << c.name;
         if (c.countdown) {
-            EXPECT_EQ(remaining->text, c.countdown) << c.name;
+            EXPECT_EQ(daily.remaining->text, c.countdown) << c.name;
         }
         world->destroyImmediate(m.gameObject());
-        world->destroyImmediate(box->gameObject());
+        world->destroyImmediate(daily.box->gameObject());
     }
 }
 
@@ -128,21 +120,21 @@ TEST_F(DailyRewardTest, AClaimPaysTheTilesCoinsThroughTheRewardBoxAndStartsTheWa
     advance(TimeSpan::fromHours(30));
     DailyRewardManager& m = panel();
     physicsStep();
-    ASSERT_TRUE(claim->activeSelf());
+    ASSERT_TRUE(daily.claim->activeSelf());
     m.Claim();
     m.Claim();  // a second press before the buttons switch
-    EXPECT_TRUE(box->gameObject().activeSelf());
-    EXPECT_EQ(box->mRewardType, RewardBox::RewardType::coins);
-    EXPECT_EQ(box->Cashtogive, 40);
+    EXPECT_TRUE(daily.box->gameObject().activeSelf());
+    EXPECT_EQ(daily.box->mRewardType, RewardBox::RewardType::coins);
+    EXPECT_EQ(daily.box->Cashtogive, 40);
     EXPECT_EQ(store->getInt("lastReward"), 3);
     EXPECT_EQ(store->getString("lastRewardTime"), "2024/03/11 18:00:00");
     EXPECT_FALSE(store->dirty());
     EXPECT_EQ(analyticsRecorder.recordedNames(),
               (std::vector<std::string>{"DailyRewardClaimedDay3"}));
     physicsStep();
-    EXPECT_FALSE(claim->activeSelf());
-    EXPECT_TRUE(waiting->activeSelf());
-    EXPECT_EQ(remaining->text, "24 H 00 m 00 s ");
+    EXPECT_FALSE(daily.claim->activeSelf());
+    EXPECT_TRUE(daily.waiting->activeSelf());
+    EXPECT_EQ(daily.remaining->text, "24 H 00 m 00 s ");
     EXPECT_EQ(m.availableReward, 4);
     seconds(5.f);
     EXPECT_EQ(store->getInt("coins"), 45) << "paid once, into \"coins\"";
@@ -155,7 +147,7 @@ TEST_F(DailyRewardTest, ASavedTimeThatDoesNotParseCountsAsNoClaim) {
         store->setString("lastRewardTime", bad);
         DailyRewardManager& m = panel();
         for (int i = 0; i < 10; ++i) physicsStep();
-        EXPECT_TRUE(claim->activeSelf()) << bad;
+        EXPECT_TRUE(daily.claim->activeSelf()) << bad;
         EXPECT_EQ(m.availableReward, 0) << bad << ": day 1, not every reward";
         EXPECT_EQ(states(), expectedStates(0)) << bad;
         int reports = 0;
@@ -164,7 +156,7 @@ TEST_F(DailyRewardTest, ASavedTimeThatDoesNotParseCountsAsNoClaim) {
         }
         EXPECT_EQ(reports, 1) << bad << ": reported once, not on every check";
         world->destroyImmediate(m.gameObject());
-        world->destroyImmediate(box->gameObject());
+        world->destroyImmediate(daily.box->gameObject());
     }
 }
 

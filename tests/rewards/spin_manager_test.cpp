@@ -10,23 +10,16 @@ constexpr float kPeriodMs = 6.f * 3600.f * 1000.f;
 class SpinManagerTest : public test::RewardsTest {
   protected:
     SpinManager& panel(float periodMs = kPeriodMs) {
-        const SpinPanel p = spinPanel({Kv_Reward{"a", {}, {{"coins", 10, true}}, 1},
-                                       Kv_Reward{"b", {}, {{"coins", 20, true}}, 1}},
-                                      periodMs);
-        free = p.freeButton;
-        paid = p.paidButton;
-        text = p.text;
-        wheel = p.wheel;
-        return *p.manager;
+        spin = spinPanel({Kv_Reward{"a", {}, {{"coins", 10, true}}, 1},
+                          Kv_Reward{"b", {}, {{"coins", 20, true}}, 1}},
+                         periodMs);
+        return *spin.manager;
     }
     std::uint64_t ticks() const {
         return static_cast<std::uint64_t>(world->system<Device>().now().ticks());
     }
 
-    GameObject* free = nullptr;
-    GameObject* paid = nullptr;
-    Text* text = nullptr;
-    SpinWheel* wheel = nullptr;
+    SpinPanel spin;
 };
 
 TEST_F(SpinManagerTest, TheFirstFreeSpinComesOnePeriodAfterTheFirstStart) {
@@ -34,21 +27,21 @@ TEST_F(SpinManagerTest, TheFirstFreeSpinComesOnePeriodAfterTheFirstStart) {
     EXPECT_EQ(store->getString("lastFreeSpinUsed"), std::to_string(ticks()));
     EXPECT_TRUE(store->hasKey("hasFreeSpin"));
     EXPECT_EQ(store->getInt("hasFreeSpin", -1), 0);
-    EXPECT_FALSE(free->activeSelf()) << "a new player waits one full period";
-    EXPECT_TRUE(paid->activeSelf());
+    EXPECT_FALSE(spin.freeButton->activeSelf()) << "a new player waits one full period";
+    EXPECT_TRUE(spin.paidButton->activeSelf());
     physicsStep();
-    EXPECT_EQ(text->text, "6h 00m 00s");
+    EXPECT_EQ(spin.text->text, "6h 00m 00s");
 
     advance(TimeSpan::fromHours(6) - TimeSpan::fromSeconds(1));
     physicsStep();
-    EXPECT_EQ(text->text, "0h 00m 01s");
-    EXPECT_FALSE(free->activeSelf());
+    EXPECT_EQ(spin.text->text, "0h 00m 01s");
+    EXPECT_FALSE(spin.freeButton->activeSelf());
 
     advance(TimeSpan::fromSeconds(1.5));
     physicsStep();
-    EXPECT_TRUE(free->activeSelf());
-    EXPECT_FALSE(paid->activeSelf());
-    EXPECT_EQ(text->text, "00:00:00");
+    EXPECT_TRUE(spin.freeButton->activeSelf());
+    EXPECT_FALSE(spin.paidButton->activeSelf());
+    EXPECT_EQ(spin.text->text, "00:00:00");
     EXPECT_TRUE(m.HasFreeSpin());
 }
 
@@ -57,27 +50,27 @@ TEST_F(SpinManagerTest, UsingTheFreeSpinRestartsTheWaitAndSpinsUnpaid) {
     store->setInt("coins", 40);
     advance(TimeSpan::fromHours(7));
     SpinManager& m = panel();
-    EXPECT_TRUE(free->activeSelf()) << "available: the scene's button states stay";
-    EXPECT_FALSE(paid->activeSelf());
+    EXPECT_TRUE(spin.freeButton->activeSelf()) << "available: the scene's button states stay";
+    EXPECT_FALSE(spin.paidButton->activeSelf());
     m.UseFreeSpin();
-    EXPECT_TRUE(wheel->spinning);
+    EXPECT_TRUE(spin.wheel->spinning);
     EXPECT_EQ(store->getInt("coins"), 40) << "nothing charged";
     EXPECT_EQ(store->getString("lastFreeSpinUsed"), std::to_string(ticks()));
     EXPECT_EQ(m.lastFreeSpinUsed, ticks());
-    EXPECT_FALSE(free->activeSelf());
-    EXPECT_TRUE(paid->activeSelf());
+    EXPECT_FALSE(spin.freeButton->activeSelf());
+    EXPECT_TRUE(spin.paidButton->activeSelf());
     EXPECT_FALSE(store->dirty()) << "the use is flushed at once";
     physicsStep();
-    EXPECT_EQ(text->text, "6h 00m 00s");
-    EXPECT_FALSE(free->activeSelf());
+    EXPECT_EQ(spin.text->text, "6h 00m 00s");
+    EXPECT_FALSE(spin.freeButton->activeSelf());
 
     // A second use while the wheel turns is consumed but spins nothing more.
-    const int drawn = wheel->itemNumber, turns = wheel->randomTime;
+    const int drawn = spin.wheel->itemNumber, turns = spin.wheel->randomTime;
     advance(TimeSpan::fromMinutes(1));
     m.UseFreeSpin();
     EXPECT_EQ(store->getString("lastFreeSpinUsed"), std::to_string(ticks()));
-    EXPECT_EQ(wheel->itemNumber, drawn);
-    EXPECT_EQ(wheel->randomTime, turns);
+    EXPECT_EQ(spin.wheel->itemNumber, drawn);
+    EXPECT_EQ(spin.wheel->randomTime, turns);
 }
 
 TEST_F(SpinManagerTest, AnOwedFreeSpinOrAClockSetBackMakesTheFreeSpinAvailable) {
@@ -99,8 +92,8 @@ TEST_F(SpinManagerTest, AnOwedFreeSpinOrAClockSetBackMakesTheFreeSpinAvailable) 
         store->setInt("hasFreeSpin", c.hasFreeSpin);
         SpinManager& m = panel();
         physicsStep();
-        EXPECT_EQ(free->activeSelf(), c.available) << c.name;
-        EXPECT_EQ(paid->activeSelf(), !c.available) << c.name;
+        EXPECT_EQ(spin.freeButton->activeSelf(), c.available) << c.name;
+        EXPECT_EQ(spin.paidButton->activeSelf(), !c.available) << c.name;
         EXPECT_EQ(m.HasFreeSpin(), c.available) << c.name;
         world->destroyImmediate(m.gameObject());
         world->destroyImmediate(CurrencyManager::instance->gameObject());
@@ -112,9 +105,9 @@ TEST_F(SpinManagerTest, TheDefaultPeriodOfThreeMillisecondsIsOverAtOnce) {
     SpinManager m0;  // the component's own default
     EXPECT_EQ(m0.TimeToOpen, 3.f);
     SpinManager& m = panel(m0.TimeToOpen);
-    EXPECT_FALSE(free->activeSelf());
+    EXPECT_FALSE(spin.freeButton->activeSelf());
     physicsStep();
-    EXPECT_TRUE(free->activeSelf());
+    EXPECT_TRUE(spin.freeButton->activeSelf());
     EXPECT_TRUE(m.HasFreeSpin());
 }
 
@@ -124,9 +117,10 @@ TEST_F(SpinManagerTest, ASavedTimeThatIsNoTickCountIsTreatedAsNoSavedTime) {
         store->setString("lastFreeSpinUsed", bad);
         SpinManager& m = panel();
         EXPECT_EQ(store->getString("lastFreeSpinUsed"), std::to_string(ticks())) << bad;
-        EXPECT_FALSE(free->activeSelf()) << bad << ": the wait starts afresh, no spin is owed";
+        EXPECT_FALSE(spin.freeButton->activeSelf())
+            << bad << ": the wait starts afresh, no spin is owed";
         for (int i = 0; i < 5; ++i) physicsStep();
-        EXPECT_FALSE(free->activeSelf()) << bad;
+        EXPECT_FALSE(spin.freeButton->activeSelf()) << bad;
         int reports = 0;
         for (const std::string& line : log.lines()) {
             reports += line.find("treated as no saved time") != std::string::npos ? 1 : 0;
@@ -156,7 +150,7 @@ TEST_F(SpinManagerTest, PanelButtonsOpenCloseAndSpinPaid) {
     EXPECT_TRUE(m.gameObject().activeSelf());
     frames(1);
     m.UsePaidSpin();
-    EXPECT_TRUE(wheel->spinning);
+    EXPECT_TRUE(spin.wheel->spinning);
     EXPECT_EQ(store->getInt("coins"), 150);
 }
 
