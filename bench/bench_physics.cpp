@@ -69,6 +69,7 @@ void countBodies(benchmark::State& state, const Mission& m) {
     state.counters["standingBy"] = s.bodiesStandingBy;
     state.counters["dynamic"] = s.dynamicBodies;
     state.counters["sleeping"] = s.sleepingBodies;
+    state.counters["fixed"] = s.fixedBodies;
 }
 
 // Living characters and characters killed together as the steps begin: the two seconds in which

@@ -35,7 +35,7 @@ void PhysicsImpl::destroyConstraint(Joint& j) {
     n.constraint.reset();
     // What the joint held may have been asleep in its grip.
     for (Rigidbody* b : {n.bodyA, n.bodyB}) {
-        if (b && native(*b).body && !b->isKinematic()) native(*b).body->activate(true);
+        if (b && native(*b).body && simulated(*b)) native(*b).body->activate(true);
     }
     n.bodyA = n.bodyB = nullptr;
 }
@@ -49,12 +49,13 @@ void PhysicsImpl::updateJoints() {
         if (b && !owns(*b)) b = nullptr;
         // A joint to a simulated body needs the other side in the world too.
         for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
-            if (x && y && native(*x).held && !y->isKinematic() && native(*x).proxy) {
+            if (x && y && native(*x).held && simulated(*y) && native(*x).proxy) {
                 releaseProxy(*native(*x).proxy);
             }
         }
         const bool live = a && b && a != b && native(*a).inWorld && native(*b).inWorld;
-        const bool want = live && (!a->isKinematic() || !b->isKinematic());
+        // Between two bodies that do not move (kinematic or fixed) a joint rests.
+        const bool want = live && (simulated(*a) || simulated(*b));
         if (n.constraint && (!want || n.bodyA != a || n.bodyB != b)) destroyConstraint(*j);
         if (!want || n.constraint) continue;
         captureRest(*j);
@@ -86,8 +87,9 @@ void PhysicsImpl::updateJoints() {
         n.bodyA = a;
         n.bodyB = b;
         dynamics->addConstraint(n.constraint.get(), !j->enableCollision());
-        native(*a).body->activate(true);
-        native(*b).body->activate(true);
+        for (Rigidbody* x : {a, b}) {
+            if (simulated(*x)) native(*x).body->activate(true);
+        }
     }
 }
 

@@ -106,6 +106,8 @@ struct BodyNative {
     // of the Bullet world).
     BodyProxy* proxy = nullptr;
     bool held = false;
+    // Fixed in place at rest: in the world as a static solid, out of the simulation.
+    bool fixed = false;
 };
 
 struct JointNative {

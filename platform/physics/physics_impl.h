@@ -61,6 +61,10 @@ class PhysicsImpl {
     void bodyKinematicChanged(Rigidbody& b);
     // `wake`: the change moves a resting body (mass, gravity), as opposed to damping and the like.
     void bodySettingsChanged(Rigidbody& b, bool wake);
+    // A dynamic body at rest becomes a static solid where it is, and back; waking one wakes the
+    // fixed bodies joined to it too.
+    void fixBody(Rigidbody& b);
+    void unfixBody(Rigidbody& b);
 
     // ---- contacts ----
     void ignoreCollision(Collider& a, Collider& b, bool ignore);
@@ -304,6 +308,11 @@ void PhysicsImpl::forHeldAlong(const btVector3& from, const btVector3& to, F&& f
             if (rayCrossesBox(from, to, lo, hi)) f(*m);
         }
     }
+}
+
+// Moved by the simulation: dynamic and not fixed in place.
+inline bool simulated(const Rigidbody& b) {
+    return !b.isKinematic() && !native(b).fixed;
 }
 
 inline bool ignoring(const Collider& a, const Collider& b) {

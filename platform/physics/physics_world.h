@@ -91,10 +91,11 @@ class PhysicsWorld : public System {
     void syncTransforms();
 
     struct Stats {
-        int dynamicBodies = 0;
+        int dynamicBodies = 0;     // simulated
         int kinematicBodies = 0;   // in the simulation
         int bodiesStandingBy = 0;  // kinematic, out of it behind their BodyProxy
         int sleepingBodies = 0;
+        int fixedBodies = 0;   // dynamic ones fixed in place at rest (see Rigidbody::fixInPlace)
         int ownColliders = 0;  // static colliders, triggers and meshes
         int activeJoints = 0;
         int touchingPairs = 0;

@@ -102,6 +102,7 @@ Vec3 Rigidbody::velocity() const {
 void Rigidbody::setVelocity(Vec3 velocity) {
     if (detail::BodyNative* n = built()) {
         if (m_isKinematic) return;
+        if (n->fixed) n->physics->unfixBody(*this);
         n->body->setLinearVelocity(toBt(velocity));
         n->body->activate(true);
     } else {
@@ -117,6 +118,7 @@ Vec3 Rigidbody::angularVelocity() const {
 void Rigidbody::setAngularVelocity(Vec3 velocity) {
     if (detail::BodyNative* n = built()) {
         if (m_isKinematic) return;
+        if (n->fixed) n->physics->unfixBody(*this);
         n->body->setAngularVelocity(toBt(velocity));
         n->body->activate(true);
     } else {
@@ -153,6 +155,7 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
         }
         return;
     }
+    if (n->fixed) n->physics->unfixBody(*this);
     btRigidBody& b = *n->body;
     switch (mode) {
         case ForceMode::Force:
@@ -178,6 +181,7 @@ void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
         addForce(force, mode);
         return;
     }
+    if (n->fixed) n->physics->unfixBody(*this);
     btRigidBody& b = *n->body;
     const btVector3 rel = toBt(worldPoint) - b.getCenterOfMassPosition();
     switch (mode) {
@@ -209,6 +213,7 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
             m_native->pendingAngular += torque / m_mass;  // rough until the inertia is known
         return;
     }
+    if (n->fixed) n->physics->unfixBody(*this);
     btRigidBody& b = *n->body;
     switch (mode) {
         case ForceMode::Force:
@@ -229,7 +234,7 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
 
 bool Rigidbody::isSleeping() const {
     if (detail::BodyNative* n = built()) {
-        return !m_isKinematic && n->body->getActivationState() == ISLAND_SLEEPING;
+        return !m_isKinematic && (n->fixed || n->body->getActivationState() == ISLAND_SLEEPING);
     }
     return false;
 }
@@ -245,7 +250,19 @@ void Rigidbody::sleep() {
 
 void Rigidbody::wakeUp() {
     if (m_isKinematic) return;
-    if (detail::BodyNative* n = built()) n->body->activate(true);
+    if (detail::BodyNative* n = built()) {
+        if (n->fixed) n->physics->unfixBody(*this);
+        n->body->activate(true);
+    }
+}
+
+void Rigidbody::fixInPlace() {
+    if (m_isKinematic) return;
+    if (detail::BodyNative* n = built()) n->physics->fixBody(*this);
+}
+
+bool Rigidbody::isFixed() const {
+    return m_native->physics && m_native->fixed;
 }
 
 }  // namespace lw

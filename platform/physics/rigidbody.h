@@ -76,9 +76,18 @@ class Rigidbody : public Component {
     void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
     void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
 
+    // A body fixed in place counts as sleeping.
     bool isSleeping() const;
     void sleep();
     void wakeUp();
+    // Fixes a dynamic body at rest where it lies: it leaves the simulation but stays solid, so
+    // that rays and overlaps still find it and other bodies land on it without moving or waking
+    // it, and a joint whose two bodies are both fixed (or kinematic) rests. It reports no
+    // velocity. Waking it, pushing it (a force, a velocity), moving its transform from code,
+    // changing its mass or gravity, or making it kinematic puts it back in the simulation at
+    // rest, and with it every fixed body joined to it. Does nothing to a kinematic body.
+    void fixInPlace();
+    bool isFixed() const;
 
   protected:
     void onEnable() override;

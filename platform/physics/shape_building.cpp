@@ -212,12 +212,16 @@ void PhysicsImpl::attach(Collider& c) {
 void PhysicsImpl::applyBodyState(Rigidbody& b) {
     BodyNative& n = native(b);
     btRigidBody& rb = *n.body;
-    int flags = rb.getCollisionFlags();
+    const int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                 btCollisionObject::CF_STATIC_OBJECT);
     if (b.isKinematic()) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
+    } else if (n.fixed) {
+        rb.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        rb.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
     } else {
-        rb.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setCollisionFlags(flags);
         btVector3 inertia = n.unitInertia;
         const float floor = b.minimumInertiaRadius() * b.minimumInertiaRadius();
         for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], floor);
@@ -260,12 +264,15 @@ void PhysicsImpl::addToWorld(Rigidbody& b) {
         n.held = true;  // posed when a query needs it
         return;
     }
-    const int category = b.isKinematic() ? kKinematic : kDynamic;
+    const int category = b.isKinematic() ? kKinematic : n.fixed ? kStatic : kDynamic;
     const int mask = n.children.empty() ? 0 : maskFor(category);
     dynamics->addRigidBody(n.body.get(), category, mask);
     if (!b.useGravity()) n.body->setGravity(btVector3(0.f, 0.f, 0.f));
     if (b.isKinematic()) {
         n.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else if (n.fixed) {
+        // Like the scenery: Bullet looks at it only when something active comes by.
+        n.body->forceActivationState(ISLAND_SLEEPING);
     } else {
         n.body->forceActivationState(ACTIVE_TAG);
         n.body->setDeactivationTime(0.f);
@@ -343,6 +350,7 @@ void PhysicsImpl::rebuildBody(Rigidbody& b) {
         n.body->setCollisionShape(shape);
     }
     n.compound = std::move(compound);  // the old one is referenced by nothing any more
+    n.fixed = false;                   // a body rebuilt starts simulated
     applyBodyState(b);
     const btTransform bodyPose = pose * principal;
     n.body->setWorldTransform(bodyPose);
@@ -373,6 +381,10 @@ void PhysicsImpl::setKinematic(Rigidbody& b) {
     if (!n.inWorld) return;
     dynamics->removeRigidBody(n.body.get());  // joints stay: the body is back at once
     n.inWorld = false;
+    if (n.fixed) {
+        n.fixed = false;
+        jointsDirty = pending = true;
+    }
     applyBodyState(b);
     placeAtTransform(b);
     addToWorld(b);
@@ -381,8 +393,49 @@ void PhysicsImpl::setKinematic(Rigidbody& b) {
 void PhysicsImpl::bodySettingsChanged(Rigidbody& b, bool wake) {
     BodyNative& n = native(b);
     if (!n.body || (!n.inWorld && !n.held) || n.dirty) return;
+    if (wake && n.fixed) {
+        unfixBody(b);  // its resting pose may no longer be one
+        return;
+    }
     applyBodyState(b);
     if (wake && !b.isKinematic()) n.body->activate(true);
+}
+
+void PhysicsImpl::fixBody(Rigidbody& b) {
+    BodyNative& n = native(b);
+    if (!n.body || !n.inWorld || n.dirty || n.fixed || b.isKinematic()) return;
+    dynamics->removeRigidBody(n.body.get());
+    n.inWorld = false;
+    n.fixed = true;
+    applyBodyState(b);
+    placeAtTransform(b);
+    addToWorld(b);  // its joints rest once both sides are fixed
+}
+
+void PhysicsImpl::unfixBody(Rigidbody& b) {
+    std::vector<Rigidbody*> wake{&b};
+    while (!wake.empty()) {
+        Rigidbody* x = wake.back();
+        wake.pop_back();
+        BodyNative& n = native(*x);
+        if (!n.fixed) continue;
+        n.fixed = false;
+        if (n.inWorld) {
+            dynamics->removeRigidBody(n.body.get());
+            n.inWorld = false;
+        }
+        applyBodyState(*x);
+        placeAtTransform(*x);
+        addToWorld(*x);
+        // A body rests as a whole or not at all: what is joined to it wakes with it.
+        for (Joint* j : joints) {
+            Rigidbody* a = ownBody(*j);
+            Rigidbody* c = j->connectedBody();
+            if (!a || !c || !owns(*c)) continue;
+            if (a == x && native(*c).fixed) wake.push_back(c);
+            if (c == x && native(*a).fixed) wake.push_back(a);
+        }
+    }
 }
 
 void PhysicsImpl::flush() {

@@ -97,7 +97,7 @@ void PhysicsImpl::updateOrder() {
     dynamicOrder.clear();
     for (Rigidbody* b : bodies) {
         BodyNative& n = native(*b);
-        if (!n.inWorld || b->isKinematic()) continue;
+        if (!n.inWorld || !simulated(*b)) continue;
         n.depth = depthOf(b->transform());
         dynamicOrder.push_back(b);
     }
@@ -115,6 +115,8 @@ void PhysicsImpl::syncToBullet(bool updateBoxes) {
         const Quat q = t.rotation();
         if (n.childrenElsewhere) syncChildren(*b);
         if (p == n.lastPosition && q == n.lastRotation) continue;
+        // Moved from code: a body fixed at rest is simulated again, from there.
+        if (n.fixed) unfixBody(*b);
         const btTransform bodyPose = toBt(p, q) * n.principal;
         if (b->isKinematic()) {
             if (glm::length(p - n.lastPosition) > kTeleportDistance) {
@@ -196,6 +198,7 @@ void PhysicsImpl::setGravity(Vec3 gravity) {
     for (Rigidbody* b : bodies) {
         BodyNative& n = native(*b);
         if (n.body && b->useGravity() && !b->isKinematic()) {
+            if (n.fixed) unfixBody(*b);  // its rest may be one no longer
             n.body->setGravity(toBt(gravity));
             n.body->activate(true);
         }
@@ -217,6 +220,8 @@ PhysicsWorld::Stats PhysicsImpl::stats() const {
         if (!n.inWorld) continue;
         if (b->isKinematic()) {
             ++s.kinematicBodies;
+        } else if (n.fixed) {
+            ++s.fixedBodies;
         } else {
             ++s.dynamicBodies;
             if (n.body->getActivationState() == ISLAND_SLEEPING) ++s.sleepingBodies;

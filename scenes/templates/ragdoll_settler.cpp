@@ -22,6 +22,9 @@ constexpr float kStillSpeed = 0.5f;
 constexpr float kStillSpin = 2.f;
 constexpr float kExtraDrag = 2.f;
 constexpr float kExtraAngularDrag = 6.f;
+// Seconds every part must have slept before the body is fixed in place: a few steps, in which
+// anything awake that touches it would have woken it.
+constexpr float kFixAfter = 0.1f;
 }  // namespace
 
 void RagdollSettler::awake() {
@@ -47,23 +50,34 @@ void RagdollSettler::apply(float level) {
 void RagdollSettler::fixedUpdate() {
     bool limp = false;
     bool awake = false;
+    bool fixed = true;
     float fastest = 0.f;
     float spin = 0.f;
     for (Part& p : m_parts) {
         Rigidbody* rb = p.body.get();
         if (!rb || rb->isKinematic() || !rb->isActiveAndEnabled()) continue;
         limp = true;
+        fixed = fixed && rb->isFixed();
         if (rb->isSleeping()) continue;
         awake = true;
         fastest = std::max(fastest, glm::length(rb->velocity()));
         spin = std::max(spin, glm::length(rb->angularVelocity()));
     }
     if (!limp) {
-        m_slowTime = 0.f;
+        m_slowTime = m_asleepTime = 0.f;
         apply(0.f);
         return;
     }
     const float dt = Time::fixedDeltaTime();
+    m_asleepTime = awake ? 0.f : m_asleepTime + dt;
+    if (fixed) return;
+    // Slept long enough that its neighbours would have woken it: it stays where it lies.
+    if (m_asleepTime >= kFixAfter) {
+        for (Part& p : m_parts) {
+            if (Rigidbody* rb = p.body.get(); rb && !rb->isKinematic()) rb->fixInPlace();
+        }
+        return;
+    }
     if (fastest > kFast) {
         m_slowTime = 0.f;
     } else if (fastest < kSlow) {

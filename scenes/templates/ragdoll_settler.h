@@ -1,8 +1,10 @@
 #pragma once
 // Brings a limp body to rest. A ragdoll that has been moving slowly for a moment (landed, rocking,
 // slumping) is damped more and more, and put to sleep once it is still; a fast part (a fall, a new
-// hit) lifts the damping again. Free falls are never slowed. It watches the character's body
-// parts, so it works whoever makes them dynamic.
+// hit) lifts the damping again. Free falls are never slowed. Once every part has slept a moment
+// (so nothing it lies on or against is moving either) the body is fixed in place: it stays solid
+// for bullets and for bodies falling onto it, but leaves the simulation, its joints with it. It
+// watches the character's body parts, so it works whoever makes them dynamic.
 
 #include <vector>
 
@@ -34,6 +36,7 @@ class RagdollSettler : public Component {
     };
     std::vector<Part> m_parts;
     float m_slowTime = 0.f;
+    float m_asleepTime = 0.f;
     float m_level = 0.f;
 };
 

@@ -263,6 +263,32 @@ TEST_F(EnemyTest, AZombieKilledSwapsItsBodyModelForItsDeathEffect) {
     EXPECT_FALSE(zombie._agent->enabled());
 }
 
+// A body that came to rest is fixed where it lies: a shot still stops at it and counts as a hit
+// on it, but kills nothing, and leaves it lying as it was.
+TEST_F(EnemyTest, AShotOnABodyAtRestHitsItAndLeavesItWhereItLies) {
+    begin({.mode = 0});
+    GameObject& g = spawn(EnemyKind::StandingShooter, Vec3(0.f, 0.f, 30.f), S::idle);
+    Enemy& enemy = *g.getComponent<Enemy>();
+    frames(5);
+    ASSERT_TRUE(shootAt(partCentre(g, Bone::Chest)));
+    ASSERT_TRUE(enemy.m_isDead);
+    seconds(4.f);
+    Transform& chest = *templates::bodyPart(g, Bone::Chest);
+    Rigidbody& body = *chest.gameObject().getComponent<Rigidbody>();
+    ASSERT_TRUE(body.isFixed()) << "at rest by now";
+    const Vec3 lying = chest.position();
+
+    for (Bone part : {Bone::Chest, Bone::Head, Bone::UpperLegL}) {
+        ASSERT_TRUE(shootAt(partCentre(g, part))) << boneName(part);
+        EXPECT_TRUE(hits().back().hitTransform->isChildOf(g.transform())) << boneName(part);
+    }
+    seconds(0.5f);
+    EXPECT_EQ(deaths(), 1);
+    EXPECT_EQ(scene.gameManager->HeadCount, 0);
+    EXPECT_TRUE(body.isFixed());
+    EXPECT_EQ(chest.position(), lying);
+}
+
 TEST_F(EnemyTest, RestorePoseBringsTheRagdollBackToItsPoseOfCreation) {
     begin({.mode = 0});
     GameObject& g = spawn(EnemyKind::StandingShooter, Vec3(0.f, 0.f, 30.f), S::idle);

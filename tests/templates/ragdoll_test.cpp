@@ -117,6 +117,17 @@ TEST_P(RagdollDrop, FallsAndComesToRestOnTheGroundInOnePiece) {
     // Lying or slumped, not standing.
     EXPECT_LT(bodyPart(c, Bone::Pelvis)->position().y, 0.45f);
     EXPECT_LT(bodyPart(c, Bone::Head)->position().y, 1.f);
+
+    // Soon fixed where it lies, every joint at rest.
+    std::map<Bone, Vec3> lying;
+    for (Bone b : bodyParts()) lying[b] = bodyPart(c, b)->position();
+    seconds(0.5f);
+    for (Bone b : bodyParts()) {
+        SCOPED_TRACE(boneName(b));
+        EXPECT_TRUE(bodyPart(c, b)->gameObject().getComponent<Rigidbody>()->isFixed());
+        EXPECT_LT(glm::distance(bodyPart(c, b)->position(), lying[b]), 0.01f);
+    }
+    EXPECT_EQ(world->system<PhysicsWorld>().stats().activeJoints, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, RagdollDrop, ::testing::ValuesIn(kDrops),
@@ -139,6 +150,57 @@ TEST_F(RagdollTest, BackUnderAnimationItFollowsThePoseAgain) {
     for (Bone b : bodyParts()) {
         EXPECT_TRUE(bodyPart(c, b)->gameObject().getComponent<Rigidbody>()->isKinematic());
     }
+}
+
+// The dead pile up where they fall (the gate of a zombie mission): one lying still is fixed in
+// place, and the next falls onto it without waking it, stays on top and is fixed in turn.
+TEST_F(RagdollTest, ABodyFallingOntoOneAtRestLandsOnItWithoutMovingIt) {
+    GameObject& floor = world->createObject("ground");
+    floor.transform().setPosition(Vec3(0.f, -0.5f, 0.f));
+    floor.addComponent<BoxCollider>(Vec3(40.f, 1.f, 40.f));
+    GameObject& below = world->instantiate(zombie(), Vec3(0.f), identityRotation());
+    seconds(0.1f);
+    makeRagdoll(below);
+    seconds(3.f);
+    std::map<Bone, Vec3> lying;
+    for (Bone b : bodyParts()) {
+        ASSERT_TRUE(bodyPart(below, b)->gameObject().getComponent<Rigidbody>()->isFixed());
+        lying[b] = bodyPart(below, b)->position();
+    }
+    PhysicsWorld& physics = world->system<PhysicsWorld>();
+    EXPECT_EQ(physics.stats().activeJoints, 0) << "a body at rest holds no joint";
+    EXPECT_EQ(physics.stats().fixedBodies, 14);
+
+    const Vec3 chest = bodyPart(below, Bone::Chest)->position();
+    GameObject& above =
+        world->instantiate(soldier(), Vec3(chest.x, 0.5f, chest.z), angleAxis(90.f, kUp));
+    seconds(0.1f);
+    makeRagdoll(above);
+    for (int i = 0; i < 240; ++i) {  // 4 s
+        frames(1);
+        for (Bone b : bodyParts()) {
+            ASSERT_EQ(bodyPart(below, b)->position(), lying[b]) << boneName(b) << " moved";
+        }
+    }
+    for (Bone b : bodyParts()) {
+        SCOPED_TRACE(boneName(b));
+        auto* rb = bodyPart(above, b)->gameObject().getComponent<Rigidbody>();
+        EXPECT_TRUE(rb->isFixed()) << "the second body came to rest too";
+        EXPECT_TRUE(bodyPart(below, b)->gameObject().getComponent<Rigidbody>()->isFixed());
+    }
+    EXPECT_EQ(physics.stats().fixedBodies, 28);
+    // It lies up on the first one, not through it or pushed in beside it.
+    float top = 0.f, topBelow = 0.f;
+    for (Bone b : bodyParts()) {
+        top = std::max(top, bodyPart(above, b)->position().y);
+        topBelow = std::max(topBelow, bodyPart(below, b)->position().y);
+    }
+    EXPECT_GT(top, topBelow + 0.2f);
+    // Shots still meet the one below, fixed or not.
+    const Vec3 shin = bodyPart(below, Bone::LowerLegL)->position();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(shin + Vec3(0.f, 3.f, 0.f), -kUp, hit));
+    EXPECT_TRUE(hit.transform()->isChildOf(below.transform()));
 }
 
 TEST_F(RagdollTest, DestroyingARagdollMidFallLeavesTheSimulationClean) {
