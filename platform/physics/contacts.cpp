@@ -127,14 +127,7 @@ void PhysicsImpl::processContacts() {
     for (auto it = pairs.begin(); it != pairs.end();) {
         Pair& p = it->second;
         if (p.stamp != stamp) {
-            exits.push_back({p.trigger ? Kind::TriggerExit : Kind::CollisionExit,
-                             it->first,
-                             p.a,
-                             p.b,
-                             p.relativeVelocity,
-                             {}});
-            if (Collider* a = p.a.get()) --native(*a).pairs;
-            if (Collider* b = p.b.get()) --native(*b).pairs;
+            exits.push_back(endPair(it->first, p));
             it = pairs.erase(it);
             continue;
         }
@@ -157,6 +150,14 @@ void PhysicsImpl::processContacts() {
     }
 }
 
+// A pair leaving the table: its colliders count one pair fewer, and its exit is to be told.
+PhysicsImpl::Notice PhysicsImpl::endPair(std::uint64_t key, const Pair& p) {
+    if (Collider* a = p.a.get()) --native(*a).pairs;
+    if (Collider* b = p.b.get()) --native(*b).pairs;
+    return {
+        p.trigger ? Kind::TriggerExit : Kind::CollisionExit, key, p.a, p.b, p.relativeVelocity, {}};
+}
+
 // The pair of a collider that stops taking part ends now, with its exit.
 void PhysicsImpl::dropPairs(Collider& c) {
     if (native(c).pairs == 0) return;
@@ -167,14 +168,7 @@ void PhysicsImpl::dropPairs(Collider& c) {
             ++it;
             continue;
         }
-        exits.push_back({p.trigger ? Kind::TriggerExit : Kind::CollisionExit,
-                         it->first,
-                         p.a,
-                         p.b,
-                         p.relativeVelocity,
-                         {}});
-        if (Collider* a = p.a.get()) --native(*a).pairs;
-        if (Collider* b = p.b.get()) --native(*b).pairs;
+        exits.push_back(endPair(it->first, p));
         it = pairs.erase(it);
     }
     native(c).pairs = 0;

@@ -83,6 +83,9 @@ class PhysicsImpl {
     // Same, for the boxes the segment crosses.
     template <class F>
     void forHeldAlong(const btVector3& from, const btVector3& to, F&& f);
+    // Both: `within(lo, hi)` says whether a box matters, a proxy's and then each body's.
+    template <class Within, class F>
+    void forHeldWithin(Within&& within, F&& f);
 
     // ---- queries ----
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
@@ -189,6 +192,7 @@ class PhysicsImpl {
 
     // contacts.cpp
     void processContacts();
+    static Notice endPair(std::uint64_t key, const Pair& p);
     void dropPairs(Collider& c);
     void deliver(const Notice& e);
 
@@ -234,6 +238,16 @@ inline Collider* resolveCollider(const ObjectInfo& info, int index) {
     return kids.front();
 }
 
+// Takes an item out of a list whose items know their place in it (`place` of their native side):
+// the last one moves into the gap.
+template <class T, class N>
+void eraseAt(std::vector<T*>& list, std::size_t at, std::size_t N::*place) {
+    T* last = list.back();
+    list[at] = last;
+    native(*last).*place = at;
+    list.pop_back();
+}
+
 inline bool rayCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo,
                           const btVector3& hi) {
     float t0 = 0.f, t1 = 1.f;
@@ -269,45 +283,35 @@ bool PhysicsImpl::needsPose(BodyProxy& p, std::uint64_t now, Test&& within) {
     return true;
 }
 
-template <class F>
-void PhysicsImpl::forHeldNear(const btVector3& lo, const btVector3& hi, F&& f) {
+template <class Within, class F>
+void PhysicsImpl::forHeldWithin(Within&& within, F&& f) {
     const std::uint64_t now = currentPoseStamp();
-    const auto overlaps = [&](const btVector3& a, const btVector3& b) {
-        return boxesOverlap(lo, hi, a, b);
-    };
     for (BodyProxy* p : proxies) {
         ProxyNative& pn = native(*p);
         if (!pn.standingBy || pn.members.empty()) continue;
-        if (!needsPose(*p, now, overlaps)) continue;
-        if (!boxesOverlap(lo, hi, pn.lo, pn.hi)) continue;
-        for (Rigidbody* m : pn.members) {
-            if (!native(*m).held || native(*m).children.empty()) continue;
-            poseHeld(*m);
-            f(*m);
-        }
-    }
-}
-
-template <class F>
-void PhysicsImpl::forHeldAlong(const btVector3& from, const btVector3& to, F&& f) {
-    const std::uint64_t now = currentPoseStamp();
-    const auto crosses = [&](const btVector3& a, const btVector3& b) {
-        return rayCrossesBox(from, to, a, b);
-    };
-    for (BodyProxy* p : proxies) {
-        ProxyNative& pn = native(*p);
-        if (!pn.standingBy || pn.members.empty()) continue;
-        if (!needsPose(*p, now, crosses)) continue;
-        if (!rayCrossesBox(from, to, pn.lo, pn.hi)) continue;
+        if (!needsPose(*p, now, within)) continue;
+        if (!within(pn.lo, pn.hi)) continue;
         for (Rigidbody* m : pn.members) {
             BodyNative& n = native(*m);
             if (!n.held || n.children.empty()) continue;
             poseHeld(*m);
             btVector3 lo, hi;
             n.body->getCollisionShape()->getAabb(n.body->getWorldTransform(), lo, hi);
-            if (rayCrossesBox(from, to, lo, hi)) f(*m);
+            if (within(lo, hi)) f(*m);
         }
     }
+}
+
+template <class F>
+void PhysicsImpl::forHeldNear(const btVector3& lo, const btVector3& hi, F&& f) {
+    forHeldWithin(
+        [&](const btVector3& a, const btVector3& b) { return boxesOverlap(lo, hi, a, b); }, f);
+}
+
+template <class F>
+void PhysicsImpl::forHeldAlong(const btVector3& from, const btVector3& to, F&& f) {
+    forHeldWithin(
+        [&](const btVector3& a, const btVector3& b) { return rayCrossesBox(from, to, a, b); }, f);
 }
 
 // Moved by the simulation: dynamic and not fixed in place.

@@ -105,10 +105,7 @@ void PhysicsImpl::addProxy(BodyProxy& p) {
 void PhysicsImpl::removeProxy(BodyProxy& p) {
     ProxyNative& pn = native(p);
     if (pn.physics != this) return;
-    BodyProxy* last = proxies.back();
-    proxies[pn.index] = last;
-    native(*last).index = pn.index;
-    proxies.pop_back();
+    eraseAt(proxies, pn.index, &ProxyNative::index);
     pn.physics = nullptr;
     std::vector<Rigidbody*> members;
     members.swap(pn.members);

@@ -32,15 +32,16 @@ bool acceptQuery(const Collider& c, std::uint32_t mask, QueryTriggers triggers) 
     return (mask & (1u << static_cast<unsigned>(layer & 31))) != 0;
 }
 
-// What both ray queries share: the layer and trigger filter, and turning a raw result into the
-// collider that was struck and a world-space normal.
-struct RayFilter : btCollisionWorld::RayResultCallback {
+// What every query shares: the layer and trigger filter on what the broadphase offers, and on
+// the collider a result stands for. `Callback` is one of Bullet's result callbacks.
+template <class Callback>
+struct QueryFilter : Callback {
     std::uint32_t mask;
     QueryTriggers triggers;
 
-    RayFilter(std::uint32_t m, QueryTriggers t) : mask(m), triggers(t) {
-        m_collisionFilterGroup = kQuery;
-        m_collisionFilterMask = -1;
+    QueryFilter(std::uint32_t m, QueryTriggers t) : mask(m), triggers(t) {
+        this->m_collisionFilterGroup = kQuery;
+        this->m_collisionFilterMask = -1;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!(proxy->m_collisionFilterMask & kQuery)) return false;
@@ -48,13 +49,24 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
         if (!info || info->is2D) return false;
         return !info->collider || acceptQuery(*info->collider, mask, triggers);
     }
+    // The collider struck at a child shape or triangle index, or null when it is filtered out.
+    Collider* accepted(const btCollisionObject* object, int index) const {
+        const ObjectInfo* info = infoOf(object);
+        Collider* c = info ? resolveCollider(*info, index) : nullptr;
+        return c && acceptQuery(*c, mask, triggers) ? c : nullptr;
+    }
+};
+
+// What both ray queries share besides: turning a raw result into the collider that was struck and
+// a world-space normal.
+struct RayFilter : QueryFilter<btCollisionWorld::RayResultCallback> {
+    using QueryFilter::QueryFilter;
     // The accepted collider of a result, or null; `normal` is set when there is one.
     Collider* accept(const btCollisionWorld::LocalRayResult& r, bool normalInWorld,
                      btVector3& normal) const {
-        const ObjectInfo* info = infoOf(r.m_collisionObject);
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = info ? resolveCollider(*info, index) : nullptr;
-        if (!c || !acceptQuery(*c, mask, triggers)) return nullptr;
+        Collider* c = accepted(r.m_collisionObject, index);
+        if (!c) return nullptr;
         normal = normalInWorld
                      ? r.m_hitNormalLocal
                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -103,23 +115,12 @@ struct RayAll : RayFilter {
     }
 };
 
-struct Overlap : btCollisionWorld::ContactResultCallback {
+struct Overlap : QueryFilter<btCollisionWorld::ContactResultCallback> {
     const btCollisionObject* query;
-    std::uint32_t mask;
-    QueryTriggers triggers;
     std::vector<Collider*> found;
 
     Overlap(const btCollisionObject* q, std::uint32_t m, QueryTriggers t)
-        : query(q), mask(m), triggers(t) {
-        m_collisionFilterGroup = kQuery;
-        m_collisionFilterMask = -1;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!(proxy->m_collisionFilterMask & kQuery)) return false;
-        const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        if (!info || info->is2D) return false;
-        return !info->collider || acceptQuery(*info->collider, mask, triggers);
-    }
+        : QueryFilter(m, t), query(q) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
                              int index0, const btCollisionObjectWrapper* w1, int,
                              int index1) override {
@@ -127,9 +128,8 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
         const bool firstIsQuery = w0->getCollisionObject() == query;
         const btCollisionObject* other =
             firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
-        const ObjectInfo* info = infoOf(other);
-        Collider* c = info ? resolveCollider(*info, firstIsQuery ? index1 : index0) : nullptr;
-        if (!c || !acceptQuery(*c, mask, triggers)) return 0.f;
+        Collider* c = accepted(other, firstIsQuery ? index1 : index0);
+        if (!c) return 0.f;
         if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
         return 0.f;
     }

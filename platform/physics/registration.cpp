@@ -27,10 +27,7 @@ void PhysicsImpl::removeCollider(Collider& c) {
         std::erase(dirtyColliders, &c);
         n.dirty = false;
     }
-    Collider* last = colliders.back();
-    colliders[n.index] = last;
-    native(*last).index = n.index;
-    colliders.pop_back();
+    eraseAt(colliders, n.index, &ColliderNative::index);
     n.physics = nullptr;
     n.shape.reset();
     n.meshData.reset();
@@ -83,10 +80,7 @@ void PhysicsImpl::removeBody(Rigidbody& b) {
         std::erase(dirtyBodies, &b);
         n.dirty = false;
     }
-    Rigidbody* last = bodies.back();
-    bodies[n.index] = last;
-    native(*last).index = n.index;
-    bodies.pop_back();
+    eraseAt(bodies, n.index, &BodyNative::index);
     n.body.reset();
     n.compound.reset();
     n.physics = nullptr;
@@ -112,10 +106,7 @@ void PhysicsImpl::removeJoint(Joint& j) {
     JointNative& n = native(j);
     if (n.physics != this) return;
     destroyConstraint(j);
-    Joint* last = joints.back();
-    joints[n.index] = last;
-    native(*last).index = n.index;
-    joints.pop_back();
+    eraseAt(joints, n.index, &JointNative::index);
     n.physics = nullptr;
 }
 

@@ -64,15 +64,16 @@ inline float wanted(const btSolverBody& a, const btSolverBody& b, const btSolver
     return delta;
 }
 
-}  // namespace
-
-btScalar solveRowWithinLimits(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// One row: the impulse it asks for, clamped to its limits (below only for contacts: bodies push,
+// never pull), applied to both bodies.
+template <bool kUpperLimit>
+btScalar solveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float delta = wanted(a, b, c);
     const float sum = c.m_appliedImpulse + delta;
     if (sum < c.m_lowerLimit) {
         delta = c.m_lowerLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
+    } else if (kUpperLimit && sum > c.m_upperLimit) {
         delta = c.m_upperLimit - c.m_appliedImpulse;
         c.m_appliedImpulse = c.m_upperLimit;
     } else {
@@ -83,18 +84,14 @@ btScalar solveRowWithinLimits(btSolverBody& a, btSolverBody& b, const btSolverCo
     return delta / c.m_jacDiagABInv;
 }
 
+}  // namespace
+
+btScalar solveRowWithinLimits(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return solveRow<true>(a, b, c);
+}
+
 btScalar solveRowAboveLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    float delta = wanted(a, b, c);
-    const float sum = c.m_appliedImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
-    apply(a, c.m_contactNormal1, c.m_angularComponentA, delta);
-    apply(b, c.m_contactNormal2, c.m_angularComponentB, delta);
-    return delta / c.m_jacDiagABInv;
+    return solveRow<false>(a, b, c);
 }
 
 btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,

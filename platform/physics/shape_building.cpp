@@ -100,10 +100,7 @@ void PhysicsImpl::detach(Collider& c) {
     if (n.inWorld) {
         dynamics->removeCollisionObject(n.object.get());
         n.inWorld = false;
-        Collider* last = own.back();
-        own[n.ownIndex] = last;
-        native(*last).ownIndex = n.ownIndex;
-        own.pop_back();
+        eraseAt(own, n.ownIndex, &ColliderNative::ownIndex);
     }
     n.body = nullptr;
 }
