@@ -13,6 +13,7 @@
 #include "platform/device/device.h"
 #include "platform/engine/log.h"
 #include "platform/render/gl.h"
+#include "platform/render/scope_marks.h"
 #include "platform/ui/ui_system.h"
 #include "platform/visual/graphics_quality.h"
 #include "platform/visual/scope_view.h"
@@ -227,26 +228,21 @@ void Renderer::drawScope(const ScopeView& scope, const RenderView& mainView, glm
     m_painter.circle(c, std::max(1.5f, 2.f * s), scope.markColor);
 
     TextStyle label;
-    label.size = 13.f * s;
-    label.align = TextAnchor::MiddleLeft;
+    label.size = 15.f * s;
+    label.face = FontFace::Bold;
     label.wrap = false;
-    // Marks sit close together at low zoom: every tick is drawn, a label only where it does not
-    // run into the one above.
-    float lastLabel = -1e9f;
-    for (const ScopeMark& m : scope.marks) {
-        if (!(m.offset > 0.f) || m.offset >= 0.98f) continue;
-        const float my = c.y + m.offset * r;
-        const float half = std::max(6.f * s, 0.07f * r * (1.f - 0.5f * m.offset));
-        m_painter.line({c.x - half, my}, {c.x + half, my}, std::max(1.5f, 2.2f * s),
+    const DropMarkLayout marks = layoutDropMarks(scope.marks, c, r, s, label.size);
+    for (const DropMarkLayout::Tick& t : marks.ticks) {
+        m_painter.line({c.x - t.halfWidth, t.y}, {c.x + t.halfWidth, t.y}, std::max(1.5f, 2.2f * s),
                        scope.markColor);
-        if (my - lastLabel < label.size) continue;
-        lastLabel = my;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::lround(m.distance)));
-        const std::string& text = m.label.empty() ? std::string(buf) : m.label;
-        m_painter.text(
-            text, {{c.x + half + 4.f * s, my - 8.f * s}, {c.x + half + 80.f * s, my + 8.f * s}},
-            label, scope.markColor);
+    }
+    // A dark shadow under each distance keeps it readable over a bright or a red scene.
+    const Vec2 shadow(std::max(1.f, 1.2f * s));
+    const Vec4 shade(0.f, 0.f, 0.f, 0.8f);
+    for (const DropMarkLayout::Label& l : marks.labels) {
+        label.align = l.right ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight;
+        m_painter.text(l.text, {l.box.min + shadow, l.box.max + shadow}, label, shade);
+        m_painter.text(l.text, l.box, label, scope.markColor);
     }
     if (!scope.zoomLabel.empty()) {
         TextStyle zoom;
