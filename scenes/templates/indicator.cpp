@@ -9,6 +9,28 @@ namespace lw::templates {
 
 namespace {
 
+// The distance sits under the marker; where that would run past the screen's bottom edge (a
+// marker pinned there for a target below the view), it moves above the marker instead.
+class DistanceBesideMarker : public Component {
+  public:
+    Ref<RectTransform> marker;
+    Ref<RectTransform> distance;
+    float gap = 0.f;  // from the marker's middle to the label's, in canvas units
+
+  protected:
+    void lateUpdate() override {
+        RectTransform* m = marker.get();
+        RectTransform* d = distance.get();
+        if (!m || !d) return;
+        const Rect face = m->screenRect();
+        // Canvas units to pixels, from the marker's own size.
+        const float scale = m->sizeDelta.y > 0.f ? face.height() / m->sizeDelta.y : 1.f;
+        const float reach = (gap + d->sizeDelta.y * 0.5f) * scale;
+        const bool below = face.center().y - reach >= 0.f;
+        d->anchoredPosition = Vec2(0.f, below ? -gap : gap);
+    }
+};
+
 void build(GameObject& root, const IndicatorOptions& o) {
     RectTransform& frame = root.addComponent<RectTransform>();
     frame.sizeDelta = Vec2(o.size * 3.f, o.size * 2.f);
@@ -36,6 +58,10 @@ void build(GameObject& root, const IndicatorOptions& o) {
     RectTransform& distance = createUiObject("Distance", &marker.transform());
     distance.sizeDelta = Vec2(o.size * 3.f, o.size * 0.7f);
     distance.anchoredPosition = Vec2(0.f, -o.size * 0.9f);
+    DistanceBesideMarker& side = root.addComponent<DistanceBesideMarker>();
+    side.marker = &marker;
+    side.distance = &distance;
+    side.gap = o.size * 0.9f;
     Text& label = distance.gameObject().addComponent<Text>();
     label.fontSize = static_cast<int>(o.size * 0.5f);
     label.alignment = TextAnchor::MiddleCenter;
