@@ -20,6 +20,9 @@ std::string avatar(int a) {
 std::string rifle(int w) {
     return "rifle-" + std::to_string(w);
 }
+std::string round(const std::string& face) {
+    return face + "-round";
+}
 }  // namespace art
 
 namespace {
@@ -27,6 +30,7 @@ namespace {
 using sdf::box;
 using sdf::capsule;
 using sdf::circle;
+using sdf::ellipse;
 using sdf::polygon;
 
 Vec4 hex(unsigned c, float a = 1.f) {
@@ -105,6 +109,18 @@ void button(SpriteCanvas& c, unsigned top, unsigned bottom, unsigned rim) {
     c.fill(box({4.f, 10.f}, {w - 4.f, h - 2.f}, r), hex(rim));
     c.fill(face, vertical(4.f, top, h - 8.f, bottom));
     c.fill(box({14.f, 10.f}, {w - 14.f, h * 0.42f}, r * 0.7f), hex(0xffffff, 0.16f));
+    c.fill(face.outlineBand(2.f), hex(0xffffff, 0.25f));
+}
+
+// The same face as a disc, for round buttons: the rim shows under its lower edge.
+void roundButton(SpriteCanvas& c, unsigned top, unsigned bottom, unsigned rim) {
+    const float w = c.size().x;
+    const Vec2 m{w * 0.5f, w * 0.5f - 3.f};
+    const float r = w * 0.5f - 6.f;
+    c.fill(circle(m + Vec2(0.f, 5.f), r), hex(rim));
+    const Sdf face = circle(m, r);
+    c.fill(face, vertical(m.y - r, top, m.y + r, bottom));
+    c.fill(ellipse(m - Vec2(0.f, r * 0.45f), Vec2(r * 0.7f, r * 0.38f)), hex(0xffffff, 0.16f));
     c.fill(face.outlineBand(2.f), hex(0xffffff, 0.25f));
 }
 
@@ -467,14 +483,20 @@ void registerMenuArt() {
     s.add(art::kLock, 128, 128, lock);
     s.add(art::kStar, 128, 128, [](SpriteCanvas& c) { star(c, true); });
     s.add(art::kStarEmpty, 128, 128, [](SpriteCanvas& c) { star(c, false); });
-    s.add(art::kButtonGreen, 320, 110,
-          [](SpriteCanvas& c) { button(c, 0x6ee05a, 0x1e9a3a, 0x0f5a20); });
-    s.add(art::kButtonOrange, 320, 110,
-          [](SpriteCanvas& c) { button(c, 0xffc04a, 0xe0700c, 0x8a3a04); });
-    s.add(art::kButtonBlue, 320, 110,
-          [](SpriteCanvas& c) { button(c, 0x5ab8ff, 0x1a5ad0, 0x0c2a70); });
-    s.add(art::kButtonGrey, 320, 110,
-          [](SpriteCanvas& c) { button(c, 0x8a96a8, 0x4a5466, 0x262c38); });
+    struct Face {
+        const char* id;
+        unsigned top, bottom, rim;
+    };
+    for (const Face& f : {Face{art::kButtonGreen, 0x6ee05a, 0x1e9a3a, 0x0f5a20},
+                          Face{art::kButtonOrange, 0xffc04a, 0xe0700c, 0x8a3a04},
+                          Face{art::kButtonBlue, 0x5ab8ff, 0x1a5ad0, 0x0c2a70},
+                          Face{art::kButtonGrey, 0x8a96a8, 0x4a5466, 0x262c38},
+                          Face{art::kButtonRed, 0xff6a52, 0xc8281c, 0x6e0e08},
+                          Face{art::kButtonPurple, 0xc88af0, 0x8a3ec0, 0x4a1670}}) {
+        s.add(f.id, 320, 110, [f](SpriteCanvas& c) { button(c, f.top, f.bottom, f.rim); });
+        s.add(art::round(f.id), 128, 128,
+              [f](SpriteCanvas& c) { roundButton(c, f.top, f.bottom, f.rim); });
+    }
     s.add(art::kPanel, 256, 256, panel);
     s.add(art::kGear, 128, 128, gear);
     s.add(art::kClose, 128, 128, closeIcon);

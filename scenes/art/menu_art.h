@@ -23,6 +23,8 @@ inline constexpr const char* kButtonGreen = "button-green";
 inline constexpr const char* kButtonOrange = "button-orange";
 inline constexpr const char* kButtonBlue = "button-blue";
 inline constexpr const char* kButtonGrey = "button-grey";
+inline constexpr const char* kButtonRed = "button-red";
+inline constexpr const char* kButtonPurple = "button-purple";
 inline constexpr const char* kPanel = "panel";
 inline constexpr const char* kGear = "icon-gear";
 inline constexpr const char* kClose = "icon-close";
@@ -40,6 +42,8 @@ inline constexpr int kModes = 4;
 std::string emblem(int mode);  // "emblem-0" .. "emblem-3"
 std::string chapter(int c);    // "chapter-0" .. "chapter-3"
 std::string avatar(int a);     // "avatar-0" .. "avatar-5"
+// A button face (kButtonGreen ...) as a disc, for round buttons.
+std::string round(const std::string& face);  // "button-green-round" ..
 // Weapon w of the weapon list from its side, drawn from its model (scenes/menus/rifle_art.h).
 std::string rifle(int w);  // "rifle-0" ..
 }  // namespace art

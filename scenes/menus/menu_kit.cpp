@@ -61,8 +61,7 @@ Button& menuButton(Transform& parent, std::string name, Vec2 anchor, Vec2 positi
                    const ButtonLook& look, std::function<void()> onClick) {
     RectTransform& r = element(parent, std::move(name), anchor, position, size);
     GameObject& o = r.gameObject();
-    Image& face = o.addComponent<Image>();
-    face.sprite = look.face;
+    buttonFace(o, look.face);
     Button& b = o.addComponent<Button>();
     if (onClick) b.onClick.subscribe(std::move(onClick));
     const bool hasIcon = !look.icon.empty();
@@ -74,12 +73,8 @@ Button& menuButton(Transform& parent, std::string name, Vec2 anchor, Vec2 positi
     }
     if (hasCaption) {
         const float left = hasIcon ? iconSize + 18.f : 0.f;
-        Text& t = label(r.transform(), "Caption", {left * 0.5f, 3.f},
-                        {size.x - left - 24.f, size.y - 16.f}, look.caption, look.fontSize,
-                        Color::white(), true);
-        Outline& shade = t.gameObject().addComponent<Outline>();
-        shade.effectColor = rgb(0x000000, 0.45f);
-        shade.effectDistance = {0.f, -2.f};
+        buttonCaption(r.transform(), {left * 0.5f, 3.f}, {size.x - left - 24.f, size.y - 16.f},
+                      look.caption, look.fontSize);
     }
     o.addComponent<ButtonFeel>().clickSound = look.clickSound;
     return b;
@@ -90,13 +85,9 @@ Button& roundButton(Transform& parent, std::string name, Vec2 anchor, Vec2 posit
                     std::function<void()> onClick) {
     RectTransform& r = element(parent, std::move(name), anchor, position, {size, size});
     GameObject& o = r.gameObject();
-    Image& disc = o.addComponent<Image>();
-    disc.shape = ImageShape::Ellipse;
-    disc.color = face.empty() ? rgb(0x1b2a41, 0.92f) : rgb(0xffffff);
-    if (!face.empty()) disc.sprite = std::move(face);
-    Outline& rim = o.addComponent<Outline>();
-    rim.effectColor = rgb(0xffffff, 0.5f);
-    rim.effectDistance = {2.f, -2.f};
+    // Without a face of its own the disc is the menus' dark blue.
+    Image& disc = buttonFace(o, std::move(face), true);
+    if (disc.sprite.empty()) disc.color = rgb(0x1b2a41, 0.92f);
     Button& b = o.addComponent<Button>();
     if (onClick) b.onClick.subscribe(std::move(onClick));
     picture(r.transform(), "Icon", kCentre, {0.f, 0.f}, {size * 0.62f, size * 0.62f},

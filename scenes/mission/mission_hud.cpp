@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "menus/button_feel.h"
 #include "menus/loading.h"
 #include "mission/type_writer_effect.h"
 #include "mission/ui_manager.h"
@@ -20,6 +21,7 @@
 #include "player/desktop_test_controls.h"
 #include "rewards/completed_panel_co.h"
 #include "scenes/art/menu_art.h"
+#include "scenes/panels/ui_kit.h"
 
 namespace lw {
 
@@ -161,28 +163,21 @@ struct Builder {
     World& world;
     MissionHud& out;
 
-    Button& button(RectTransform& r, Color face, const char* caption, int fontSize,
-                   ImageShape shape = ImageShape::RoundedRectangle) {
-        Image& img = paint(r, face, shape, r.sizeDelta.y * 0.5f);
-        Outline& ring = r.gameObject().addComponent<Outline>();
-        ring.effectColor = {0.f, 0.f, 0.f, 0.55f};
-        ring.effectDistance = {2.f, -2.f};
-        Button& b = r.gameObject().addComponent<Button>();
-        b.targetGraphic = &img;
-        label(r, "Caption", caption, fontSize);
-        out.buttons.push_back(&b);
-        return b;
-    }
+    // The menus' buttons, faces and captions: a square one is a disc. Short captions fill the
+    // height; long ones are held to the width, and on a disc to the chord well inside its rim.
     Button& pill(Transform& parent, const char* name, const char* caption, Vec2 anchor,
-                 Vec2 position, Vec2 size, Color face, bool active = true) {
-        RectTransform& r = rect(name, parent, anchor, Vec2(0.5f), position, size, active);
-        // Short captions fill the height; long ones are held to the width, and on a round
-        // button to the chord well inside its rim.
+                 Vec2 position, Vec2 size, const char* face, bool active = true) {
         const float letters =
             static_cast<float>(std::max<std::size_t>(1, std::string_view(caption).size()));
         const float widthShare = size.x <= size.y ? 1.05f : 1.5f;
         const float font = std::min(size.y * 0.42f, size.x * widthShare / letters);
-        return button(r, face, caption, static_cast<int>(font));
+        Button& b = scenes::button(parent, name, position, size, face, caption,
+                                   static_cast<int>(font), nullptr, anchor);
+        // It sinks while pressed; the handlers play the sounds.
+        b.gameObject().addComponent<ButtonFeel>();
+        b.gameObject().setActive(active);
+        out.buttons.push_back(&b);
+        return b;
     }
     void tapOnClick(Button& b, std::string_view input) {
         World* w = &world;
@@ -242,13 +237,13 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.UI = &controls.gameObject();
     Transform& play = controls.transform();
     Button& fireRight = b.pill(play, "FireRight", "FIRE", {1.f, 0.f}, {-120.f, 120.f},
-                               {170.f, 170.f}, {0.8f, 0.16f, 0.12f, 0.88f}, false);
+                               {170.f, 170.f}, scenes::art::kButtonRed, false);
     Button& fireLeft = b.pill(play, "FireLeft", "FIRE", {0.f, 0.f}, {120.f, 200.f}, {130.f, 130.f},
-                              {0.8f, 0.16f, 0.12f, 0.8f}, false);
+                              scenes::art::kButtonRed, false);
     Button& zoomBtn = b.pill(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-300.f, 90.f}, {110.f, 110.f},
-                             {0.2f, 0.34f, 0.52f, 0.88f}, false);
+                             scenes::art::kButtonBlue, false);
     Button& reload = b.pill(play, "ReloadBtn", "R", {1.f, 0.f}, {-120.f, 320.f}, {90.f, 90.f},
-                            {0.32f, 0.32f, 0.32f, 0.88f});
+                            scenes::art::kButtonGrey);
     b.tapOnClick(fireRight, Input::kFire);
     b.tapOnClick(fireLeft, Input::kFire);
     b.tapOnClick(zoomBtn, Input::kZoom);
@@ -295,7 +290,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     RectTransform& totalBox = rect("TotalToKillBox", kills.transform(), {0.f, 0.5f}, {0.f, 0.5f},
                                    {178.f, 0.f}, {50.f, 40.f});
     hud.TotalToKill = &label(totalBox, "TotalToKill", "", 28, TextAnchor::MiddleLeft);
-    Button& pause = b.pill(top, "PauseBtn", "II", {1.f, 1.f}, {-58.f, -58.f}, {76.f, 76.f}, kGlass);
+    Button& pause = b.pill(top, "PauseBtn", "II", {1.f, 1.f}, {-58.f, -58.f}, {76.f, 76.f},
+                           scenes::art::kButtonGrey);
     UIManager* h = &hud;
     pause.onClick.subscribe([h] { h->Pausebtn(); });
     root.gameObject().addComponent<DesktopMissionKeys>();  // Escape and the wheel on a desktop
@@ -361,7 +357,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.ObjectiveText =
         &label(objectiveBody, "ObjectiveText", "", 26, TextAnchor::UpperLeft, false);
     Button& start = b.pill(objective.transform(), "StartBtn", "START", {0.5f, 0.f}, {0.f, 56.f},
-                           {240.f, 68.f}, {0.2f, 0.58f, 0.3f, 1.f}, false);
+                           {240.f, 68.f}, scenes::art::kButtonGreen, false);
     start.onClick.subscribe([h] {
         h->changepriorityofcamera();
         // No code hides the briefing: its start button does.
@@ -383,13 +379,13 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
                                      {0.f, 140.f}, {420.f, 80.f});
     label(pauseTitle, "Text", "PAUSED", 58);
     Button& resume = b.pill(pausePanel.transform(), "ResumeBtn", "RESUME", {0.5f, 0.5f},
-                            {0.f, 20.f}, {300.f, 72.f}, {0.2f, 0.58f, 0.3f, 1.f});
+                            {0.f, 20.f}, {300.f, 72.f}, scenes::art::kButtonGreen);
     resume.onClick.subscribe([h] { h->resume(); });
     Button& restart = b.pill(pausePanel.transform(), "RestartBtn", "RESTART", {0.5f, 0.5f},
-                             {-170.f, -80.f}, {300.f, 72.f}, {0.25f, 0.4f, 0.62f, 1.f});
+                             {-170.f, -80.f}, {300.f, 72.f}, scenes::art::kButtonBlue);
     restart.onClick.subscribe([h] { h->RestartBtn(); });
     Button& home = b.pill(pausePanel.transform(), "HomeBtn", "HOME", {0.5f, 0.5f}, {170.f, -80.f},
-                          {300.f, 72.f}, {0.45f, 0.3f, 0.2f, 1.f});
+                          {300.f, 72.f}, scenes::art::kButtonOrange);
     home.onClick.subscribe([h] { h->HomeBtn(); });
 
     // ---- result panels ----
@@ -456,16 +452,16 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     for (int i = 0; i < options.rewardOffers && i < 2; ++i) {
         Button& offer =
             b.pill(completeCard->transform(), i == 0 ? "Offer2xBtn" : "Offer3xBtn", offers[i],
-                   {0.5f, 0.f}, {-150.f, 60.f}, {300.f, 64.f}, {0.55f, 0.35f, 0.75f, 1.f}, false);
+                   {0.5f, 0.f}, {-150.f, 60.f}, {300.f, 64.f}, scenes::art::kButtonPurple, false);
         reveal._rewardsBtn.push_back(&offer.gameObject());
     }
     Button& next = b.pill(completeCard->transform(), "NextBtn", "CONTINUE", {0.5f, 0.f},
-                          {170.f, 60.f}, {300.f, 64.f}, {0.2f, 0.58f, 0.3f, 1.f}, false);
+                          {170.f, 60.f}, {300.f, 64.f}, scenes::art::kButtonGreen, false);
     next.onClick.subscribe([h] { h->NextBtn(); });
     reveal._continue = &next.gameObject();
     // The way back to the menus, which after a mode's last level is the only way on.
     Button& completeHome = b.pill(completeCard->transform(), "HomeBtn", "HOME", {0.5f, 0.f},
-                                  {0.f, 136.f}, {200.f, 48.f}, {0.45f, 0.3f, 0.2f, 1.f});
+                                  {0.f, 136.f}, {200.f, 48.f}, scenes::art::kButtonOrange);
     completeHome.onClick.subscribe([h] { h->HomeBtn(); });
 
     auto [failed, failedCard] =
@@ -488,10 +484,10 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     }
     failedLayout.apply();
     Button& failRestart = b.pill(failedCard->transform(), "FailRestartBtn", "RETRY", {0.5f, 0.f},
-                                 {-170.f, 60.f}, {300.f, 64.f}, {0.25f, 0.4f, 0.62f, 1.f});
+                                 {-170.f, 60.f}, {300.f, 64.f}, scenes::art::kButtonBlue);
     failRestart.onClick.subscribe([h] { h->RestartBtn(); });
     Button& failHome = b.pill(failedCard->transform(), "FailHomeBtn", "HOME", {0.5f, 0.f},
-                              {170.f, 60.f}, {300.f, 64.f}, {0.45f, 0.3f, 0.2f, 1.f});
+                              {170.f, 60.f}, {300.f, 64.f}, scenes::art::kButtonOrange);
     failHome.onClick.subscribe([h] { h->HomeBtn(); });
 
     // ---- the black-out and the loading overlay, over everything ----

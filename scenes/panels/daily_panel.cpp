@@ -71,7 +71,7 @@ DailyPanel buildDailyPanel(Transform& canvas, const DailyContent& content, Rewar
         p.tiles.push_back(&tile);
     }
 
-    p.claim = &button(f, "ClaimBtn", {0.f, -150.f}, {280.f, 84.f}, rgb(0x27ae60), "CLAIM", 36,
+    p.claim = &button(f, "ClaimBtn", {0.f, -150.f}, {280.f, 84.f}, art::kButtonGreen, "CLAIM", 36,
                       callOn(manager, &DailyRewardManager::Claim));
     RectTransform& waiting = element(f, "RemainingTime", kCentre, {0.f, -150.f}, {600.f, 90.f});
     label(waiting.transform(), "Next", {0.f, 22.f}, {600.f, 36.f}, "NEXT REWARD IN", 24,

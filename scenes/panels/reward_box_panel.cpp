@@ -44,7 +44,7 @@ RewardBoxPanel buildRewardBox(Transform& canvas) {
     highlight.gameObject().setActive(false);
     Text& plus = label(f, "Plus", {230.f, -110.f}, {120.f, 40.f}, "", 26, rgb(0x2ecc71), true,
                        TextAnchor::MiddleLeft);
-    p.ok = &button(f, "OkBtn", {0.f, -180.f}, {220.f, 70.f}, rgb(0x27ae60), "OK", 32,
+    p.ok = &button(f, "OkBtn", {0.f, -180.f}, {220.f, 70.f}, art::kButtonGreen, "OK", 32,
                    callOn(box, &RewardBox::OK));
     p.ok->gameObject().setActive(false);
 

@@ -47,32 +47,46 @@ Text& label(Transform& parent, std::string name, Vec2 position, Vec2 size, std::
     return t;
 }
 
-Button& button(Transform& parent, std::string name, Vec2 position, Vec2 size, Color color,
+Image& buttonFace(GameObject& button, std::string sprite, bool round) {
+    Image& face = button.addComponent<Image>();
+    face.sprite = round && !sprite.empty() ? art::round(sprite) : std::move(sprite);
+    if (round) {
+        face.shape = ImageShape::Ellipse;  // for the hit test, and a disc without a sprite
+        Outline& rim = button.addComponent<Outline>();
+        rim.effectColor = rgb(0xffffff, 0.5f);
+        rim.effectDistance = {2.f, -2.f};
+    }
+    return face;
+}
+
+Text& buttonCaption(Transform& button, Vec2 position, Vec2 size, std::string text, int fontSize) {
+    Text& t =
+        label(button, "Caption", position, size, std::move(text), fontSize, Color::white(), true);
+    Outline& shade = t.gameObject().addComponent<Outline>();
+    shade.effectColor = rgb(0x000000, 0.45f);
+    shade.effectDistance = {0.f, -2.f};
+    return t;
+}
+
+Button& button(Transform& parent, std::string name, Vec2 position, Vec2 size, std::string face,
                std::string caption, int fontSize, std::function<void()> onClick, Vec2 anchor) {
     RectTransform& r = element(parent, std::move(name), anchor, position, size);
-    Image& face = r.gameObject().addComponent<Image>();
-    face.color = color;
-    face.shape = ImageShape::RoundedRectangle;
-    face.cornerRadius = 16.f;
+    const bool round = size.x <= size.y;
+    buttonFace(r.gameObject(), std::move(face), round);
     Button& b = r.gameObject().addComponent<Button>();
     if (onClick) b.onClick.subscribe(std::move(onClick));
     if (!caption.empty()) {
-        label(r.transform(), "Caption", {0.f, 0.f}, size, std::move(caption), fontSize,
-              Color::white(), true);
+        // The face's light top sits a little above the middle: so does the caption.
+        const Vec2 margins = round ? Vec2(size.x * 0.22f) : Vec2(24.f, 16.f);
+        buttonCaption(r.transform(), {0.f, 3.f}, size - margins, std::move(caption), fontSize);
     }
     return b;
 }
 
 Button& closeButton(Transform& parent, Vec2 position, std::function<void()> onClick) {
     constexpr float kSize = 72.f;
-    Button& b = button(parent, "CloseBtn", position, {kSize, kSize}, Color::white(), "", 0,
+    Button& b = button(parent, "CloseBtn", position, {kSize, kSize}, art::kButtonOrange, "", 0,
                        std::move(onClick));
-    Image& face = *b.gameObject().getComponent<Image>();
-    face.sprite = art::kButtonOrange;
-    face.shape = ImageShape::Ellipse;
-    Outline& rim = b.gameObject().addComponent<Outline>();
-    rim.effectColor = rgb(0xffffff, 0.5f);
-    rim.effectDistance = {2.f, -2.f};
     Image& cross = image(b.transform(), "Icon", {0.f, 0.f}, Vec2(kSize * 0.62f), Color::white());
     cross.sprite = art::kClose;
     cross.raycastTarget = false;

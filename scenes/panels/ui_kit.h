@@ -1,7 +1,9 @@
 #pragma once
 // Small builders for interface elements, in the design units of a 1280 x 720 canvas: a rectangle
-// anchored at a point of its parent, an image, a text label and a button with a caption. Clicks
-// reach components through weak handles, so a button outliving its target does nothing.
+// anchored at a point of its parent, an image, a text label and a button with a caption. Every
+// button of the game wears one finish: a glossy face from the menus' art (art::kButton*) and a
+// bold caption with a shade under it. Clicks reach components through weak handles, so a button
+// outliving its target does nothing.
 
 #include <functional>
 #include <string>
@@ -25,7 +27,13 @@ Image& image(Transform& parent, std::string name, Vec2 position, Vec2 size, Colo
 Text& label(Transform& parent, std::string name, Vec2 position, Vec2 size, std::string text,
             int fontSize, Color color = Color::white(), bool bold = false,
             TextAnchor alignment = TextAnchor::MiddleCenter, Vec2 anchor = kCentre);
-Button& button(Transform& parent, std::string name, Vec2 position, Vec2 size, Color color,
+// The glossy face on a button's object: a rounded bar, or a disc with a pale rim when `round`.
+Image& buttonFace(GameObject& button, std::string sprite, bool round = false);
+// A button's caption, `size` the box it may fill (the face less its margins), shaded below.
+Text& buttonCaption(Transform& button, Vec2 position, Vec2 size, std::string text, int fontSize);
+// A button with a glossy face (a disc when it is square) and, unless `caption` is empty, its
+// caption over it.
+Button& button(Transform& parent, std::string name, Vec2 position, Vec2 size, std::string face,
                std::string caption, int fontSize, std::function<void()> onClick,
                Vec2 anchor = kCentre);
 // The close button every panel wears in its top right corner: an orange face with a cross.

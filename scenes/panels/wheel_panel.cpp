@@ -184,9 +184,9 @@ WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
     coinLabel(f, {x, 200.f});
     SpinManager& manager = root.gameObject().addComponent<SpinManager>();
     p.manager = &manager;
-    p.freeSpin = &button(f, "FreeSpinBtn", {x, 90.f}, {300.f, 90.f}, rgb(0x27ae60), "FREE SPIN", 34,
-                         callOn(manager, &SpinManager::UseFreeSpin));
-    p.paidSpin = &button(f, "SpinBtn", {x, 90.f}, {300.f, 90.f}, rgb(0x2471a3), "", 34,
+    p.freeSpin = &button(f, "FreeSpinBtn", {x, 90.f}, {300.f, 90.f}, art::kButtonGreen, "FREE SPIN",
+                         34, callOn(manager, &SpinManager::UseFreeSpin));
+    p.paidSpin = &button(f, "SpinBtn", {x, 90.f}, {300.f, 90.f}, art::kButtonBlue, "", 34,
                          callOn(manager, &SpinManager::UsePaidSpin));
     Transform& paid = p.paidSpin->transform();
     label(paid, "Caption", {-50.f, 0.f}, {160.f, 80.f}, "SPIN", 34, Color::white(), true);
@@ -200,7 +200,7 @@ WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
         &label(paid, "TimeText", {0.f, -120.f}, {320.f, 48.f}, "", 32, Color::white(), true);
     p.paidSpin->gameObject().setActive(false);  // the panel's start step shows it when due
     if (options.watchAdForSpin) {
-        p.adSpin = &button(f, "WatchAdSpinBtn", {x, -130.f}, {300.f, 80.f}, rgb(0x8e44ad),
+        p.adSpin = &button(f, "WatchAdSpinBtn", {x, -130.f}, {300.f, 80.f}, art::kButtonPurple,
                            "WATCH AD: SPIN", 26, options.watchAdForSpin);
     }
     p.close = &closeButton(f, {520.f, 290.f}, callOn(manager, &SpinManager::CloseSpinPanel));
@@ -218,8 +218,8 @@ WheelPanel buildWheelPanel(Transform& canvas, const WheelContent& content,
     won.preserveAspect = true;
     Text& wonName =
         label(card.transform(), "Name", {0.f, -70.f}, {480.f, 60.f}, "", 40, Color::white(), true);
-    p.collect = &button(card.transform(), "CollectBtn", {0.f, -160.f}, {240.f, 76.f}, rgb(0x27ae60),
-                        "COLLECT", 30, showOn(result.gameObject(), false));
+    p.collect = &button(card.transform(), "CollectBtn", {0.f, -160.f}, {240.f, 76.f},
+                        art::kButtonGreen, "COLLECT", 30, showOn(result.gameObject(), false));
     result.gameObject().setActive(false);
     p.resultPanel = &result.gameObject();
     wheel.rewardPanel = &result.gameObject();

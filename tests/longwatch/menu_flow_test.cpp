@@ -147,6 +147,40 @@ class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<g
         }
     }
 
+    // The face of the reachable button `name` on screen, in interface pixels (y up); empty when
+    // it is not drawn.
+    Rect faceOf(const std::string& name) {
+        Rect face{};
+        world->system<UiSystem>().visit([&](const DrawItem& d) {
+            const Button* b = d.object->getComponent<Button>();
+            if (b && d.object->name() == name && b->tintedGraphic() == d.graphic)
+                face = d.screenRect;
+        });
+        return face;
+    }
+    // The buttons on the last picture wear the menus' glossy finish: their faces are lighter at
+    // the top than at the bottom, not one flat colour.
+    void expectGlossy(const std::vector<std::string>& buttons) {
+        const Picture& p = renderer->capturedFrame();
+        const auto light = [&](Vec2 at) {
+            const glm::u8vec4 c = p.at(static_cast<int>(at.x), size.y - 1 - static_cast<int>(at.y));
+            return int(c.r) + int(c.g) + int(c.b);
+        };
+        for (const std::string& name : buttons) {
+            SCOPED_TRACE(name);
+            const Rect face = faceOf(name);
+            ASSERT_GT(face.width(), 0.f) << "drawn";
+            // Beside the caption, which sits in the middle.
+            const float x = face.min.x + face.width() * 0.2f;
+            const float x2 = face.max.x - face.width() * 0.2f;
+            for (float at : {x, x2}) {
+                const int top = light({at, face.max.y - face.height() * 0.3f});
+                const int bottom = light({at, face.min.y + face.height() * 0.22f});
+                EXPECT_GT(top, bottom + 45) << "top " << top << ", bottom " << bottom;
+            }
+        }
+    }
+
     glm::ivec2 size{0};
     std::unique_ptr<EventPump> events;
     std::filesystem::path shots;
@@ -270,11 +304,13 @@ TEST_P(MenuFlowTest, TheMissionsPanelsAsAPlayerSeesThem) {
     }
     screen("4-briefing", false, true);
     tap("StartBtn");
-    pump(10);
+    pump(120);  // the blend to the firing position, then the controls
     screen("4-play", false, true);
+    expectGlossy({"FireRight", "FireLeft", "ZoomBtn", "ReloadBtn", "PauseBtn"});
     hud->LevelFailQuote->text = "A civilian was hit. Hold fire when in doubt.";
     hud->LevelFailedPanel->setActive(true);
     screen("4-failed-quote", true, true);
+    expectGlossy({"FailRestartBtn", "FailHomeBtn"});
     hud->LevelFailQuote->text.clear();
     screen("4-failed-plain", true, true);
     hud->LevelFailedPanel->setActive(false);
@@ -289,6 +325,7 @@ TEST_P(MenuFlowTest, TheMissionsPanelsAsAPlayerSeesThem) {
     reveal->_continue->setActive(true);
     hud->TotalPrizeText->text = "12500";
     screen("4-complete", true, true);
+    expectGlossy({"NextBtn", "HomeBtn"});
     hud->LevelCompletePanel->setActive(false);
     hud->_loading->loadingPanel->setActive(true);
     hud->_loading->_tipsText->text = "Hold your breath before the shot: the scope steadies.";
