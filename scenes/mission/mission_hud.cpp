@@ -145,17 +145,22 @@ class FailedCardLayout : public Component {
     bool m_hasQuote = false;
 };
 
-// Fades its object out while the scope's overlay is up: a hint about the open view (drag to
-// look, tap to zoom) would sit in the middle of the lens.
-class HiddenUnderScope : public Component {
+// Fades its object out while any of `covers` is up: a hint about the open view (drag to look, tap
+// to zoom) would sit in the middle of the scope's lens, and the tutorial's hints have nothing to
+// point at behind the pause card or a result panel.
+class HiddenWhileCovered : public Component {
   public:
-    Ref<GameObject> overlay;
+    std::vector<Ref<GameObject>> covers;
     Ref<CanvasGroup> group;
 
   protected:
     void update() override {
-        if (CanvasGroup* g = group.get())
-            g->alpha = overlay && overlay->activeInHierarchy() ? 0.f : 1.f;
+        CanvasGroup* g = group.get();
+        if (!g) return;
+        const bool covered = std::any_of(covers.begin(), covers.end(), [](const auto& cover) {
+            return cover && cover->activeInHierarchy();
+        });
+        g->alpha = covered ? 0.f : 1.f;
     }
 };
 
@@ -318,7 +323,10 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
 
     // ---- the tutorial's hints ----
     RectTransform& tutorial = fill("Tutorial", top, false);
-    tutorial.gameObject().addComponent<CanvasGroup>().blocksRaycasts = false;
+    CanvasGroup& tutorialGroup = tutorial.gameObject().addComponent<CanvasGroup>();
+    tutorialGroup.blocksRaycasts = false;
+    HiddenWhileCovered& tutorialCovered = tutorial.gameObject().addComponent<HiddenWhileCovered>();
+    tutorialCovered.group = &tutorialGroup;  // its covers are the panels built below
     hud.TutorialGameObject = &tutorial.gameObject();
     // Each sits beside the control it names, over no other control; the ones shown through the
     // scope keep to the black margin beside the lens.
@@ -336,8 +344,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-194.f, 45.f}, "Slide to zoom");
     hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around", 300.f);
     for (GameObject* openViewHint : {hud.MovingImg.get(), hud.ScopeFinger.get()}) {
-        HiddenUnderScope& hide = openViewHint->addComponent<HiddenUnderScope>();
-        hide.overlay = out.scopeOverlay;
+        HiddenWhileCovered& hide = openViewHint->addComponent<HiddenWhileCovered>();
+        hide.covers = {out.scopeOverlay};
         CanvasGroup& group = openViewHint->addComponent<CanvasGroup>();
         group.blocksRaycasts = false;
         hide.group = &group;
@@ -351,7 +359,9 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.ObjectivePanel = &objective.gameObject();
     RectTransform& objectiveTitle =
         rect("Title", objective.transform(), {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -18.f}, {700.f, 50.f});
-    label(objectiveTitle, "Text", "MISSION BRIEFING", 32, TextAnchor::MiddleCenter, true, kGold);
+    // The level's headline when it has one (the scene fills it in).
+    out.briefingTitle = &label(objectiveTitle, "Text", "MISSION BRIEFING", 32,
+                               TextAnchor::MiddleCenter, true, kGold);
     RectTransform& objectiveBody = rect("Body", objective.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                         {0.f, 12.f}, {680.f, 130.f});
     hud.ObjectiveText =
@@ -489,6 +499,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     Button& failHome = b.pill(failedCard->transform(), "FailHomeBtn", "HOME", {0.5f, 0.f},
                               {170.f, 60.f}, {300.f, 64.f}, scenes::art::kButtonOrange);
     failHome.onClick.subscribe([h] { h->HomeBtn(); });
+
+    tutorialCovered.covers = {hud._pausePanel, hud.LevelCompletePanel, hud.LevelFailedPanel};
 
     // ---- the black-out and the loading overlay, over everything ----
     RectTransform& fade = fill("FadingImage", top, false);

@@ -30,6 +30,7 @@ struct MissionHud {
     Text* ammo = nullptr;
     Slider* zoomBar = nullptr;
     Text* zoomLabel = nullptr;
+    Text* briefingTitle = nullptr;  // the briefing panel's heading
     GameObject* scopeOverlay = nullptr;
     Slider* gateBar = nullptr;  // shown in zombie missions
     RectTransform* indicatorCanvas = nullptr;

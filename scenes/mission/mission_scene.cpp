@@ -1,6 +1,7 @@
 #include "scenes/mission/mission_scene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -436,10 +437,21 @@ struct LevelBuild {
     }
 };
 
-void fillBriefing(MissionHud& hud, const Level& level) {
+// The standard and gunship levels type their briefing from the mode's objectives, under the
+// level's headline; the others have their own text.
+void fillBriefing(MissionHud& hud, const PreparedMission& mission) {
+    const Level& level = mission.level;
     if (level.mode == kZombieMode || level.mode == kPrisonMode) {
         hud.typewriter->_fullText = level.briefing;
+        return;
     }
+    const auto& objectives =
+        level.mode == kGunshipMode ? mission.objectives.gunship : mission.objectives.standard;
+    const ObjectiveInfo* entry = objectives ? objectives->find(level.index) : nullptr;
+    if (!entry || entry->HeadObjectiveText.empty()) return;
+    std::string heading = entry->HeadObjectiveText;
+    for (char& c : heading) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    hud.briefingTitle->text = std::move(heading);
 }
 
 // The level object of the selected level, with its controller and everything in it.
@@ -460,7 +472,7 @@ GameObject& buildLevel(World& world, const PreparedMission& mission, MissionHud&
     b.trees();
     b.pathsAndVolumes();
     GameObject& firing = b.firing();
-    fillBriefing(hud, level);
+    fillBriefing(hud, mission);
 
     // What every mode's controller is told of the level: its targets and prize.
     const auto told = [&level](auto& controller) {

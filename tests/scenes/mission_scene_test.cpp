@@ -28,6 +28,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 #include "platform/visual/mesh_renderer.h"
 #include "platform/visual/scope_view.h"
 #include "player/player_weapon_controller.h"
@@ -191,6 +192,25 @@ TEST_F(MissionSceneTest, TheStandardIntroPausesBehindTheTypedBriefingAndStartHan
     EXPECT_TRUE(GameManager::Instance->Player->activeSelf());
     EXPECT_FALSE(GameManager::Instance->MainCamera->activeSelf());
     EXPECT_EQ(PlayerWeaponController::Instance->m_ammoInMagazine, 4);
+}
+
+// The briefing panel is headed by the level's own headline, where the mode has one per level.
+TEST_F(MissionSceneTest, TheBriefingIsHeadedByTheLevelsHeadline) {
+    struct Case {
+        int mode, level;
+        const char* heading;
+    };
+    for (const Case& c : {Case{kStandardMode, 1, "WAREHOUSE ROOFS"},
+                          Case{kStandardMode, 19, "BRIDGE OVER THE GORGE"},
+                          Case{kGunshipMode, 0, "COASTAL CAMP"}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level + 1);
+        load(c.mode, c.level);
+        const Transform* title = UIManager::Instance->ObjectivePanel->transform().find("Title");
+        ASSERT_NE(title, nullptr);
+        const Text* text = title->find("Text")->gameObject().getComponent<Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, c.heading);
+    }
 }
 
 TEST_F(MissionSceneTest, RestartReloadsTheMissionThroughTheLoadingOverlay) {
@@ -374,6 +394,39 @@ TEST_F(MissionSceneTest, EveryHudStateFitsItsPhoneScreenWithoutOverlaps) {
             world->destroy(hud.indicatorCanvas->gameObject());
             frames(1);
         }
+    }
+}
+
+// The tutorial's hints go while a panel that ends or halts play is up: behind the result panels
+// and the pause card they point at nothing; they come back when play resumes.
+TEST_F(MissionSceneTest, TheTutorialsHintsGoWhileAResultOrThePausePanelIsUp) {
+    MissionHud hud = buildMissionHud(*world, {});
+    UIManager& ui = *hud.hud;
+    ui.UI->setActive(true);
+    ui.TutorialGameObject->setActive(true);
+    for (GameObject* hint : {ui.SliderFinger.get(), ui.FireBtnsFinger[0].get(),
+                             ui.FireBtnsFinger[1].get(), ui.MovingImg.get()})
+        hint->setActive(true);
+    // The hints' texts drawn now.
+    const auto hintsDrawn = [&] {
+        int n = 0;
+        world->system<UiSystem>().visit([&](const DrawItem& d) {
+            for (const Transform* t = &d.object->transform(); t; t = t->parent())
+                if (&t->gameObject() == ui.TutorialGameObject.get()) ++n;
+        });
+        return n;
+    };
+    frames(1);
+    ASSERT_GT(hintsDrawn(), 0) << "the hints show in play";
+    for (GameObject* panel :
+         {ui.LevelCompletePanel.get(), ui.LevelFailedPanel.get(), ui._pausePanel.get()}) {
+        SCOPED_TRACE(panel->name());
+        panel->setActive(true);
+        frames(1);
+        EXPECT_EQ(hintsDrawn(), 0);
+        panel->setActive(false);
+        frames(1);
+        EXPECT_GT(hintsDrawn(), 0) << "and come back after it";
     }
 }
 
