@@ -19,8 +19,11 @@
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/cameras/camera.h"
 #include "platform/device/device.h"
 #include "platform/navigation/navigation_system.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/canvas.h"
@@ -35,6 +38,7 @@
 #include "rewards/completed_panel_co.h"
 #include "scenes/mission/mission_hud.h"
 #include "scenes/mission/mission_scene.h"
+#include "scenes/templates/enemies.h"
 #include "scenes/templates/helicopter.h"
 #include "tests/menu_scenes/layout_probe.h"
 #include "tests/support/temp_dir.h"
@@ -210,6 +214,54 @@ TEST_F(MissionSceneTest, TheBriefingIsHeadedByTheLevelsHeadline) {
         const Text* text = title->find("Text")->gameObject().getComponent<Text>();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text, c.heading);
+    }
+}
+
+// A zombie battering the gate is in sight from the firing position: along the gate's width the
+// line from the rig's camera to a zombie's head at the gate passes over the planks (planks as
+// tall as the zombie hid it until the gate fell).
+TEST_F(MissionSceneTest, AZombieAtTheGateCanBeShotOverItsPlanks) {
+    for (int index = 0; index < 10; ++index) {
+        SCOPED_TRACE(testing::Message() << "zombie level " << index + 1);
+        load(kZombieMode, index);
+        // The camera of the rig in play (the selected rifle's).
+        const Camera* eye =
+            GameManager::Instance->Characters[1]->getComponentInChildren<Camera>(true);
+        GameObject* gate = world->findWithTag("Gate");
+        ASSERT_NE(eye, nullptr);
+        ASSERT_NE(gate, nullptr);
+        auto level = levels::loadLevel(config.contentDir, kZombieMode, index, "level");
+        ASSERT_TRUE(level);
+        const Vec3 from = eye->transform().position();
+        const Transform& g = gate->transform();
+        // The zombies come from the far side of the gate.
+        Vec3 out = g.forward();
+        if (glm::dot(out, g.position() - from) < 0.f) out = -out;
+        for (float along : {-0.4f, 0.f, 0.4f}) {
+            SCOPED_TRACE(testing::Message() << "at " << along << " of the gate's width");
+            const Vec3 at = g.position() + g.right() * (along * level->gateWidth) + out * 0.8f;
+            GameObject& zombie = world->instantiate(templates::enemy(templates::EnemyKind::Zombie),
+                                                    at, lookRotation(-out, Vec3(0.f, 1.f, 0.f)));
+            frames(1);
+            GameObject* head = nullptr;
+            const std::function<void(Transform&)> findHead = [&](Transform& t) {
+                if (t.gameObject().compareTag("Head")) head = &t.gameObject();
+                for (Transform* child : t.children()) findHead(*child);
+            };
+            findHead(zombie.transform());
+            ASSERT_NE(head, nullptr);
+            const Vec3 to = head->transform().position();
+            const std::vector<RaycastHit> hits =
+                world->system<PhysicsWorld>().raycastAll(from, to - from, glm::distance(from, to));
+            for (const RaycastHit& hit : hits) {
+                const Transform* struck = hit.transform();
+                ASSERT_NE(struck, nullptr);
+                EXPECT_NE(struck->gameObject().name(), "Plank")
+                    << "a plank " << hit.distance << " m out hides the head";
+            }
+            world->destroy(zombie);
+            frames(1);
+        }
     }
 }
 
