@@ -200,6 +200,27 @@ void readActor(Reader& in, const json& value, const std::string& at, bool enemy,
     }
 }
 
+// A prop's look: a known name, and one that dresses the prop's shape.
+void readLook(Reader& in, const json& p, const std::string& at, const std::string& shape,
+              Prop& prop) {
+    const std::string look = in.text(p, at, "look");
+    if (in.failed()) return;
+    const std::string path = JsonCheck::member(at, "look");
+    const std::optional<templates::PropLook> known = templates::propLookFromName(look);
+    if (!known) {
+        in.fail(path, "unknown look \"" + look + "\" (expected one of " +
+                          templates::propLookNames() + ")");
+        return;
+    }
+    const bool box = templates::lookShape(*known) == MeshKind::Box;
+    if (prop.shape != (box ? PropShape::box : PropShape::sphere)) {
+        in.fail(path,
+                "\"" + look + "\" dresses a " + (box ? "box" : "sphere") + ", not a " + shape);
+        return;
+    }
+    prop.look = *known;
+}
+
 void readActors(Reader& in, const json& root, std::string_view key, bool enemy, bool optional,
                 const Level& level, std::vector<Actor>& out) {
     const json* list = in.array(root, "", key, optional ? 0 : 1, optional);
@@ -320,10 +341,12 @@ void readCommon(Reader& in, const json& root, Level& level) {
             prop.colour = in.colour(p, at, "colour", Colour{0.6f, 0.6f, 0.6f, 1.f});
             prop.solid = in.flag(p, at, "solid", true);
             prop.walkable = in.flag(p, at, "walkable", false);
+            if (p.contains("look")) readLook(in, p, at, shape, prop);
             for (auto it = p.begin(); it != p.end() && !in.failed(); ++it) {
                 const std::string& k = it.key();
                 if (k != "shape" && k != "at" && k != "size" && k != "yaw" && k != "pitch" &&
-                    k != "roll" && k != "colour" && k != "solid" && k != "walkable") {
+                    k != "roll" && k != "colour" && k != "solid" && k != "walkable" &&
+                    k != "look") {
                     in.fail(JsonCheck::member(at, k), "unknown field");
                 }
             }

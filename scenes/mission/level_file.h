@@ -20,6 +20,7 @@
 #include "platform/visual/environment.h"
 #include "platform/visual/mesh_renderer.h"
 #include "scenes/templates/enemies.h"
+#include "scenes/templates/prop_looks.h"
 
 namespace lw::levels {
 
@@ -55,6 +56,8 @@ struct Prop {
     Colour colour;
     bool solid = true;
     bool walkable = false;
+    // What it is dressed as; only what is drawn, never what it stops.
+    templates::PropLook look = templates::PropLook::plain;
 };
 
 // A house or a block: walls, a roof, a row of windows on each long side; solid.

@@ -54,6 +54,7 @@
 #include "scenes/panels/ad_panels.h"
 #include "scenes/panels/currency.h"
 #include "scenes/templates/helicopter.h"
+#include "scenes/templates/prop_looks.h"
 #include "scenes/templates/weapon_list.h"
 #include "scenes/templates/weapon_rig.h"
 
@@ -263,7 +264,13 @@ struct LevelBuild {
             const MeshKind kind = p.shape == levels::PropShape::box        ? MeshKind::Box
                                   : p.shape == levels::PropShape::cylinder ? MeshKind::Cylinder
                                                                            : MeshKind::Sphere;
-            o.addComponent<MeshRenderer>(kind, p.size, p.colour, Vec3(0.f, p.size.y * 0.5f, 0.f));
+            if (p.look == templates::PropLook::plain) {
+                o.addComponent<MeshRenderer>(kind, p.size, p.colour,
+                                             Vec3(0.f, p.size.y * 0.5f, 0.f));
+            } else {
+                // Dressed, but its collider below is the plain box all the same.
+                templates::dressProp(o, p.look, p.size, p.colour, static_cast<std::uint32_t>(n));
+            }
             if (p.solid) o.addComponent<BoxCollider>(p.size, Vec3(0.f, p.size.y * 0.5f, 0.f));
         }
     }

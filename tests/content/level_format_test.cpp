@@ -17,6 +17,7 @@
 #include "platform/engine/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/visual/environment.h"
+#include "platform/visual/mesh_renderer.h"
 #include "scenes/mission/level_file.h"
 #include "scenes/mission/mission_scene.h"
 #include "tests/support/temp_dir.h"
@@ -122,6 +123,21 @@ TEST(LevelFormatTest, BadHeightsTurnsWindAndLightAreRefusedNamingTheField) {
         {"a pitch past a turn",
          {{"props", {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"pitch", 400}}}}},
          "t.json: props[0].pitch: expected a number in [-360, 360]"},
+        {"a look of no such name",
+         {{"props",
+           {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", "hovel"}}}}},
+         "t.json: props[0].look: unknown look \"hovel\" (expected one of house, "},
+        {"a rock's look on a box",
+         {{"props",
+           {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", "rock"}}}}},
+         "t.json: props[0].look: \"rock\" dresses a sphere, not a box"},
+        {"a house's look on a cylinder",
+         {{"props",
+           {{{"shape", "cylinder"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", "house"}}}}},
+         "t.json: props[0].look: \"house\" dresses a box, not a cylinder"},
+        {"a look that is no text",
+         {{"props", {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", 3}}}}},
+         "t.json: props[0].look: expected "},
         {"a wind of two numbers", {{"wind", {3, 0}}}, "t.json: wind: expected [x, y, z]"},
         {"a gale", {{"wind", {50, 0, 0}}}, "t.json: wind: expected a wind of at most 40 m/s"},
         {"a sun below the horizon",
@@ -145,7 +161,8 @@ TEST(LevelFormatTest, BadHeightsTurnsWindAndLightAreRefusedNamingTheField) {
 }
 
 // The built scene: bullets stop on the shaped ground where it rises, turned props stand turned,
-// the bullets fly through the level's wind and the level's light is the scene's.
+// a dressed prop stops them where its plain box would, the bullets fly through the level's wind
+// and the level's light is the scene's.
 TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWind) {
     test::TempDir dir;
     std::filesystem::copy(test::sourceDir() / "content", dir.path(),
@@ -157,7 +174,12 @@ TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWin
     doc["ground"]["heights"] = heights;
     doc["firing"]["at"] = {0, 0, -100};
     doc["enemies"][0]["at"] = {0, 0, 100};
-    doc["props"] = {{{"shape", "box"}, {"at", {30, 0, -50}}, {"size", {2, 6, 2}}, {"roll", 30}}};
+    doc["props"] = {{{"shape", "box"}, {"at", {30, 0, -50}}, {"size", {2, 6, 2}}, {"roll", 30}},
+                    {{"shape", "box"},
+                     {"at", {-30, 0, -50}},
+                     {"size", {10, 6, 8}},
+                     {"yaw", 90},
+                     {"look", "house"}}};
     doc["wind"] = {3, 0, 0};
     doc["light"] = {{"sun", {0.2, 0.3, 1}}, {"zenith", "#050a20"}};
     std::ofstream(dir.path() / "levels/standard/04.json") << doc.dump();
@@ -190,6 +212,14 @@ TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWin
         ASSERT_NE(prop, nullptr);
         const Vec3 up = prop->transform().rotation() * Vec3(0.f, 1.f, 0.f);
         EXPECT_NEAR(std::acos(up.y), glm::radians(30.f), 1e-3f) << "rolled 30 degrees";
+
+        // A dressed prop stops bullets at its plain box: the windows and the door are drawing.
+        ASSERT_TRUE(Physics::raycast(Vec3(-30.f, 2.f, -100.f), Vec3(0.f, 0.f, 1.f), hit, 300.f));
+        EXPECT_EQ(hit.transform()->gameObject().name(), "Prop 1");
+        EXPECT_NEAR(hit.point.z, -55.f, 1e-3f) << "turned a right angle, it is 10 m deep";
+        GameObject* house = world.findByName("Prop 1");
+        ASSERT_NE(house, nullptr);
+        EXPECT_GT(house->getComponentsInChildren<MeshRenderer>().size(), 4u) << "it is dressed";
 
         ASSERT_NE(BulletTimeSystem::current(), nullptr);
         EXPECT_EQ(BulletTimeSystem::current()->environment().air.wind, Vec3(3.f, 0.f, 0.f));

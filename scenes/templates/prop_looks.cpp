@@ -1,0 +1,428 @@
+#include "scenes/templates/prop_looks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lw::templates {
+namespace {
+
+struct Named {
+    std::string_view name;
+    PropLook look;
+    MeshKind shape;
+};
+
+constexpr std::array kLooks{
+    Named{"house", PropLook::house, MeshKind::Box},
+    Named{"block", PropLook::block, MeshKind::Box},
+    Named{"stall", PropLook::stall, MeshKind::Box},
+    Named{"awning", PropLook::awning, MeshKind::Box},
+    Named{"crate", PropLook::crate, MeshKind::Box},
+    Named{"container", PropLook::container, MeshKind::Box},
+    Named{"wall", PropLook::wall, MeshKind::Box},
+    Named{"fence", PropLook::fence, MeshKind::Box},
+    Named{"hull", PropLook::hull, MeshKind::Box},
+    Named{"cabin", PropLook::cabin, MeshKind::Box},
+    Named{"tent", PropLook::tent, MeshKind::Box},
+    Named{"rock", PropLook::rock, MeshKind::Sphere},
+    Named{"crown", PropLook::crown, MeshKind::Sphere},
+};
+
+Colour shade(Colour c, float f) {
+    return {std::min(1.f, c.r * f), std::min(1.f, c.g * f), std::min(1.f, c.b * f), c.a};
+}
+
+Colour mix(Colour a, Colour b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+
+// A small hash of the seed: the same prop gets the same pieces on every run.
+float chance(std::uint32_t seed, std::uint32_t salt) {
+    std::uint32_t h = seed * 747796405u + salt * 2891336453u + 1u;
+    h ^= h >> 16;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    h *= 3266489917u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000u);
+}
+
+const Colour kGlass{0.13f, 0.16f, 0.21f, 1.f};
+const Colour kDarkWood{0.3f, 0.21f, 0.14f, 1.f};
+const Colour kCream{0.93f, 0.9f, 0.82f, 1.f};
+
+// Where the pieces go: axis-aligned ones are further renderers on the prop itself (no object of
+// their own to keep); turned ones hang on a child object.
+class Dresser {
+  public:
+    Dresser(GameObject& prop, Vec3 size, Colour colour) : m_prop(prop), s(size), c(colour) {}
+
+    MeshRenderer& part(MeshKind kind, Vec3 size, Vec3 centre, Colour colour, bool shadow = false,
+                       float roughness = 0.85f) {
+        MeshRenderer& r = m_prop.addComponent<MeshRenderer>(kind, size, colour, centre);
+        r.castsShadow = shadow;
+        r.material.roughness = roughness;
+        return r;
+    }
+    // The prop's box as it is.
+    void body(bool shadow = true) { part(MeshKind::Box, s, Vec3(0.f, 0.5f * s.y, 0.f), c, shadow); }
+
+    GameObject& turned(Vec3 at, Vec3 degrees, Vec3 scale = Vec3(1.f)) {
+        GameObject& o = m_prop.world()->createObject("Detail", &m_prop.transform());
+        o.transform().setLocalPosition(at);
+        o.transform().setLocalRotation(fromEuler(degrees));
+        if (scale != Vec3(1.f)) o.transform().setLocalScale(scale);
+        return o;
+    }
+    static MeshRenderer& on(GameObject& o, MeshKind kind, Vec3 size, Vec3 centre, Colour colour,
+                            bool shadow = false) {
+        MeshRenderer& r = o.addComponent<MeshRenderer>(kind, size, colour, centre);
+        r.castsShadow = shadow;
+        return r;
+    }
+
+  private:
+    GameObject& m_prop;
+
+  public:
+    const Vec3 s;
+    const Colour c;
+};
+
+// Floors of windows cut by bands: a strip of glass through the walls for each column shows on
+// both faces it crosses, and a band between two floors wraps all four walls, so a house of two
+// floors and five columns is ten pieces, not forty.
+void house(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const int floors = std::clamp(static_cast<int>(std::lround(s.y / 3.f)), 1, 6);
+    const float floorH = s.y / static_cast<float>(floors);
+    const float sill = std::min(0.9f, 0.3f * floorH);
+    const float windowH = std::clamp(0.45f * floorH, 0.6f, 1.5f);
+    const float y0 = sill;
+    const float y1 = static_cast<float>(floors - 1) * floorH + sill + windowH;
+    const float stripH = y1 - y0, stripY = 0.5f * (y0 + y1);
+    const int nx = std::clamp(static_cast<int>(s.x / 3.2f), 1, 6);
+    const int nz = std::clamp(static_cast<int>(s.z / 3.2f), 1, 6);
+    const float gapX = s.x / static_cast<float>(nx), gapZ = s.z / static_cast<float>(nz);
+    for (int i = 0; i < nx; ++i) {
+        const float x = (static_cast<float>(i) + 0.5f) * gapX - 0.5f * s.x;
+        d.part(MeshKind::Box, {std::min(1.1f, 0.45f * gapX), stripH, s.z + 0.08f}, {x, stripY, 0.f},
+               kGlass, false, 0.25f);
+    }
+    for (int i = 0; i < nz; ++i) {
+        const float z = (static_cast<float>(i) + 0.5f) * gapZ - 0.5f * s.z;
+        d.part(MeshKind::Box, {s.x + 0.08f, stripH, std::min(1.1f, 0.45f * gapZ)}, {0.f, stripY, z},
+               kGlass, false, 0.25f);
+    }
+    const Colour band = shade(d.c, 0.92f);
+    for (int f = 0; f + 1 < floors; ++f) {
+        const float lo = static_cast<float>(f) * floorH + sill + windowH;
+        const float hi = static_cast<float>(f + 1) * floorH + sill;
+        d.part(MeshKind::Box, {s.x + 0.12f, hi - lo, s.z + 0.12f}, {0.f, 0.5f * (lo + hi), 0.f},
+               band);
+    }
+    const float plinth = std::min(0.45f, 0.5f * sill);
+    d.part(MeshKind::Box, {s.x + 0.1f, plinth, s.z + 0.1f}, {0.f, 0.5f * plinth, 0.f},
+           shade(d.c, 0.68f));
+    if (y1 < s.y - 0.3f) {
+        d.part(MeshKind::Box, {s.x + 0.2f, 0.22f, s.z + 0.2f}, {0.f, s.y - 0.11f, 0.f},
+               shade(d.c, 0.8f));
+    }
+    // The door between the first two columns, in front of the glass of the ground floor.
+    const float doorH = std::min(2.1f, floorH - 0.25f);
+    const float doorX = nx > 1 ? gapX - 0.5f * s.x : 0.f;
+    d.part(MeshKind::Box, {1.1f, doorH, 0.1f}, {doorX, 0.5f * doorH, 0.5f * s.z}, kDarkWood);
+}
+
+// A tower block: piers of its own colour between strips of glass from the ground floor to the
+// roof, and a band every few floors. The glass sits nearer the wall than the lit floors the
+// level may wrap round it, so those still show.
+void block(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const float top = s.y - 1.f, bottom = std::min(3.f, 0.2f * s.y);
+    const float h = top - bottom, y = 0.5f * (top + bottom);
+    const int nx = std::clamp(static_cast<int>(s.x / 4.f), 2, 6);
+    const int nz = std::clamp(static_cast<int>(s.z / 4.f), 2, 6);
+    const float gapX = s.x / static_cast<float>(nx), gapZ = s.z / static_cast<float>(nz);
+    const Colour glass = mix(kGlass, Colour{0.35f, 0.45f, 0.55f, 1.f}, 0.35f);
+    for (int i = 0; i < nx; ++i) {
+        const float x = (static_cast<float>(i) + 0.5f) * gapX - 0.5f * s.x;
+        d.part(MeshKind::Box, {0.6f * gapX, h, s.z + 0.04f}, {x, y, 0.f}, glass, false, 0.2f);
+    }
+    for (int i = 0; i < nz; ++i) {
+        const float z = (static_cast<float>(i) + 0.5f) * gapZ - 0.5f * s.z;
+        d.part(MeshKind::Box, {s.x + 0.04f, h, 0.6f * gapZ}, {0.f, y, z}, glass, false, 0.2f);
+    }
+    const int bands = std::clamp(static_cast<int>(s.y / 10.5f), 1, 8);
+    const float every = h / static_cast<float>(bands + 1);
+    for (int b = 1; b <= bands; ++b) {
+        d.part(MeshKind::Box, {s.x + 0.1f, 0.5f, s.z + 0.1f},
+               {0.f, bottom + static_cast<float>(b) * every, 0.f}, shade(d.c, 1.15f));
+    }
+    d.part(MeshKind::Box, {s.x + 0.12f, bottom, s.z + 0.12f}, {0.f, 0.5f * bottom, 0.f},
+           shade(d.c, 0.7f));
+}
+
+void stall(Dresser& d, std::uint32_t seed) {
+    const Vec3 s = d.s;
+    static const Colour cloths[] = {{0.72f, 0.2f, 0.16f, 1.f},
+                                    {0.18f, 0.38f, 0.66f, 1.f},
+                                    {0.85f, 0.68f, 0.2f, 1.f},
+                                    {0.28f, 0.55f, 0.3f, 1.f},
+                                    kCream};
+    static const Colour goods[] = {{0.93f, 0.52f, 0.12f, 1.f}, {0.78f, 0.14f, 0.12f, 1.f},
+                                   {0.45f, 0.66f, 0.2f, 1.f},  {0.94f, 0.82f, 0.25f, 1.f},
+                                   {0.45f, 0.22f, 0.4f, 1.f},  {0.7f, 0.74f, 0.78f, 1.f}};
+    const float board = 0.8f * s.y;
+    d.part(MeshKind::Box, {s.x, board, s.z}, {0.f, 0.5f * board, 0.f}, d.c, true);
+    d.part(MeshKind::Box, {s.x + 0.1f, 0.06f * s.y, s.z + 0.1f}, {0.f, board + 0.03f * s.y, 0.f},
+           shade(d.c, 0.75f), true);
+    const Colour cloth = cloths[static_cast<int>(chance(seed, 1) * 5.f) % 5];
+    d.part(MeshKind::Box, {0.9f * s.x, 0.55f * board, s.z + 0.04f}, {0.f, 0.5f * board, 0.f},
+           cloth);
+    // Heaps of goods along the board, their tops at the prop's top.
+    const float heap = s.y - board - 0.06f * s.y;
+    for (int i = 0; i < 3; ++i) {
+        const float x = (static_cast<float>(i) - 1.f) * s.x / 3.f;
+        const Colour g =
+            goods[static_cast<int>(chance(seed, 10u + static_cast<std::uint32_t>(i)) * 6.f) % 6];
+        d.part(MeshKind::Sphere, Vec3(std::min(0.28f * s.x, 0.8f * s.z)),
+               {x, board + 0.06f * s.y + heap - 0.5f * std::min(0.28f * s.x, 0.8f * s.z), 0.f}, g,
+               false, 0.7f);
+    }
+}
+
+// Stripes down the slab's short way, alternately its colour and cream.
+void awning(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body(true);
+    const bool alongZ = s.z >= s.x;
+    const float length = alongZ ? s.z : s.x;
+    const int stripes = std::clamp(static_cast<int>(length / 0.7f) | 1, 3, 11);
+    const float w = length / static_cast<float>(stripes);
+    for (int i = 1; i < stripes; i += 2) {
+        const float at = (static_cast<float>(i) + 0.5f) * w - 0.5f * length;
+        const Vec3 size =
+            alongZ ? Vec3(s.x + 0.02f, s.y + 0.02f, w) : Vec3(w, s.y + 0.02f, s.z + 0.02f);
+        const Vec3 centre = alongZ ? Vec3(0.f, 0.5f * s.y, at) : Vec3(at, 0.5f * s.y, 0.f);
+        d.part(MeshKind::Box, size, centre, kCream);
+    }
+}
+
+void crate(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const Colour batten = shade(d.c, 0.7f);
+    const float rim = 0.14f * s.y;
+    d.part(MeshKind::Box, {s.x + 0.04f, rim, s.z + 0.04f}, {0.f, s.y - 0.5f * rim + 0.01f, 0.f},
+           batten);
+    d.part(MeshKind::Box, {s.x + 0.04f, rim, s.z + 0.04f}, {0.f, 0.5f * rim, 0.f}, batten);
+    d.part(MeshKind::Box, {0.14f * s.x, s.y - 2.f * rim, s.z + 0.03f}, {0.f, 0.5f * s.y, 0.f},
+           batten);
+    d.part(MeshKind::Box, {s.x + 0.03f, s.y - 2.f * rim, 0.14f * s.z}, {0.f, 0.5f * s.y, 0.f},
+           batten);
+}
+
+// Ribs across the long sides, rails along the top and the foot, and the locking bars of the
+// doors at one end.
+void container(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const bool alongX = s.x >= s.z;
+    const float length = alongX ? s.x : s.z, width = alongX ? s.z : s.x;
+    auto box = [&](float along, float across, float high, float at, float y, Colour colour) {
+        d.part(MeshKind::Box, alongX ? Vec3(along, high, across) : Vec3(across, high, along),
+               alongX ? Vec3(at, y, 0.f) : Vec3(0.f, y, at), colour);
+    };
+    const Colour rib = shade(d.c, 0.8f);
+    const int ribs = 6;
+    for (int i = 0; i < ribs; ++i) {
+        const float at = (static_cast<float>(i) + 0.5f) * length / ribs - 0.5f * length;
+        box(0.5f, width + 0.05f, s.y - 0.4f, at, 0.5f * s.y, rib);
+    }
+    const Colour rail = shade(d.c, 0.62f);
+    box(length + 0.04f, width + 0.04f, 0.16f, 0.f, s.y - 0.07f, rail);
+    box(length + 0.04f, width + 0.04f, 0.22f, 0.f, 0.11f, rail);
+    for (float side : {-0.25f, 0.25f}) {
+        const Vec3 bar = alongX ? Vec3(0.06f, s.y - 0.5f, 0.07f) : Vec3(0.07f, s.y - 0.5f, 0.06f);
+        const Vec3 at = alongX ? Vec3(0.5f * length + 0.02f, 0.5f * s.y, side * width)
+                               : Vec3(side * width, 0.5f * s.y, 0.5f * length + 0.02f);
+        d.part(MeshKind::Box, bar, at, Colour{0.55f, 0.56f, 0.58f, 1.f});
+    }
+}
+
+void wall(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const bool alongZ = s.z >= s.x;
+    const float length = alongZ ? s.z : s.x, thick = alongZ ? s.x : s.z;
+    auto box = [&](float along, float across, float high, float at, float y, Colour colour) {
+        d.part(MeshKind::Box, alongZ ? Vec3(across, high, along) : Vec3(along, high, across),
+               alongZ ? Vec3(0.f, y, at) : Vec3(at, y, 0.f), colour);
+    };
+    const float coping = std::min(0.25f, 0.1f * s.y);
+    box(length + 0.1f, thick + 0.14f, coping, 0.f, s.y - 0.5f * coping + 0.02f, shade(d.c, 0.78f));
+    box(length + 0.02f, thick + 0.08f, std::min(0.4f, 0.2f * s.y), 0.f,
+        0.5f * std::min(0.4f, 0.2f * s.y), shade(d.c, 0.72f));
+    const int piers = std::clamp(static_cast<int>(length / 5.f), 1, 12);
+    const float every = length / static_cast<float>(piers);
+    for (int i = 0; i <= piers; ++i) {
+        const float at = static_cast<float>(i) * every - 0.5f * length;
+        const float lo = std::clamp(at, -0.5f * length + 0.25f, 0.5f * length - 0.25f);
+        box(0.5f, thick + 0.16f, s.y - coping, lo, 0.5f * (s.y - coping), shade(d.c, 0.9f));
+    }
+}
+
+void fence(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body(false);
+    const bool alongZ = s.z >= s.x;
+    const Colour rail = shade(d.c, 1.18f);
+    for (float y : {0.04f, 0.5f * s.y, s.y - 0.04f}) {
+        d.part(MeshKind::Box, alongZ ? Vec3(0.08f, 0.08f, s.z) : Vec3(s.x, 0.08f, 0.08f),
+               {0.f, y, 0.f}, rail);
+    }
+}
+
+// Long along z: the body to the bow's widest, a square turned half a right angle for the bow,
+// each with a dark stripe at the waterline and a wooden deck on top.
+void hull(Dresser& d) {
+    const Vec3 s = d.s;
+    const float bowSide = s.x * 0.7071f;
+    const float bodyLength = std::max(0.2f * s.z, s.z - 0.5f * s.x);
+    const float bodyZ = -0.5f * s.z + 0.5f * bodyLength;
+    const Colour boot{0.14f, 0.14f, 0.16f, 1.f}, deck{0.55f, 0.42f, 0.28f, 1.f};
+    const float bootY = 0.32f * s.y, bootH = 0.12f * s.y;
+    d.part(MeshKind::Box, {s.x, s.y, bodyLength}, {0.f, 0.5f * s.y, bodyZ}, d.c, true);
+    d.part(MeshKind::Box, {s.x + 0.04f, bootH, bodyLength + 0.04f}, {0.f, bootY, bodyZ}, boot);
+    d.part(MeshKind::Box, {s.x + 0.06f, 0.1f, bodyLength + 0.06f}, {0.f, s.y - 0.03f, bodyZ}, deck);
+    d.part(MeshKind::Box, {s.x + 0.03f, 0.06f, bodyLength + 0.03f}, {0.f, 0.8f * s.y, bodyZ},
+           kCream);
+    GameObject& bow = d.turned({0.f, 0.f, 0.5f * s.z - 0.5f * s.x}, {0.f, 45.f, 0.f});
+    Dresser::on(bow, MeshKind::Box, {bowSide, s.y, bowSide}, {0.f, 0.5f * s.y, 0.f}, d.c, true);
+    Dresser::on(bow, MeshKind::Box, {bowSide + 0.03f, bootH, bowSide + 0.03f}, {0.f, bootY, 0.f},
+                boot);
+    Dresser::on(bow, MeshKind::Box, {bowSide + 0.05f, 0.1f, bowSide + 0.05f},
+                {0.f, s.y - 0.03f, 0.f}, deck);
+}
+
+void cabin(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const float band = 0.32f * s.y, y = 0.62f * s.y;
+    d.part(MeshKind::Box, {s.x + 0.06f, band, 0.8f * s.z}, {0.f, y, 0.f}, kGlass, false, 0.25f);
+    d.part(MeshKind::Box, {0.8f * s.x, band, s.z + 0.06f}, {0.f, y, 0.f}, kGlass, false, 0.25f);
+    d.part(MeshKind::Box, {s.x + 0.3f, 0.14f, s.z + 0.3f}, {0.f, s.y - 0.03f, 0.f},
+           shade(d.c, 0.75f), true);
+}
+
+// The tent is a box rolled onto an edge: poles along its two upper edges (one of them is the
+// ridge whichever way it rolled) and a dark flap on the end facing +z.
+void tent(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const Colour pole = shade(d.c, 0.55f);
+    for (float side : {-0.5f, 0.5f}) {
+        d.part(MeshKind::Box, {0.1f, 0.1f, s.z + 0.2f}, {side * s.x, s.y, 0.f}, pole);
+    }
+    d.part(MeshKind::Box, {0.5f * s.x, 0.5f * s.y, 0.06f}, {0.f, 0.5f * s.y, 0.5f * s.z},
+           shade(d.c, 0.35f));
+}
+
+// A squashed lump the shape of the prop's box with two slabs of rock turned through it, their
+// edges showing as ridges: it reads as stone, not as a ball.
+void rock(Dresser& d, std::uint32_t seed) {
+    const Vec3 s = d.s;
+    GameObject& lump = d.turned({0.f, 0.5f * s.y, 0.f}, {0.f, chance(seed, 1) * 360.f, 0.f},
+                                Vec3(1.f, s.y / s.x, s.z / s.x));
+    Dresser::on(lump, MeshKind::Sphere, Vec3(0.92f * s.x), Vec3(0.f), d.c, true);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        const float f = 0.85f + 0.25f * chance(seed, 20u + i);
+        const Vec3 tilt{-25.f + 50.f * chance(seed, 30u + i), 360.f * chance(seed, 40u + i),
+                        -25.f + 50.f * chance(seed, 50u + i)};
+        const Vec3 off{(chance(seed, 60u + i) - 0.5f) * 0.16f * s.x,
+                       (0.45f + 0.1f * chance(seed, 70u + i)) * s.y,
+                       (chance(seed, 80u + i) - 0.5f) * 0.16f * s.z};
+        GameObject& slab = d.turned(off, tilt);
+        Dresser::on(slab, MeshKind::Box, {0.62f * s.x, 0.5f * s.y, 0.55f * s.z}, Vec3(0.f),
+                    shade(d.c, f), true);
+    }
+}
+
+// Clumps of leaves: the crown in three overlapping balls of slightly different greens.
+void crown(Dresser& d, std::uint32_t seed) {
+    const Vec3 s = d.s;
+    const float turn = chance(seed, 1) * 6.2832f;
+    d.part(MeshKind::Sphere, Vec3(0.8f * s.x), {0.f, 0.45f * s.y, 0.f}, shade(d.c, 0.9f), true);
+    for (int i = 0; i < 2; ++i) {
+        const float a = turn + static_cast<float>(i) * 3.1416f;
+        const float r = 0.22f * s.x;
+        d.part(MeshKind::Sphere, Vec3(0.55f * s.x),
+               {r * std::sin(a), (0.55f + 0.1f * static_cast<float>(i)) * s.y, r * std::cos(a)},
+               shade(d.c, i == 0 ? 1.12f : 1.0f), true);
+    }
+}
+
+}  // namespace
+
+MeshKind lookShape(PropLook look) {
+    for (const Named& n : kLooks) {
+        if (n.look == look) return n.shape;
+    }
+    return MeshKind::Box;
+}
+
+std::optional<PropLook> propLookFromName(std::string_view name) {
+    for (const Named& n : kLooks) {
+        if (n.name == name) return n.look;
+    }
+    return std::nullopt;
+}
+
+std::string propLookNames() {
+    std::string out;
+    for (const Named& n : kLooks) {
+        if (!out.empty()) out += ", ";
+        out += n.name;
+    }
+    return out;
+}
+
+void dressProp(GameObject& prop, PropLook look, Vec3 size, Colour colour, std::uint32_t seed) {
+    Dresser d(prop, size, colour);
+    switch (look) {
+        case PropLook::plain:
+            break;
+        case PropLook::house:
+            return house(d);
+        case PropLook::block:
+            return block(d);
+        case PropLook::stall:
+            return stall(d, seed);
+        case PropLook::awning:
+            return awning(d);
+        case PropLook::crate:
+            return crate(d);
+        case PropLook::container:
+            return container(d);
+        case PropLook::wall:
+            return wall(d);
+        case PropLook::fence:
+            return fence(d);
+        case PropLook::hull:
+            return hull(d);
+        case PropLook::cabin:
+            return cabin(d);
+        case PropLook::tent:
+            return tent(d);
+        case PropLook::rock:
+            return rock(d, seed);
+        case PropLook::crown:
+            return crown(d, seed);
+    }
+}
+
+}  // namespace lw::templates
