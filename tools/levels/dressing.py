@@ -121,7 +121,8 @@ def _outcrop(L, x, z, rng, colours):
 def _scrub(L, x, z, rng, colour):
     y = L.height(x, z)
     s = rng.uniform(1.0, 2.4)
-    L.prop("sphere", (x, y + s * 0.2, z), (s, s * 0.55, s * 0.9), colour, solid=False)
+    L.prop("sphere", (x, y + s * 0.2, z), (s, s * 0.55, s * 0.9), colour, solid=False,
+           look="crown")
     return 2.0
 
 
@@ -129,7 +130,8 @@ def _broadleaf(L, x, z, rng, crowns):
     y = L.height(x, z)
     h = rng.uniform(6.0, 11.0)
     L.cyl((x, y + h * 0.3, z), 0.3 + h * 0.03, h * 0.6, "#5b4127")
-    L.ball((x, y + h * 0.72, z), h * rng.uniform(0.5, 0.65), rng.choice(crowns), solid=False)
+    L.ball((x, y + h * 0.72, z), h * rng.uniform(0.5, 0.65), rng.choice(crowns), solid=False,
+           look="crown")
     return 4.0
 
 
@@ -167,7 +169,7 @@ def _mud_house(L, x, z, rng, colours):
     c = rng.choice(colours)
     yaw = rng.uniform(-20, 20)
     y = L.height(x, z) - 0.4
-    L.box((x, y + h / 2, z), (w, h, d), c, yaw=yaw)
+    L.box((x, y + h / 2, z), (w, h, d), c, yaw=yaw, look="house")
     L.box((x, y + h + 0.3, z), (w + 0.2, 0.6, d + 0.2), "#9c7148", yaw=yaw)
     if rng.random() < 0.5:
         L.box((x + w * 0.2, y + h + 1.2, z), (w * 0.4, 1.6, d * 0.5), c, yaw=yaw)
@@ -178,9 +180,9 @@ def _ruin(L, x, z, rng, colour):
     yaw = rng.uniform(0, 180)
     y = L.height(x, z) - 0.3
     length = rng.uniform(6, 14)
-    L.box((x, y + 1.2, z), (0.8, rng.uniform(1.6, 3.5), length), colour, yaw=yaw)
+    L.box((x, y + 1.2, z), (0.8, rng.uniform(1.6, 3.5), length), colour, yaw=yaw, look="wall")
     L.box((x + 2.5, y + 0.8, z), (0.8, rng.uniform(1.0, 2.5), length * 0.5), colour,
-          yaw=yaw + 90)
+          yaw=yaw + 90, look="wall")
     return length * 0.5 + 1.0
 
 
@@ -214,10 +216,10 @@ def _boat(L, x, z, rng, hulls, water):
     length = rng.uniform(7, 16)
     yaw = rng.uniform(0, 180)
     c = rng.choice(hulls)
-    L.box((x, water + 0.4, z), (length * 0.32, 1.6, length), c, yaw=yaw)
+    L.box((x, water + 0.4, z), (length * 0.32, 1.6, length), c, yaw=yaw, look="hull")
     dx, dz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
     L.box((x - dx * length * 0.12, water + 1.8, z - dz * length * 0.12),
-          (length * 0.22, 1.3, length * 0.28), "#ece8de", yaw=yaw)
+          (length * 0.22, 1.3, length * 0.28), "#ece8de", yaw=yaw, look="cabin")
     if rng.random() < 0.5:
         L.cyl((x + dx * length * 0.1, water + 4.0, z + dz * length * 0.1), 0.15, 5.0, "#d8d4c8",
               solid=False)
@@ -403,7 +405,7 @@ def _crates(L, x, z, rng):
     for _ in range(rng.randint(2, 4)):
         s = rng.uniform(0.8, 1.3)
         L.box((x + rng.uniform(-1.5, 1.5), y + s / 2, z + rng.uniform(-1.5, 1.5)), (s, s, s),
-              rng.choice(("#8a6a3f", "#7b5d36", "#5a6a3a")), yaw=rng.uniform(0, 90))
+              rng.choice(("#8a6a3f", "#7b5d36", "#5a6a3a")), yaw=rng.uniform(0, 90), look="crate")
     return 2.5
 
 

@@ -83,7 +83,9 @@ class Level:
 
     # ---- props ---------------------------------------------------------------------------
     def prop(self, shape, pos, size, colour, yaw=0.0, pitch=0.0, roll=0.0, solid=True,
-             tag=None):
+             tag=None, look=None):
+        """`look` dresses the shape as a house, a stall, a rock... (see content/README.md); it
+        changes what is drawn, never what the prop stops."""
         p = {"shape": shape, "position": [round(v, 3) for v in pos],
              "size": [round(v, 3) for v in size], "colour": hexcol(colour)}
         if yaw or pitch or roll:
@@ -92,6 +94,8 @@ class Level:
             p["solid"] = False
         if tag:
             p["tag"] = tag
+        if look:
+            p["look"] = look
         self.props.append(p)
         return p
 
@@ -230,7 +234,7 @@ def in_view(L, eye, target):
 
 def warehouse(L, x, z, w, d, h, wall, roof, yaw=0.0, base=None):
     y = L.height(x, z) if base is None else base
-    L.box((x, y + h / 2, z), (w, h, d), wall, yaw=yaw)
+    L.box((x, y + h / 2, z), (w, h, d), wall, yaw=yaw, look="house")
     # a low-pitched roof as two tilted slabs
     c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
     for side in (-1, 1):
@@ -240,10 +244,13 @@ def warehouse(L, x, z, w, d, h, wall, roof, yaw=0.0, base=None):
     return y + h
 
 
-def block(L, x, z, w, d, h, colour, yaw=0.0, base=None, roof=None, windows=None):
-    """A flat-roofed building, optionally with window bands and a parapet."""
+def block(L, x, z, w, d, h, colour, yaw=0.0, base=None, roof=None, windows=None, look=None):
+    """A flat-roofed building, optionally with window bands and a parapet; dressed as a tower
+    block when tall, else as a house, unless `look` says otherwise."""
     y = L.height(x, z) if base is None else base
-    L.box((x, y + h / 2, z), (w, h, d), colour, yaw=yaw)
+    if look is None:
+        look = "block" if h >= 15 else "house"
+    L.box((x, y + h / 2, z), (w, h, d), colour, yaw=yaw, look=look)
     if roof:
         L.box((x, y + h + 0.4, z), (w + 0.3, 0.8, d + 0.3), roof, yaw=yaw)
     if windows:
@@ -255,18 +262,18 @@ def block(L, x, z, w, d, h, colour, yaw=0.0, base=None, roof=None, windows=None)
 
 
 def container(L, x, y, z, colour, yaw=0.0):
-    L.box((x, y + 1.3, z), (12.2, 2.6, 2.45), colour, yaw=yaw)
+    L.box((x, y + 1.3, z), (12.2, 2.6, 2.45), colour, yaw=yaw, look="container")
 
 
 def crate(L, x, z, s, colour="#8a6a3f", y=None, yaw=0.0):
     base = L.height(x, z) if y is None else y
-    L.box((x, base + s / 2, z), (s, s, s), colour, yaw=yaw)
+    L.box((x, base + s / 2, z), (s, s, s), colour, yaw=yaw, look="crate")
 
 
 def tree(L, x, z, h, crown="#3f6b35", trunk="#5b4127", base=None):
     y = L.height(x, z) if base is None else base
     L.cyl((x, y + h * 0.3, z), 0.35 + h * 0.02, h * 0.6, trunk)
-    L.ball((x, y + h * 0.72, z), h * 0.55, crown, solid=False)
+    L.ball((x, y + h * 0.72, z), h * 0.55, crown, solid=False, look="crown")
 
 
 def pine(L, x, z, h, crown="#2f5a3a", base=None):
@@ -280,7 +287,7 @@ def pine(L, x, z, h, crown="#2f5a3a", base=None):
 
 def rock(L, x, z, s, colour="#8c8378", base=None, squash=0.6):
     y = L.height(x, z) if base is None else base
-    L.prop("sphere", (x, y + s * squash * 0.3, z), (s, s * squash, s * 0.9), colour)
+    L.prop("sphere", (x, y + s * squash * 0.3, z), (s, s * squash, s * 0.9), colour, look="rock")
 
 
 def lamp(L, x, z, h=6.0, base=None):
@@ -300,7 +307,8 @@ def fence(L, x0, z0, x1, z1, h=2.0, colour="#7c7c78", post_every=3.0, base=None)
         L.cyl((x, y + h / 2, z), 0.12, h, colour)
     mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
     y = L.height(mx, mz) if base is None else base
-    L.box((mx, y + h * 0.55, mz), (0.05, h * 0.8, length), colour, yaw=yaw, solid=False)
+    L.box((mx, y + h * 0.55, mz), (0.05, h * 0.8, length), colour, yaw=yaw, solid=False,
+          look="fence")
 
 
 def wall(L, x0, z0, x1, z1, h, t, colour, base=None):
@@ -308,7 +316,7 @@ def wall(L, x0, z0, x1, z1, h, t, colour, base=None):
     yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
     mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
     y = L.height(mx, mz) if base is None else base
-    L.box((mx, y + h / 2, mz), (t, h, length), colour, yaw=yaw)
+    L.box((mx, y + h / 2, mz), (t, h, length), colour, yaw=yaw, look="wall")
 
 
 def car(L, x, z, colour, yaw=0.0, base=None):
@@ -326,7 +334,7 @@ def truck(L, x, z, colour, yaw=0.0, base=None):
 
 def tent(L, x, z, w, d, colour, yaw=0.0, base=None):
     y = L.height(x, z) if base is None else base
-    L.box((x, y + 0.9, z), (w * 0.72, w * 0.72, d), colour, yaw=yaw, roll=45)
+    L.box((x, y + 0.9, z), (w * 0.72, w * 0.72, d), colour, yaw=yaw, roll=45, look="tent")
 
 
 def tower(L, x, z, h, top_w, colour, deck="#6b5a45", base=None):

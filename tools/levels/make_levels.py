@@ -111,6 +111,8 @@ def props(L):
             e["solid"] = False
         if p.get("tag") == "walkable":
             e["walkable"] = True
+        if p.get("look"):
+            e["look"] = p["look"]
         out.append(e)
     return out
 

@@ -172,7 +172,7 @@ def furnish_yard(L, rng, half_w, far, count=26):
 
 
 def cell_block(L, x, z, w, d, h, colour="#b5afa2"):
-    block(L, x, z, w, d, h, colour, base=0.0, roof="#6a665e")
+    block(L, x, z, w, d, h, colour, base=0.0, roof="#6a665e", look="wall")
     for i in range(int(w // 3)):
         L.box((x - w / 2 + 1.5 + i * 3, h * 0.7, z - d / 2 - 0.05), (0.8, 0.8, 0.1), "#2a2a2a",
               solid=False)
@@ -258,7 +258,7 @@ def pens(L, rng, d, hw, far, esc):
     for i in range(5):
         cell_block(L, -40 + i * 20, far - 18, 16, 14, 6, "#8a8478")
     for i in range(3):
-        L.box((esc[0] + 10, -1.0, esc[1] - 10 + i * 8), (3, 1.6, 7), "#5a3a2a")   # boats
+        L.box((esc[0] + 10, -1.0, esc[1] - 10 + i * 8), (3, 1.6, 7), "#5a3a2a", look="hull")
     for x in range(-40, 41, 20):
         lamp(L, x, d * 0.6)
 

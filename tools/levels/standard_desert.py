@@ -37,7 +37,7 @@ def flat_near(h, x0, z0, radius, level):
 
 def mud_house(L, x, z, w, d, h, colour=MUD, yaw=0.0, base=None):
     y = L.height(x, z) if base is None else base
-    L.box((x, y + h / 2, z), (w, h, d), colour, yaw=yaw)
+    L.box((x, y + h / 2, z), (w, h, d), colour, yaw=yaw, look="house")
     L.box((x, y + h + 0.3, z), (w + 0.2, 0.6, d + 0.2), MUD_DARK, yaw=yaw)
     return y + h + 0.6
 
@@ -95,9 +95,10 @@ def level12():
                       base=0.0)
             if i % 2 == 0:
                 L.box((side * 7.8, 2.8, z), (1.6, 0.1, 8), rng.choice(
-                    ("#b8412e", "#2f6f9f", "#d9b13b", "#5f8f3e")), roll=side * 12, solid=False)
+                    ("#b8412e", "#2f6f9f", "#d9b13b", "#5f8f3e")), roll=side * 12, solid=False,
+                    look="awning")
     for z in (176, 214, 236):
-        L.box((rng.uniform(-3, 3), 0.5, z), (2.2, 1.0, 1.2), "#8a6b46")   # stalls
+        L.box((rng.uniform(-3, 3), 0.5, z), (2.2, 1.0, 1.2), "#8a6b46", look="stall")
         crate(L, rng.uniform(-4, 4), z + 2, 0.6, "#b59a6a", y=0.0)
     mud_house(L, 0, -8, 8, 8, 20, "#c7a173", base=0.0)
     L.fire_from((0.0, 21.4, -6.0), pitch=-3)

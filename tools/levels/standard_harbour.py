@@ -35,9 +35,9 @@ def bollards(L, x0, x1, z, y, every=8.0):
 
 
 def boat(L, x, z, length, colour, yaw=0.0, deck=0.2):
-    L.box((x, deck + 0.6, z), (length * 0.32, 1.6, length), colour, yaw=yaw)
+    L.box((x, deck + 0.6, z), (length * 0.32, 1.6, length), colour, yaw=yaw, look="hull")
     L.box((x, deck + 2.0, z - length * 0.1), (length * 0.24, 1.4, length * 0.3), "#e8e4da",
-          yaw=yaw)
+          yaw=yaw, look="cabin")
 
 
 def level1():
@@ -276,8 +276,8 @@ def level7():
     L.box((0, 7.4, 114), (40, 0.5, 24), "#4f6a75")
     colours = ["#d35f4b", "#3c7fb0", "#e0b548", "#5aa05a"]
     for i, x in enumerate((-14, -4, 8, 16)):
-        L.box((x, 0.5, 110), (4, 1.0, 2), "#a58a64")
-        L.box((x, 2.6, 110), (4.4, 0.12, 2.6), colours[i], solid=False)
+        L.box((x, 0.5, 110), (4, 1.0, 2), "#a58a64", look="stall")
+        L.box((x, 2.6, 110), (4.4, 0.12, 2.6), colours[i], solid=False, look="awning")
         crate(L, x + 1.5, 112.5, 0.7, "#c6c0b4")
     for x in (-24, 24):
         truck(L, x, 100, "#eeeeee", yaw=90)

@@ -38,7 +38,7 @@ def combine(*fs):
 
 def chalet(L, x, z, w, d, h, wall_colour="#8a5a3a", yaw=0.0, base=None):
     y = L.height(x, z) if base is None else base
-    L.box((x, y + h / 2, z), (w, h, d), wall_colour, yaw=yaw)
+    L.box((x, y + h / 2, z), (w, h, d), wall_colour, yaw=yaw, look="house")
     for side in (-1, 1):
         L.box((x + side * w / 4, y + h + w * 0.18, z), (w / 2 + 0.8, 0.4, d + 1.2), "#f4f6f8",
               yaw=yaw, roll=-side * 30)
