@@ -1,6 +1,7 @@
 #include "platform/physics/row_solver.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,7 +19,7 @@ inline __m128 load(const btVector3& v) {
 }
 
 // x*x' + y*y' + z*z', added in that order.
-inline float dot3(const btVector3& a, const btVector3& b) {
+[[gnu::always_inline]] inline float dot3(const btVector3& a, const btVector3& b) {
     const __m128 m = _mm_mul_ps(load(a), load(b));
     const __m128 y = _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1));
     const __m128 z = _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 2, 2, 2));
@@ -26,8 +27,8 @@ inline float dot3(const btVector3& a, const btVector3& b) {
 }
 
 // A fixed body (no original) takes no impulse.
-inline void apply(btSolverBody& s, const btVector3& normal, const btVector3& angular,
-                  float impulse) {
+[[gnu::always_inline]] inline void apply(btSolverBody& s, const btVector3& normal,
+                                         const btVector3& angular, float impulse) {
     if (!s.m_originalBody) return;
     const __m128 k = _mm_set1_ps(impulse);
     const __m128 linear = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(load(normal), load(s.m_invMass)), k),
@@ -41,19 +42,20 @@ inline void apply(btSolverBody& s, const btVector3& normal, const btVector3& ang
 
 #else
 
-inline float dot3(const btVector3& a, const btVector3& b) {
+[[gnu::always_inline]] inline float dot3(const btVector3& a, const btVector3& b) {
     return a.dot(b);
 }
 
-inline void apply(btSolverBody& s, const btVector3& normal, const btVector3& angular,
-                  float impulse) {
+[[gnu::always_inline]] inline void apply(btSolverBody& s, const btVector3& normal,
+                                         const btVector3& angular, float impulse) {
     s.internalApplyImpulse(normal * s.internalGetInvMass(), angular, impulse);
 }
 
 #endif
 
 // The impulse the row still asks for, before clamping.
-inline float wanted(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline float wanted(const btSolverBody& a, const btSolverBody& b,
+                                           const btSolverConstraint& c) {
     float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
     const float va = dot3(c.m_contactNormal1, a.m_deltaLinearVelocity) +
                      dot3(c.m_relpos1CrossNormal, a.m_deltaAngularVelocity);
@@ -67,7 +69,8 @@ inline float wanted(const btSolverBody& a, const btSolverBody& b, const btSolver
 // One row: the impulse it asks for, clamped to its limits (below only for contacts: bodies push,
 // never pull), applied to both bodies.
 template <bool kUpperLimit>
-btScalar solveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline btScalar solveRow(btSolverBody& a, btSolverBody& b,
+                                                const btSolverConstraint& c) {
     float delta = wanted(a, b, c);
     const float sum = c.m_appliedImpulse + delta;
     if (sum < c.m_lowerLimit) {
@@ -109,7 +112,7 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
 
 // One pass over every row, in Bullet's order: joints, then (within the passes contacts get) the
 // old-style constraints, contacts, friction bounded by the contact's impulse, rolling friction.
-// Bullet's own loop calls each row through two indirections; this one calls them directly.
+// Bullet's own loop calls each row through two indirections; this one solves them in line.
 btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                          btPersistentManifold** manifolds, int numManifolds,
                                          btTypedConstraint** constraints, int numConstraints,
@@ -121,16 +124,20 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
             iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints,
             info, debugDrawer);
     }
+    // Rows are solved in line here; the residual stays in a register.
     btScalar residual = 0.f;
-    auto keep = [&residual](btScalar r) { residual = std::max(residual, r * r); };
+    const auto row = [&](auto upper, const btSolverConstraint& c) {
+        const btScalar r = solveRow<decltype(upper)::value>(
+            m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+        residual = std::max(residual, r * r);
+    };
+    constexpr std::true_type kWithin;
+    constexpr std::false_type kAbove;
     const int joints = m_tmpSolverNonContactConstraintPool.size();
     for (int j = 0; j < joints; ++j) {
         const btSolverConstraint& c =
             m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-        if (iteration < c.m_overrideNumSolverIterations) {
-            keep(solveRowWithinLimits(m_tmpSolverBodyPool[c.m_solverBodyIdA],
-                                      m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
-        }
+        if (iteration < c.m_overrideNumSolverIterations) row(kWithin, c);
     }
     if (iteration >= info.m_numIterations) return residual;
     for (int j = 0; j < numConstraints; ++j) {
@@ -142,9 +149,7 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
     }
     const int contacts = m_tmpSolverContactConstraintPool.size();
     for (int j = 0; j < contacts; ++j) {
-        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-        keep(solveRowAboveLowerLimit(m_tmpSolverBodyPool[c.m_solverBodyIdA],
-                                     m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
+        row(kAbove, m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]]);
     }
     const int friction = m_tmpSolverContactFrictionConstraintPool.size();
     for (int j = 0; j < friction; ++j) {
@@ -155,8 +160,7 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
         if (pressing > 0.f) {
             c.m_lowerLimit = -(c.m_friction * pressing);
             c.m_upperLimit = c.m_friction * pressing;
-            keep(solveRowWithinLimits(m_tmpSolverBodyPool[c.m_solverBodyIdA],
-                                      m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
+            row(kWithin, c);
         }
     }
     const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
@@ -168,8 +172,7 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
             const btScalar most = std::min(c.m_friction * pressing, c.m_friction);
             c.m_lowerLimit = -most;
             c.m_upperLimit = most;
-            keep(solveRowWithinLimits(m_tmpSolverBodyPool[c.m_solverBodyIdA],
-                                      m_tmpSolverBodyPool[c.m_solverBodyIdB], c));
+            row(kWithin, c);
         }
     }
     return residual;

@@ -18,12 +18,10 @@ constexpr float kTeleportDistance = 1.f;
 // Enough for a falling ragdoll to keep its shape: a body at rest is put to sleep rather than held
 // still by more passes. Joints get the same number as contacts unless told otherwise: with more,
 // they have the last word and push limbs into the ground.
-constexpr int kDefaultSolverIterations = 10;
+constexpr int kDefaultSolverIterations = 9;
 constexpr float kDefaultSleepDelay = 1.f;
 
-bool finitePose(const btTransform& t) {
-    const btVector3& o = t.getOrigin();
-    const btQuaternion q = t.getRotation();
+bool finitePose(const btVector3& o, const btQuaternion& q) {
     return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
            std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
            std::isfinite(q.w());
@@ -36,6 +34,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     roundOnBox.registerWith(*dispatcher, *config);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving body's box in the tree reaches ahead of it by half its size, so that a falling
+    // limb is not taken out of the tree and put back at every step.
+    broadphase->setVelocityPrediction(0.5f);
     solver = std::make_unique<RowSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                          solver.get(), config.get());
@@ -173,7 +174,8 @@ void PhysicsImpl::writeBack() {
         BodyNative& n = native(*b);
         if (!n.body->isActive()) continue;
         const btTransform t = n.body->getWorldTransform() * n.principalInv;
-        if (!finitePose(t)) {
+        const btQuaternion q = t.getRotation();  // once: a matrix to a rotation costs
+        if (!finitePose(t.getOrigin(), q)) {
             log::error("rigid body '", b->name(), "' left the simulation (not a number); reset");
             const btTransform back = toBt(n.lastPosition, n.lastRotation) * n.principal;
             n.body->setWorldTransform(back);
@@ -182,7 +184,7 @@ void PhysicsImpl::writeBack() {
             n.body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
             continue;
         }
-        b->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(t.getRotation()));
+        b->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(q));
     }
     // What the transforms read now is what the next step compares against.
     for (Rigidbody* b : dynamicOrder) {
