@@ -7,6 +7,8 @@
 namespace lw::detail {
 
 Rigidbody* PhysicsImpl::ownBody(Joint& j) {
+    // Nearly always the one body on the object, found without making a list.
+    if (Rigidbody* rb = j.gameObject().getComponent<Rigidbody>(); rb && owns(*rb)) return rb;
     for (Rigidbody* rb : j.gameObject().getComponents<Rigidbody>()) {
         if (owns(*rb)) return rb;
     }

@@ -48,6 +48,14 @@ void RagdollSettler::apply(float level) {
 }
 
 void RagdollSettler::fixedUpdate() {
+    // Fixed in place, a body needs no watching until something wakes one of its parts.
+    if (m_fixed && std::all_of(m_parts.begin(), m_parts.end(), [](const Part& p) {
+            const Rigidbody* rb = p.body.get();
+            return !rb || rb->isFixed();
+        })) {
+        return;
+    }
+    m_fixed = false;
     bool limp = false;
     bool awake = false;
     bool fixed = true;
@@ -70,12 +78,16 @@ void RagdollSettler::fixedUpdate() {
     }
     const float dt = Time::fixedDeltaTime();
     m_asleepTime = awake ? 0.f : m_asleepTime + dt;
-    if (fixed) return;
+    if (fixed) {
+        m_fixed = true;
+        return;
+    }
     // Slept long enough that its neighbours would have woken it: it stays where it lies.
     if (m_asleepTime >= kFixAfter) {
         for (Part& p : m_parts) {
             if (Rigidbody* rb = p.body.get(); rb && !rb->isKinematic()) rb->fixInPlace();
         }
+        m_fixed = true;
         return;
     }
     if (fastest > kFast) {

@@ -38,6 +38,7 @@ class RagdollSettler : public Component {
     float m_slowTime = 0.f;
     float m_asleepTime = 0.f;
     float m_level = 0.f;
+    bool m_fixed = false;  // every part was fixed in place when last looked at
 };
 
 }  // namespace lw::templates
