@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actors/briefcase_hand_over.h"
 #include "actors/enemy_pointer.h"
 #include "actors/ragdoll_bodies.h"
 #include "actors/state_machine.h"
@@ -251,12 +252,7 @@ void BriefCaseHolder::onTriggerEnter(Collider& other) {
 Routine BriefCaseHolder::handOver() {
     if (GameObject* briefcase = _breifCase.get()) briefcase->setActive(false);
     co_await WaitForSeconds(kBriefcaseWait);
-    if (Animator* animator = gameObject().getComponent<Animator>()) animator->setTrigger("Walk");
-    if (PathFollower* path = _splineManager.get()) {
-        path->reverse();
-    } else {
-        log::error("BriefCaseHolder: ", gameObject().name(), " has no route to walk back");
-    }
+    walkBackAfterHandOver(gameObject(), _splineManager.get(), "BriefCaseHolder: ");
 }
 
 }  // namespace lw

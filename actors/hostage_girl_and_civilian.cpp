@@ -1,5 +1,6 @@
 #include "actors/hostage_girl_and_civilian.h"
 
+#include "actors/briefcase_hand_over.h"
 #include "actors/ragdoll_bodies.h"
 #include "core/app_controller.h"
 #include "mission/level_manager.h"
@@ -85,13 +86,8 @@ Routine HostageGirlAndCivilian::handOver() {
     if (!_isBerifcaseHostage) co_return;
     if (GameObject* briefcase = _breifCase.get()) briefcase->setActive(false);
     co_await WaitForSeconds(kHandOverWait);
-    if (Animator* animator = gameObject().getComponent<Animator>()) animator->setTrigger("Walk");
-    if (PathFollower* path = _splineManager.get()) {
-        path->reverse();
-    } else {
-        log::error("HostageGirlAndCivilian: briefcase hostage ", gameObject().name(),
-                   " has no route to walk back");
-    }
+    walkBackAfterHandOver(gameObject(), _splineManager.get(),
+                          "HostageGirlAndCivilian: briefcase hostage ");
 }
 
 }  // namespace lw
