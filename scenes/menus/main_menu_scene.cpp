@@ -40,7 +40,8 @@ Button& tileButton(Transform& parent, std::string name, Vec2 anchor, Vec2 positi
     Button& b = o.addComponent<Button>();
     if (onClick) b.onClick.subscribe(std::move(onClick));
     picture(r.transform(), "Icon", kCentre, {0.f, 14.f}, {82.f, 82.f}, std::move(icon));
-    label(r.transform(), "Caption", {0.f, -46.f}, {126.f, 32.f}, std::move(caption), 22,
+    // Sized so that the longest caption ("FREE COINS") keeps clear of the tile's rim.
+    label(r.transform(), "Caption", {0.f, -46.f}, {126.f, 32.f}, std::move(caption), 19,
           Color::white(), true);
     o.addComponent<ButtonFeel>().clickSound = std::move(clickSound);
     return b;
@@ -96,7 +97,10 @@ GameObject& settingsPanel(World& world, Transform& canvas) {
                                              if (SettingsManager* m = target.get())
                                                  m->SetQuality(q);
                                          }));
-        s.QualityImage.back()->gameObject().getComponentInChildren<Text>()->fontSize = 15;
+        // Two-word levels take two lines: on one they ran to the button's rim.
+        Text& t = *s.QualityImage.back()->gameObject().getComponentInChildren<Text>();
+        t.fontSize = 15;
+        t.wrap = true;
     }
     row("AIM SPEED", -150.f);
     RectTransform& track = element(c, "SensitivitySlider", kCentre, {155.f, -150.f}, {380.f, 28.f});

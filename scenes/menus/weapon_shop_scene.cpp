@@ -265,8 +265,10 @@ void buildWeaponShop(World& world, const MenuContent& content) {
     reveal.gameObject().getComponentInChildren<Button>(true)->onClick.subscribe(
         showOn(reveal.gameObject(), false));
 
+    // Pointing down at the next button's right end, its tip on the button's top edge rather than
+    // over the caption, and clear of the stat card above.
     Image& finger =
-        picture(v, "FingerPointer", kBottomRight, {-60.f, 300.f}, {110.f, 110.f}, art::kFinger);
+        picture(v, "FingerPointer", kBottomRight, {-60.f, 318.f}, {110.f, 110.f}, art::kFinger);
     finger.transform().setLocalEulerAngles({0.f, 0.f, 180.f});
     finger.gameObject().setActive(false);
     shop._fingerImg = &finger.gameObject();

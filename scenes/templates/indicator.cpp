@@ -3,6 +3,7 @@
 #include "actors/enemy_pointer.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
 
 namespace lw::templates {
@@ -66,6 +67,10 @@ void build(GameObject& root, const IndicatorOptions& o) {
     label.fontSize = static_cast<int>(o.size * 0.5f);
     label.alignment = TextAnchor::MiddleCenter;
     label.wrap = false;
+    // A dark shade under the white figure keeps it readable over sand, snow and sky.
+    Outline& shade = distance.gameObject().addComponent<Outline>();
+    shade.effectColor = Color{0.f, 0.f, 0.f, 0.6f};
+    shade.effectDistance = {1.5f, -1.5f};
 
     WayPoint& wayPoint = root.addComponent<WayPoint>();
     wayPoint.Hide_Range = o.hideRange;

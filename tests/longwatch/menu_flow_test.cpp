@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "app/common/scene_table.h"
 #include "core/app_controller.h"
@@ -19,6 +20,7 @@
 #include "mission/ui_manager.h"
 #include "platform/device/device.h"
 #include "platform/engine/game_object.h"
+#include "platform/render/font.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/ui_system.h"
@@ -139,12 +141,53 @@ class MenuFlowTest : public test::GlTest, public ::testing::WithParamInterface<g
         }
         EXPECT_EQ(overlaps, std::vector<std::string>{});
         EXPECT_EQ(test::deadButtons(*world), std::vector<std::string>{});
+        EXPECT_EQ(overflowingCaptions(), std::vector<std::string>{});
         // The backdrop is drawn: the top of the picture is not left black (unless a panel dims
         // the screen).
         const glm::u8vec4 top = p.at(size.x / 2, 4);
         if (!modal) {
             EXPECT_GT(int(top.r) + int(top.g) + int(top.b), 60) << "nothing drawn behind";
         }
+    }
+
+    // Captions that run past their button's face, measured as the renderer lays them out: a word
+    // reaching into the rim reads as cut off.
+    std::vector<std::string> overflowingCaptions() {
+        std::vector<std::string> out;
+        std::map<const GameObject*, Rect> faces;
+        std::vector<const DrawItem*> captions;
+        std::vector<DrawItem> items;
+        world->system<UiSystem>().visit([&](const DrawItem& d) { items.push_back(d); });
+        for (const DrawItem& d : items) {
+            for (const Transform* up = &d.object->transform(); up; up = up->parent()) {
+                const Button* b = up->gameObject().getComponent<Button>();
+                if (!b) continue;
+                if (b->tintedGraphic() == d.graphic) faces[&up->gameObject()] = d.screenRect;
+                if (d.text) captions.push_back(&d);
+                break;
+            }
+        }
+        for (const DrawItem* d : captions) {
+            const GameObject* owner = nullptr;
+            for (const Transform* up = &d->object->transform(); up && !owner; up = up->parent())
+                if (up->gameObject().getComponent<Button>()) owner = &up->gameObject();
+            const auto face = faces.find(owner);
+            if (face == faces.end() || std::abs(d->rotation) > 0.01f) continue;
+            TextStyle style;
+            style.size = static_cast<float>(d->text->fontSize) * d->scale.y;
+            style.face = d->text->bold ? FontFace::Bold : FontFace::Regular;
+            const float box = d->localRect.width() * d->scale.x;
+            const Vec2 ink =
+                renderer->font().measure(d->text->text, style, d->text->wrap ? box : 0.f);
+            // Clear of the rim: a sixteenth of the face's height on either side.
+            const float room = face->second.width() - face->second.height() * 0.125f;
+            if (ink.x > room || ink.y > face->second.height()) {
+                out.push_back(owner->name() + " \"" + d->text->text + "\" " +
+                              std::to_string(static_cast<int>(ink.x)) + " wide in " +
+                              std::to_string(static_cast<int>(room)));
+            }
+        }
+        return out;
     }
 
     // The face of the reachable button `name` on screen, in interface pixels (y up); empty when
