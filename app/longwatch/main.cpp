@@ -64,8 +64,17 @@ void printBench(const std::vector<float>& frameMs, const std::vector<bool>& scop
         steady.push_back(frameMs[i]);
         if (scoped[i]) throughScope.push_back(frameMs[i]);
     }
+    // What a player sees as a hitch while a scene settles: the longest of its first second.
+    std::size_t worstEarly = 0;
+    for (std::size_t i = 1; i < std::min<std::size_t>(frameMs.size(), 61); ++i) {
+        if (frameMs[i] > frameMs[worstEarly] || worstEarly == 0) worstEarly = i;
+    }
     const Spread all = spreadOf(steady);
     std::printf("first frame on screen %.1f ms after start\n", firstFrameMs);
+    if (worstEarly > 0) {
+        std::printf("longest of the first 60 frames after it: %.2f ms (frame %zu)\n",
+                    static_cast<double>(frameMs[worstEarly]), worstEarly);
+    }
     std::printf(
         "%zu frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, 99th percentile %.2f ms, "
         "worst %.2f ms\n",
