@@ -166,16 +166,58 @@ bool Painter2D::init(GlslTarget target, FontAtlas* font, std::string& error) {
     return true;
 }
 
-void Painter2D::setSpriteAtlas(int width, int height, const std::uint8_t* rgba, bool mipmaps) {
+void Painter2D::setSpriteAtlas(int width, int height, const std::uint8_t* rgba,
+                               const std::vector<PixelRect>& changed) {
     if (!m_spriteTexture || width <= 0 || height <= 0 || !rgba) return;
     flush();  // what is queued was meant for the old picture
     gl::BindTexture(GL_TEXTURE_2D, m_spriteTexture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    // Icons are baked large and drawn small: mipmaps keep them smooth at every size.
-    if (mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (width != m_spriteMips.width() || height != m_spriteMips.height()) {
+        // Storage for every level at once; what is never sent is never sampled.
+        m_spriteMips.reset(width, height);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       nullptr);
+        for (int l = 1; l <= m_spriteMips.levels(); ++l) {
+            const MipChain::Level& level = m_spriteMips.level(l);
+            gl::TexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                           GL_UNSIGNED_BYTE, nullptr);
+        }
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, m_spriteMips.levels());
+        // Icons are baked large and drawn small: mipmaps keep them smooth at every size.
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    // Each level's rectangles, sent as one when they lie close together (the small levels of
+    // many pieces overlap).
+    std::vector<std::vector<PixelRect>> sends(static_cast<std::size_t>(m_spriteMips.levels()) + 1);
+    for (const PixelRect& r : changed) {
+        for (const MipChain::Change& c : m_spriteMips.update(rgba, r))
+            sends[static_cast<std::size_t>(c.level)].push_back(c.rect);
+    }
+    for (std::size_t l = 0; l < sends.size(); ++l) {
+        std::vector<PixelRect>& rects = sends[l];
+        if (rects.empty()) continue;
+        PixelRect all;
+        long long area = 0;
+        for (const PixelRect& r : rects) {
+            all = all.united(r);
+            area += r.area();
+        }
+        if (all.area() <= 2 * area) rects = {all};
+        const bool base = l == 0;
+        const int w = base ? width : m_spriteMips.level(static_cast<int>(l)).width;
+        const std::uint8_t* pixels =
+            base ? rgba : m_spriteMips.level(static_cast<int>(l)).rgba.data();
+        gl::PixelStorei(GL_UNPACK_ROW_LENGTH, w);
+        for (const PixelRect& r : rects) {
+            gl::TexSubImage2D(
+                GL_TEXTURE_2D, static_cast<GLint>(l), r.x0, r.y0, r.width(), r.height(), GL_RGBA,
+                GL_UNSIGNED_BYTE,
+                pixels + (static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(w) +
+                          static_cast<std::size_t>(r.x0)) *
+                             4);
+        }
+    }
+    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void Painter2D::begin(glm::ivec2 screen) {

@@ -14,6 +14,7 @@
 #include "platform/engine/math.h"
 #include "platform/render/font.h"
 #include "platform/render/shader.h"
+#include "platform/visual/mip_chain.h"
 
 namespace lw {
 
@@ -74,10 +75,17 @@ class Painter2D {
 
     void shape(const Shape2D& s);
     void sprite(const SpriteQuad& s);
-    // Replaces the sprite atlas (premultiplied RGBA8, rows from the top).
-    // Mipmaps keep small icons smooth but take long to make on a big picture: a picture still
-    // filling up can go without them.
-    void setSpriteAtlas(int width, int height, const std::uint8_t* rgba, bool mipmaps = true);
+    // Brings the sprite atlas up to date with `rgba` (premultiplied RGBA8, rows from the top),
+    // which changed since the last call only inside `changed`: those pixels and the parts of the
+    // smaller pictures (the mipmaps) they feed are sent, nothing else. A picture of another size
+    // starts a new texture, of which only `changed` is sent: a picture that fills up piece by
+    // piece costs its pieces, not the whole picture and its mipmaps each time.
+    void setSpriteAtlas(int width, int height, const std::uint8_t* rgba,
+                        const std::vector<PixelRect>& changed);
+    // The whole picture.
+    void setSpriteAtlas(int width, int height, const std::uint8_t* rgba) {
+        setSpriteAtlas(width, height, rgba, {PixelRect{0, 0, width, height}});
+    }
     void rect(Rect2 r, Vec4 color, float cornerRadius = 0.f);
     void outline(Rect2 r, Vec4 color, float width, float cornerRadius = 0.f);
     void circle(Vec2 centre, float radius, Vec4 color);
@@ -124,6 +132,7 @@ class Painter2D {
     FontAtlas* m_font = nullptr;
     unsigned m_vao = 0, m_vbo = 0, m_ibo = 0, m_fontTexture = 0, m_spriteTexture = 0;
     std::uint64_t m_fontRevision = 0;
+    MipChain m_spriteMips;
     std::size_t m_indexCapacity = 0;
     std::vector<Vertex> m_vertices;
     std::vector<Rect2> m_clips;

@@ -100,32 +100,28 @@ const Environment& Renderer::environmentNow() const {
 
 void Renderer::syncSprites() {
     const SpriteCatalog& catalog = sprites();
-    if (catalog.size() == 0) {
-        m_liveAtlas.reset();
-        m_interface.setAtlas(nullptr);
-        return;
-    }
-    bool changed = false;
-    if (!m_liveAtlas || m_liveAtlas->revision() != catalog.revision()) {
+    if (catalog.size() == 0) return;
+    // Recipes the catalog gains later are placed in the same atlas as they are needed.
+    if (!m_liveAtlas) {
         m_liveAtlas = std::make_unique<LiveAtlas>(catalog);
         m_interface.setAtlas(&m_liveAtlas->atlas());
-        changed = true;
     }
     // What this frame shows is baked before it is drawn; the rest follows on the worker once
-    // the first frame is up.
+    // the first frame is up, and is sent a bounded piece a frame.
     std::vector<std::string> needed;
     if (const UiSystem* ui = m_world.findSystem<UiSystem>()) {
         ui->visit([&needed](const DrawItem& d) {
             if (d.image && !d.image->sprite.empty()) needed.push_back(d.image->sprite);
         });
     }
-    changed |= m_liveAtlas->require(needed);
-    changed |= m_liveAtlas->collect();
+    m_liveAtlas->require(needed);
+    m_liveAtlas->collect(kSpritePixelsPerFrame);
     if (m_stats.frames > 0) m_liveAtlas->bakeRestInBackground();
-    if (changed) {
+    const LiveAtlas::Changes changes = m_liveAtlas->takeChanges();
+    if (!changes.empty()) {
         const SpriteAtlas& atlas = m_liveAtlas->atlas();
         m_painter.setSpriteAtlas(atlas.image.width, atlas.image.height, atlas.image.rgba.data(),
-                                 m_liveAtlas->complete());
+                                 changes.rects);
     }
 }
 

@@ -84,8 +84,12 @@ class Renderer : public System {
     const InterfacePainter& interfacePainter() const { return m_interface; }
 
   private:
-    // Uploads the sprite atlas again whenever the catalog has changed.
+    // Places the sprites this frame shows and the next piece of the rest in the atlas, and sends
+    // what changed to the texture.
     void syncSprites();
+    // About a quarter of a 1024-pixel square: what the worker baked reaches the texture over a
+    // few frames rather than in one long one.
+    static constexpr long long kSpritePixelsPerFrame = 256 * 1024;
     const Environment& environmentNow() const;
     void drawScope(const ScopeView& scope, const RenderView& mainView, glm::ivec2 screen);
     void drawStats(Painter2D& p, glm::ivec2 screen);

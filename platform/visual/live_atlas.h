@@ -2,18 +2,24 @@
 // The sprite atlas a renderer shows, filled as pictures are first needed: what a screen names is
 // baked before that screen is drawn, and the rest on a worker thread once asked, so a program
 // puts its first screen up without waiting for every picture of the game to be drawn. Sprites
-// keep their place once placed; the picture only grows.
+// keep their place once placed; the picture only grows. A recipe the catalog gains or replaces
+// later is baked alone and placed in the room left (the picture doubles when there is none), so
+// nothing already placed is baked again.
 //
 // Main thread only, except the worker it owns (which bakes copies of the recipes and touches
 // nothing else).
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/visual/mip_chain.h"
 #include "platform/visual/sprite_catalog.h"
 
 namespace lw {
@@ -26,36 +32,56 @@ class LiveAtlas {
     LiveAtlas(const LiveAtlas&) = delete;
     LiveAtlas& operator=(const LiveAtlas&) = delete;
 
-    // Bakes and places each of `ids` not placed yet (ids the catalog lacks are skipped). True
-    // when the picture changed.
+    // Bakes and places each of `ids` not placed yet, or placed from an older recipe (ids the
+    // catalog lacks are skipped). True when the picture changed.
     bool require(const std::vector<std::string>& ids);
-    // Starts baking every recipe not placed yet on the worker (once).
+    // Starts baking every recipe not placed yet on the worker (again when the catalog has
+    // gained recipes since the last worker started).
     void bakeRestInBackground();
-    // Once the worker is through, places what it baked (in one go, so the picture changes once).
-    // True when the picture changed.
-    bool collect();
-    // Every recipe placed (or left out for want of room).
+    // Places what the worker baked, up to about `pixels` of them per call (the rest waits for
+    // the next), so that a frame uploads a bounded piece of the picture. True when the picture
+    // changed.
+    bool collect(long long pixels = std::numeric_limits<long long>::max());
+    // Every recipe of the catalog placed as it is now (or left out for want of room).
     bool complete() const;
 
     const SpriteAtlas& atlas() const { return m_atlas; }
-    std::uint64_t revision() const { return m_catalogRevision; }
+
+    // What changed in the picture since the last call: the rectangles placed (with their
+    // padding), or the whole picture when it was made or grew.
+    struct Changes {
+        bool whole = false;
+        std::vector<PixelRect> rects;
+        bool empty() const { return !whole && rects.empty(); }
+    };
+    Changes takeChanges();
 
   private:
     struct Baked {
         std::string id;
+        std::uint64_t revision = 0;
         SpriteImage image;
     };
-    void place(const std::string& id, const SpriteImage& image);
+    // False when the catalog's recipe for `id` is not `revision` any more, or that one is
+    // placed or left out already.
+    bool wanted(const std::string& id, std::uint64_t revision) const;
+    void place(const std::string& id, std::uint64_t revision, const SpriteImage& image);
+    bool pack(int w, int h, int& x, int& y);
+    void grow();
+    void joinWorker();
 
     const SpriteCatalog& m_catalog;
-    std::uint64_t m_catalogRevision;
+    int m_maxSide;
     SpriteAtlas m_atlas;
     std::vector<unsigned char> m_packer;  // the rectangle packer's state, kept between packs
     std::vector<unsigned char> m_nodes;
-    std::size_t m_recipes = 0;
-    std::size_t m_done = 0;  // placed or left out
+    std::map<std::string, std::uint64_t, std::less<>> m_placed;   // recipe revision by id
+    std::map<std::string, std::uint64_t, std::less<>> m_leftOut;  // the same, for no room
+    Changes m_changes{true, {}};
+    std::vector<Baked> m_collected;  // taken from the worker, not placed yet
 
     std::thread m_worker;
+    std::uint64_t m_workerRevision = 0;  // the catalog's when the worker started
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_workerDone{false};
     std::mutex m_mutex;

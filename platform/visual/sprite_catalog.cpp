@@ -16,8 +16,8 @@ void SpriteCatalog::add(std::string id, int width, int height,
     r.width = std::clamp(width, 1, 2048);
     r.height = std::clamp(height, 1, 2048);
     r.draw = std::move(draw);
+    r.revision = ++m_revision;
     m_recipes[std::move(id)] = std::move(r);
-    ++m_revision;
 }
 
 const SpriteRecipe* SpriteCatalog::find(std::string_view id) const {

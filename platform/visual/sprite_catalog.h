@@ -23,6 +23,7 @@ struct SpriteRecipe {
     std::string id;
     int width = 0, height = 0;  // pixels baked
     std::function<void(SpriteCanvas&)> draw;
+    std::uint64_t revision = 0;  // the catalog's when this recipe was added
 };
 
 // Where a sprite lies in the atlas.

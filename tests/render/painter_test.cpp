@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/render/painter2d.h"
 #include "platform/visual/scope_view.h"
@@ -226,6 +229,65 @@ TEST_F(ScopeTest, TheMaskTakesItsColourOutsideTheCircleAndTheRimDarkensTheGlassE
         EXPECT_GT(red, int(mask.r) + 50) << p.where << ": the wall shows through";
         EXPECT_LT(red, int(glass.r) - 50) << p.where << ": under the mask";
     }
+}
+
+// A sprite picture sent a piece at a time draws as the whole picture sent at once would, at its
+// own size and drawn small, where what is sampled are the smaller pictures made from it.
+TEST_F(PainterTest, ASpritePictureSentInPiecesDrawsAsTheWholeOne) {
+    constexpr int kSide = 128;
+    // Four opaque quadrants, then the top-left one yellow and a small black block in the lower
+    // right.
+    const auto picture = [](bool changed) {
+        std::vector<std::uint8_t> px(kSide * kSide * 4);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                glm::u8vec4 c =
+                    x < 64
+                        ? (y < 64 ? glm::u8vec4(255, 0, 0, 255) : glm::u8vec4(0, 0, 255, 255))
+                        : (y < 64 ? glm::u8vec4(0, 255, 0, 255) : glm::u8vec4(255, 255, 255, 255));
+                if (changed && x < 64 && y < 64) c = {255, 255, 0, 255};
+                if (changed && x >= 100 && x < 110 && y >= 100 && y < 110) c = {0, 0, 0, 255};
+                for (int k = 0; k < 4; ++k) px[(y * kSide + x) * 4 + k] = c[k];
+            }
+        return px;
+    };
+    const std::vector<std::uint8_t> before = picture(false), after = picture(true);
+    std::string error;
+    Painter2D pieces, whole;
+    ASSERT_TRUE(pieces.init(GlslTarget::Es300, nullptr, error)) << error;
+    ASSERT_TRUE(whole.init(GlslTarget::Es300, nullptr, error)) << error;
+    pieces.setSpriteAtlas(kSide, kSide, before.data());
+    pieces.setSpriteAtlas(kSide, kSide, after.data(), {{0, 0, 64, 64}, {100, 100, 110, 110}});
+    whole.setSpriteAtlas(kSide, kSide, after.data());
+
+    // At its size, at an eighth and at a thirty-second of it.
+    const auto show = [this](Painter2D& painter) {
+        return draw([&painter](Painter2D&) {
+            painter.begin({kWidth, kHeight});
+            for (const auto& [centre, half] :
+                 {std::pair{Vec2(74.f, 74.f), 64.f}, std::pair{Vec2(168.f, 18.f), 8.f},
+                  std::pair{Vec2(200.f, 12.f), 2.f}}) {
+                SpriteQuad q;
+                q.centre = centre;
+                q.halfSize = Vec2(half);
+                painter.sprite(q);
+            }
+            painter.end();
+        });
+    };
+    const Picture sentInPieces = show(pieces);
+    const Picture sentWhole = show(whole);
+    ASSERT_EQ(sentInPieces.rgba.size(), sentWhole.rgba.size());
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            differing += test::near(sentInPieces.at(x, y), sentWhole.at(x, y), 2) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(test::near(sentInPieces.at(30, 30), {255, 255, 0, 255}, 4));
+    EXPECT_TRUE(test::near(sentInPieces.at(116, 116), {0, 0, 0, 255}, 4));
+    EXPECT_TRUE(test::near(sentInPieces.at(163, 13), {255, 255, 0, 255}, 8))
+        << "drawn small, the changed quarter shows its new colour";
+    EXPECT_TRUE(test::near(sentInPieces.at(170, 20), {255, 255, 255, 255}, 8));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/visual/live_atlas.h"
@@ -90,6 +92,151 @@ TEST(LiveAtlasTest, GoingAwayWhileTheWorkerBakesIsSafe) {
     live->bakeRestInBackground();
     live.reset();
     SUCCEED();
+}
+
+// Waits for the worker and places all it baked.
+bool collectAll(LiveAtlas& live) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        if (live.collect()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A disc of `rgb` on a w x h picture; `bakes` counts how often it is drawn.
+void addDisc(SpriteCatalog& c, const std::string& id, int w, int h, unsigned rgb,
+             std::shared_ptr<int> bakes) {
+    c.add(id, w, h, [rgb, bakes](SpriteCanvas& k) {
+        ++*bakes;
+        k.fill(sdf::circle(k.size() * 0.5f, 0.4f * std::min(k.size().x, k.size().y)),
+               hexColor(rgb));
+    });
+}
+
+bool covers(const PixelRect& r, const SpriteAtlas& atlas, const AtlasPlace& p) {
+    const float s = static_cast<float>(atlas.image.width);
+    return static_cast<float>(r.x0) <= p.uvMin.x * s && static_cast<float>(r.y0) <= p.uvMin.y * s &&
+           static_cast<float>(r.x1) >= p.uvMax.x * s && static_cast<float>(r.y1) >= p.uvMax.y * s;
+}
+
+// A recipe the catalog gains or replaces after the atlas is full is baked on its own and put in
+// the room left: nothing placed before is baked again or moves, and only its rectangle is new.
+TEST(LiveAtlasTest, LateRecipesAreBakedAloneAndPlacedBesideTheOthers) {
+    SpriteCatalog catalog;
+    auto bakes = std::make_shared<int>(0);
+    for (int i = 0; i < 5; ++i)
+        addDisc(catalog, "d" + std::to_string(i), 40 + 8 * i, 40, 0x3070c0u + i, bakes);
+    LiveAtlas live(catalog);
+    live.require(catalog.ids());
+    ASSERT_TRUE(live.complete());
+    EXPECT_TRUE(live.takeChanges().whole);
+    const SpriteAtlas before = live.atlas();
+    ASSERT_EQ(*bakes, 5);
+
+    struct Case {
+        const char* name;
+        std::string id;
+        int w, h;
+        bool throughWorker;
+    };
+    const Case cases[] = {
+        {"a new recipe, asked for", "late", 50, 30, false},
+        {"a new recipe, from the worker", "later", 30, 60, true},
+        {"a recipe replaced at its size", "d2", 56, 40, false},
+        {"a recipe replaced at another size", "d3", 70, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addDisc(catalog, c.id, c.w, c.h, 0xd04020u, bakes);
+        EXPECT_FALSE(live.complete());
+        const int bakedBefore = *bakes;
+        if (c.throughWorker) {
+            live.bakeRestInBackground();
+            ASSERT_TRUE(collectAll(live));
+        } else {
+            EXPECT_TRUE(live.require(catalog.ids()));
+        }
+        EXPECT_EQ(*bakes, bakedBefore + 1) << "only the new recipe is baked";
+        EXPECT_TRUE(live.complete());
+        const SpriteAtlas& now = live.atlas();
+        EXPECT_EQ(now.image.width, before.image.width);
+        EXPECT_EQ(cut(now, c.id).rgba, catalog.bake(c.id)->rgba);
+        const LiveAtlas::Changes changes = live.takeChanges();
+        EXPECT_FALSE(changes.whole);
+        ASSERT_EQ(changes.rects.size(), 1u);
+        EXPECT_TRUE(covers(changes.rects[0], now, *now.find(c.id)));
+        for (const auto& [id, place] : before.places) {
+            if (id == "d2" || id == "d3") continue;
+            EXPECT_EQ(now.find(id)->uvMin, place.uvMin) << id << " moved";
+            EXPECT_EQ(cut(now, id).rgba, cut(before, id).rgba) << id;
+            EXPECT_FALSE(overlaps(*now.find(id), *now.find(c.id))) << id;
+        }
+    }
+    EXPECT_EQ(live.atlas().find("d2")->uvMin, before.find("d2")->uvMin)
+        << "replaced at its size, a sprite keeps its place";
+}
+
+// With no room left the picture doubles: what was placed keeps its pixels at the same pixel
+// position, the newcomer fits, and the whole picture is new for the texture.
+TEST(LiveAtlasTest, APictureWithNoRoomLeftGrows) {
+    SpriteCatalog catalog;
+    auto bakes = std::make_shared<int>(0);
+    for (int i = 0; i < 3; ++i) addDisc(catalog, "d" + std::to_string(i), 60, 60, 0x20a050u, bakes);
+    LiveAtlas live(catalog);
+    live.require(catalog.ids());
+    const SpriteAtlas before = live.atlas();
+    ASSERT_EQ(before.image.width, 256);
+    live.takeChanges();
+
+    addDisc(catalog, "wide", 240, 200, 0xe0c000u, bakes);
+    EXPECT_TRUE(live.require({"wide"}));
+    const SpriteAtlas& now = live.atlas();
+    EXPECT_EQ(now.image.width, 512);
+    EXPECT_TRUE(now.leftOut.empty());
+    EXPECT_EQ(cut(now, "wide").rgba, catalog.bake("wide")->rgba);
+    for (const auto& [id, place] : before.places) {
+        EXPECT_EQ(cut(now, id).rgba, cut(before, id).rgba) << id;
+        EXPECT_EQ(now.find(id)->uvMin * 512.f, place.uvMin * 256.f) << id;
+        EXPECT_FALSE(overlaps(*now.find(id), *now.find("wide"))) << id;
+    }
+    const LiveAtlas::Changes changes = live.takeChanges();
+    EXPECT_TRUE(changes.whole);
+    for (const auto& [id, place] : now.places) {
+        bool sent = false;
+        for (const PixelRect& r : changes.rects) sent |= covers(r, now, place);
+        EXPECT_TRUE(sent) << id << " is not sent to the new texture";
+    }
+}
+
+// A bounded collect places what the worker baked a piece at a time (at least one sprite each
+// call), and the pieces add up to everything.
+TEST(LiveAtlasTest, ABoundedCollectPlacesTheWorkersSpritesOverSeveralCalls) {
+    SpriteCatalog catalog;
+    auto bakes = std::make_shared<int>(0);
+    for (int i = 0; i < 6; ++i) addDisc(catalog, "d" + std::to_string(i), 64, 64, 0x808080u, bakes);
+    LiveAtlas live(catalog);
+    live.takeChanges();
+    live.bakeRestInBackground();
+    const long long twoSprites = 2 * 64 * 64;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int calls = 0;
+    while (!live.complete() && std::chrono::steady_clock::now() < until) {
+        const std::size_t placed = live.atlas().places.size();
+        if (live.collect(twoSprites)) {
+            ++calls;
+            EXPECT_LE(live.atlas().places.size() - placed, 2u);
+            EXPECT_EQ(live.takeChanges().rects.size(), live.atlas().places.size() - placed);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_TRUE(live.complete());
+    EXPECT_EQ(calls, 3);
+    for (int i = 0; i < 6; ++i) {
+        const std::string id = "d" + std::to_string(i);
+        EXPECT_EQ(cut(live.atlas(), id).rgba, catalog.bake(id)->rgba) << id;
+    }
 }
 
 // Far from every edge the painter skips pixels it knows are clear (or covered); the picture must
