@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace lw {
 
@@ -217,15 +218,19 @@ namespace {
 int safeRun(float margin) {
     return margin > 2.f ? static_cast<int>(margin * 0.5f) : 0;
 }
+
+// The pixels of a w x h canvas that `b` touches: x0 <= x < x1, y0 <= y < y1.
+std::array<int, 4> pixelsUnder(const Box2& b, int w, int h) {
+    return {std::max(0, static_cast<int>(std::floor(b.min.x))),
+            std::max(0, static_cast<int>(std::floor(b.min.y))),
+            std::min(w, static_cast<int>(std::ceil(b.max.x))),
+            std::min(h, static_cast<int>(std::ceil(b.max.y)))};
+}
 }  // namespace
 
 void SpriteCanvas::fill(const Sdf& shape, const Paint& paint) {
     if (!shape.distance) return;
-    const Box2 b = shape.bounds.grown(1.f);
-    const int x0 = std::max(0, static_cast<int>(std::floor(b.min.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(b.min.y)));
-    const int x1 = std::min(m_w, static_cast<int>(std::ceil(b.max.x)));
-    const int y1 = std::min(m_h, static_cast<int>(std::ceil(b.max.y)));
+    const auto [x0, y0, x1, y1] = pixelsUnder(shape.bounds.grown(1.f), m_w, m_h);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1;) {
             const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
@@ -250,11 +255,7 @@ void SpriteCanvas::shadow(const Sdf& shape, Vec2 offset, float softness, Vec4 co
     if (!shape.distance) return;
     const float s = std::max(softness, 1.f);
     const Sdf moved = shape.moved(offset);
-    const Box2 b = moved.bounds.grown(s);
-    const int x0 = std::max(0, static_cast<int>(std::floor(b.min.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(b.min.y)));
-    const int x1 = std::min(m_w, static_cast<int>(std::ceil(b.max.x)));
-    const int y1 = std::min(m_h, static_cast<int>(std::ceil(b.max.y)));
+    const auto [x0, y0, x1, y1] = pixelsUnder(moved.bounds.grown(s), m_w, m_h);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1;) {
             const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
@@ -299,199 +300,101 @@ namespace {
 
 using Strokes = std::vector<std::vector<Vec2>>;
 
+// Each glyph's strokes in hundredths of its height: "x,y x,y ..." a stroke, "|" between them.
+constexpr const char* kRoundO = "14,0 44,0 58,14 58,86 44,100 14,100 0,86 0,14 14,0";
+constexpr const char* kBowlP = "0,100 0,0 42,0 56,12 56,40 42,52 0,52";
+
 struct GlyphEntry {
     char c;
-    Strokes strokes;
+    std::string strokes;
 };
 
-const Strokes kRoundO = {{{0.14f, 0.f},
-                          {0.44f, 0.f},
-                          {0.58f, 0.14f},
-                          {0.58f, 0.86f},
-                          {0.44f, 1.f},
-                          {0.14f, 1.f},
-                          {0.f, 0.86f},
-                          {0.f, 0.14f},
-                          {0.14f, 0.f}}};
-const std::vector<Vec2> kBowlP = {{0.f, 1.f},    {0.f, 0.f},     {0.42f, 0.f}, {0.56f, 0.12f},
-                                  {0.56f, 0.4f}, {0.42f, 0.52f}, {0.f, 0.52f}};
-
-std::vector<GlyphEntry> buildGlyphs() {
-    std::vector<GlyphEntry> g = {
-        {'A', {{{0.f, 1.f}, {0.3f, 0.f}, {0.6f, 1.f}}, {{0.12f, 0.64f}, {0.48f, 0.64f}}}},
-        {'B',
-         {{{0.f, 0.5f},
-           {0.42f, 0.5f},
-           {0.56f, 0.62f},
-           {0.56f, 0.88f},
-           {0.42f, 1.f},
-           {0.f, 1.f},
-           {0.f, 0.f},
-           {0.38f, 0.f},
-           {0.5f, 0.1f},
-           {0.5f, 0.4f},
-           {0.38f, 0.5f}}}},
-        {'C',
-         {{{0.58f, 0.12f},
-           {0.46f, 0.f},
-           {0.14f, 0.f},
-           {0.f, 0.14f},
-           {0.f, 0.86f},
-           {0.14f, 1.f},
-           {0.46f, 1.f},
-           {0.58f, 0.88f}}}},
-        {'D',
-         {{{0.f, 0.f},
-           {0.f, 1.f},
-           {0.38f, 1.f},
-           {0.58f, 0.8f},
-           {0.58f, 0.2f},
-           {0.38f, 0.f},
-           {0.f, 0.f}}}},
-        {'E', {{{0.54f, 0.f}, {0.f, 0.f}, {0.f, 1.f}, {0.54f, 1.f}}, {{0.f, 0.5f}, {0.42f, 0.5f}}}},
-        {'F', {{{0.54f, 0.f}, {0.f, 0.f}, {0.f, 1.f}}, {{0.f, 0.5f}, {0.42f, 0.5f}}}},
-        {'G',
-         {{{0.58f, 0.12f},
-           {0.46f, 0.f},
-           {0.14f, 0.f},
-           {0.f, 0.14f},
-           {0.f, 0.86f},
-           {0.14f, 1.f},
-           {0.46f, 1.f},
-           {0.58f, 0.88f},
-           {0.58f, 0.56f},
-           {0.32f, 0.56f}}}},
-        {'H',
-         {{{0.f, 0.f}, {0.f, 1.f}}, {{0.58f, 0.f}, {0.58f, 1.f}}, {{0.f, 0.5f}, {0.58f, 0.5f}}}},
-        {'I', {{{0.f, 0.f}, {0.f, 1.f}}}},
-        {'J', {{{0.5f, 0.f}, {0.5f, 0.86f}, {0.36f, 1.f}, {0.12f, 1.f}, {0.f, 0.86f}}}},
-        {'K',
-         {{{0.f, 0.f}, {0.f, 1.f}}, {{0.56f, 0.f}, {0.f, 0.6f}}, {{0.2f, 0.42f}, {0.58f, 1.f}}}},
-        {'L', {{{0.f, 0.f}, {0.f, 1.f}, {0.52f, 1.f}}}},
-        {'M', {{{0.f, 1.f}, {0.f, 0.f}, {0.34f, 0.56f}, {0.68f, 0.f}, {0.68f, 1.f}}}},
-        {'N', {{{0.f, 1.f}, {0.f, 0.f}, {0.58f, 1.f}, {0.58f, 0.f}}}},
-        {'O', kRoundO},
-        {'P', {kBowlP}},
-        {'Q', {kRoundO[0], {{0.36f, 0.72f}, {0.62f, 1.f}}}},
-        {'R', {kBowlP, {{0.3f, 0.52f}, {0.58f, 1.f}}}},
-        {'S',
-         {{{0.58f, 0.12f},
-           {0.46f, 0.f},
-           {0.12f, 0.f},
-           {0.f, 0.12f},
-           {0.f, 0.38f},
-           {0.12f, 0.5f},
-           {0.46f, 0.5f},
-           {0.58f, 0.62f},
-           {0.58f, 0.88f},
-           {0.46f, 1.f},
-           {0.12f, 1.f},
-           {0.f, 0.88f}}}},
-        {'T', {{{0.f, 0.f}, {0.6f, 0.f}}, {{0.3f, 0.f}, {0.3f, 1.f}}}},
-        {'U',
-         {{{0.f, 0.f}, {0.f, 0.86f}, {0.14f, 1.f}, {0.44f, 1.f}, {0.58f, 0.86f}, {0.58f, 0.f}}}},
-        {'V', {{{0.f, 0.f}, {0.3f, 1.f}, {0.6f, 0.f}}}},
-        {'W', {{{0.f, 0.f}, {0.18f, 1.f}, {0.38f, 0.36f}, {0.58f, 1.f}, {0.76f, 0.f}}}},
-        {'X', {{{0.f, 0.f}, {0.58f, 1.f}}, {{0.58f, 0.f}, {0.f, 1.f}}}},
-        {'Y', {{{0.f, 0.f}, {0.3f, 0.5f}, {0.6f, 0.f}}, {{0.3f, 0.5f}, {0.3f, 1.f}}}},
-        {'Z', {{{0.f, 0.f}, {0.58f, 0.f}, {0.f, 1.f}, {0.58f, 1.f}}}},
-        {'0', {kRoundO[0], {{0.46f, 0.18f}, {0.12f, 0.82f}}}},
-        {'1', {{{0.08f, 0.2f}, {0.3f, 0.f}, {0.3f, 1.f}}, {{0.06f, 1.f}, {0.54f, 1.f}}}},
-        {'2',
-         {{{0.f, 0.14f},
-           {0.14f, 0.f},
-           {0.44f, 0.f},
-           {0.58f, 0.14f},
-           {0.58f, 0.38f},
-           {0.f, 1.f},
-           {0.58f, 1.f}}}},
-        {'3',
-         {{{0.f, 0.1f},
-           {0.12f, 0.f},
-           {0.46f, 0.f},
-           {0.58f, 0.12f},
-           {0.58f, 0.38f},
-           {0.46f, 0.5f},
-           {0.2f, 0.5f}},
-          {{0.46f, 0.5f},
-           {0.58f, 0.62f},
-           {0.58f, 0.88f},
-           {0.46f, 1.f},
-           {0.12f, 1.f},
-           {0.f, 0.9f}}}},
-        {'4', {{{0.46f, 1.f}, {0.46f, 0.f}, {0.f, 0.68f}, {0.6f, 0.68f}}}},
-        {'5',
-         {{{0.56f, 0.f},
-           {0.04f, 0.f},
-           {0.f, 0.48f},
-           {0.44f, 0.46f},
-           {0.58f, 0.6f},
-           {0.58f, 0.88f},
-           {0.46f, 1.f},
-           {0.1f, 1.f},
-           {0.f, 0.9f}}}},
-        {'6',
-         {{{0.54f, 0.04f},
-           {0.4f, 0.f},
-           {0.14f, 0.f},
-           {0.f, 0.14f},
-           {0.f, 0.86f},
-           {0.14f, 1.f},
-           {0.44f, 1.f},
-           {0.58f, 0.86f},
-           {0.58f, 0.62f},
-           {0.44f, 0.5f},
-           {0.f, 0.5f}}}},
-        {'7', {{{0.f, 0.f}, {0.58f, 0.f}, {0.22f, 1.f}}}},
+std::vector<GlyphEntry> glyphSources() {
+    return {
+        {'A', "0,100 30,0 60,100|12,64 48,64"},
+        {'B', "0,50 42,50 56,62 56,88 42,100 0,100 0,0 38,0 50,10 50,40 38,50"},
+        {'C', "58,12 46,0 14,0 0,14 0,86 14,100 46,100 58,88"},
+        {'D', "0,0 0,100 38,100 58,80 58,20 38,0 0,0"},
+        {'E', "54,0 0,0 0,100 54,100|0,50 42,50"},
+        {'F', "54,0 0,0 0,100|0,50 42,50"},
+        {'G', "58,12 46,0 14,0 0,14 0,86 14,100 46,100 58,88 58,56 32,56"},
+        {'H', "0,0 0,100|58,0 58,100|0,50 58,50"},
+        {'I', "0,0 0,100"},
+        {'J', "50,0 50,86 36,100 12,100 0,86"},
+        {'K', "0,0 0,100|56,0 0,60|20,42 58,100"},
+        {'L', "0,0 0,100 52,100"},
+        {'M', "0,100 0,0 34,56 68,0 68,100"},
+        {'N', "0,100 0,0 58,100 58,0"},
+        {'O', std::string(kRoundO)},
+        {'P', std::string(kBowlP)},
+        {'Q', std::string(kRoundO) + "|36,72 62,100"},
+        {'R', std::string(kBowlP) + "|30,52 58,100"},
+        {'S', "58,12 46,0 12,0 0,12 0,38 12,50 46,50 58,62 58,88 46,100 12,100 0,88"},
+        {'T', "0,0 60,0|30,0 30,100"},
+        {'U', "0,0 0,86 14,100 44,100 58,86 58,0"},
+        {'V', "0,0 30,100 60,0"},
+        {'W', "0,0 18,100 38,36 58,100 76,0"},
+        {'X', "0,0 58,100|58,0 0,100"},
+        {'Y', "0,0 30,50 60,0|30,50 30,100"},
+        {'Z', "0,0 58,0 0,100 58,100"},
+        {'0', std::string(kRoundO) + "|46,18 12,82"},
+        {'1', "8,20 30,0 30,100|6,100 54,100"},
+        {'2', "0,14 14,0 44,0 58,14 58,38 0,100 58,100"},
+        {'3', "0,10 12,0 46,0 58,12 58,38 46,50 20,50|46,50 58,62 58,88 46,100 12,100 0,90"},
+        {'4', "46,100 46,0 0,68 60,68"},
+        {'5', "56,0 4,0 0,48 44,46 58,60 58,88 46,100 10,100 0,90"},
+        {'6', "54,4 40,0 14,0 0,14 0,86 14,100 44,100 58,86 58,62 44,50 0,50"},
+        {'7', "0,0 58,0 22,100"},
         {'8',
-         {{{0.14f, 0.5f},
-           {0.04f, 0.4f},
-           {0.04f, 0.1f},
-           {0.14f, 0.f},
-           {0.44f, 0.f},
-           {0.54f, 0.1f},
-           {0.54f, 0.4f},
-           {0.44f, 0.5f},
-           {0.14f, 0.5f},
-           {0.f, 0.62f},
-           {0.f, 0.88f},
-           {0.12f, 1.f},
-           {0.46f, 1.f},
-           {0.58f, 0.88f},
-           {0.58f, 0.62f},
-           {0.44f, 0.5f}}}},
-        {'9',
-         {{{0.58f, 0.5f},
-           {0.14f, 0.5f},
-           {0.f, 0.38f},
-           {0.f, 0.14f},
-           {0.14f, 0.f},
-           {0.44f, 0.f},
-           {0.58f, 0.14f},
-           {0.58f, 0.86f},
-           {0.44f, 1.f},
-           {0.14f, 1.f},
-           {0.04f, 0.96f}}}},
-        {'-', {{{0.f, 0.5f}, {0.4f, 0.5f}}}},
-        {'+', {{{0.f, 0.5f}, {0.5f, 0.5f}}, {{0.25f, 0.25f}, {0.25f, 0.75f}}}},
-        {'/', {{{0.f, 1.f}, {0.46f, 0.f}}}},
-        {'.', {{{0.f, 0.98f}, {0.f, 1.f}}}},
-        {'!', {{{0.f, 0.f}, {0.f, 0.66f}}, {{0.f, 0.98f}, {0.f, 1.f}}}},
-        {' ', {}},
+         "14,50 4,40 4,10 14,0 44,0 54,10 54,40 44,50 14,50 0,62 0,88 12,100 46,100 58,88 58,62 "
+         "44,50"},
+        {'9', "58,50 14,50 0,38 0,14 14,0 44,0 58,14 58,86 44,100 14,100 4,96"},
+        {'-', "0,50 40,50"},
+        {'+', "0,50 50,50|25,25 25,75"},
+        {'/', "0,100 46,0"},
+        {'.', "0,98 0,100"},
+        {'!', "0,0 0,66|0,98 0,100"},
+        {' ', ""},
     };
-    return g;
+}
+
+Strokes parseStrokes(std::string_view text) {
+    Strokes out;
+    std::vector<Vec2> stroke;
+    int value = 0, x = 0;
+    bool haveX = false;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char ch = i < text.size() ? text[i] : '|';
+        if (ch >= '0' && ch <= '9') {
+            value = value * 10 + (ch - '0');
+            continue;
+        }
+        if (ch == ',') {
+            x = value;
+            haveX = true;
+        } else if (haveX) {
+            stroke.emplace_back(static_cast<float>(x) / 100.f, static_cast<float>(value) / 100.f);
+            haveX = false;
+        }
+        value = 0;
+        if (ch == '|' && !stroke.empty()) {
+            out.push_back(std::move(stroke));
+            stroke.clear();
+        }
+    }
+    return out;
 }
 
 struct GlyphTable {
     std::array<StrokeGlyph, 128> glyphs;
     std::array<bool, 128> present{};
     GlyphTable() {
-        for (GlyphEntry& e : buildGlyphs()) {
+        for (const GlyphEntry& e : glyphSources()) {
             StrokeGlyph sg;
+            sg.strokes = parseStrokes(e.strokes);
             float widest = 0.f;
-            for (const auto& s : e.strokes)
+            for (const auto& s : sg.strokes)
                 for (Vec2 p : s) widest = std::max(widest, p.x);
-            sg.strokes = std::move(e.strokes);
             sg.advance = e.c == ' ' ? 0.45f : widest + 0.3f;
             const auto i = static_cast<std::size_t>(e.c);
             glyphs[i] = std::move(sg);
