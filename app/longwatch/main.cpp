@@ -56,24 +56,33 @@ Spread spreadOf(std::vector<float>& ms) {
     return {pick(0.5), pick(0.95), pick(0.99), pick(1.0)};
 }
 
+// A scene that loaded while the bench ran: its index and the frame it loaded in.
+struct SceneStart {
+    int scene = 0;
+    std::size_t frame = 0;
+};
+
 void printBench(const std::vector<float>& frameMs, const std::vector<bool>& scoped,
-                double firstFrameMs, glm::ivec2 size) {
+                const std::vector<SceneStart>& starts, double firstFrameMs, glm::ivec2 size) {
     // The first frame compiles the driver's shader variants; it is the start-up figure instead.
     std::vector<float> steady, throughScope;
     for (std::size_t i = 1; i < frameMs.size(); ++i) {
         steady.push_back(frameMs[i]);
         if (scoped[i]) throughScope.push_back(frameMs[i]);
     }
-    // What a player sees as a hitch while a scene settles: the longest of its first second.
-    std::size_t worstEarly = 0;
-    for (std::size_t i = 1; i < std::min<std::size_t>(frameMs.size(), 61); ++i) {
-        if (frameMs[i] > frameMs[worstEarly] || worstEarly == 0) worstEarly = i;
-    }
     const Spread all = spreadOf(steady);
     std::printf("first frame on screen %.1f ms after start\n", firstFrameMs);
-    if (worstEarly > 0) {
-        std::printf("longest of the first 60 frames after it: %.2f ms (frame %zu)\n",
-                    static_cast<double>(frameMs[worstEarly]), worstEarly);
+    // What a player sees as a hitch while a scene settles: the longest frame of its first
+    // second (after the program's first frame, which is the start-up figure).
+    for (const SceneStart& s : starts) {
+        std::size_t worst = 0;
+        for (std::size_t i = std::max<std::size_t>(s.frame, 1);
+             i < std::min(frameMs.size(), s.frame + 61); ++i) {
+            if (worst == 0 || frameMs[i] > frameMs[worst]) worst = i;
+        }
+        if (worst == 0) continue;
+        std::printf("scene %d from frame %zu: longest of its first 60 frames %.2f ms (frame %zu)\n",
+                    s.scene, s.frame, static_cast<double>(frameMs[worst]), worst);
     }
     std::printf(
         "%zu frames at %dx%d: median %.2f ms, 95th percentile %.2f ms, 99th percentile %.2f ms, "
@@ -256,6 +265,13 @@ int main(int argc, char** argv) {
     };
 
     lw::app::registerGameScenes(world, *content, session);
+    std::vector<SceneStart> sceneStarts;
+    std::size_t framesRun = 0;
+    if (opt.benchFrames > 0) {
+        world.sceneLoaded().subscribe([&sceneStarts, &framesRun](int index) {
+            sceneStarts.push_back({index, framesRun});
+        });
+    }
     world.sceneLoaded().subscribe([&world](int index) {
         lw::log::info("scene ", index, " '", world.activeSceneName(), "' loaded");
     });
@@ -297,6 +313,7 @@ int main(int argc, char** argv) {
         }
         last = now;
         ++frame;
+        framesRun = static_cast<std::size_t>(frame);
         if (bot && bot->afterFrame()) break;
     }
     const int stoppedBy = lw::app::stopSignal();
@@ -316,6 +333,7 @@ int main(int argc, char** argv) {
     }
     const int botCode = bot ? bot->finish(stoppedBy != 0) : 0;
     if (stoppedBy != 0) return lw::app::stopExitCode(stoppedBy);
-    if (opt.benchFrames > 0) printBench(frameMs, frameScoped, firstFrameMs, window.drawableSize());
+    if (opt.benchFrames > 0)
+        printBench(frameMs, frameScoped, sceneStarts, firstFrameMs, window.drawableSize());
     return botCode;
 }
