@@ -54,6 +54,7 @@ struct FontAtlas::Impl {
     std::vector<stbrp_node> nodes;
     std::uint64_t revision = 0;
     bool fullWarned = false;
+    int prepared = 0;  // of the printable ASCII glyphs of both faces, in order
 
     const Glyph& glyph(FontFace which, char32_t cp) {
         Face& f = faces[static_cast<int>(which)];
@@ -252,6 +253,18 @@ int FontAtlas::height() const {
 const std::vector<std::uint8_t>& FontAtlas::pixels() const {
     return m->pixels;
 }
+bool FontAtlas::prepare(int count) {
+    if (!m->loaded) return false;
+    for (; m->prepared < 2 * 95; ++m->prepared) {
+        const auto face = static_cast<FontFace>(m->prepared / 95);
+        const auto cp = static_cast<char32_t>(U' ' + m->prepared % 95);
+        if (m->faces[static_cast<int>(face)].glyphs.count(cp) > 0) continue;
+        if (count-- <= 0) return true;
+        m->glyph(face, cp);
+    }
+    return false;
+}
+
 std::uint64_t FontAtlas::revision() const {
     return m->revision;
 }

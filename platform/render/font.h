@@ -59,6 +59,10 @@ class FontAtlas {
     // The size the text would take, unwrapped unless maxWidth > 0.
     Vec2 measure(std::string_view utf8, const TextStyle& style, float maxWidth = 0.f);
     float lineHeight(const TextStyle& style) const;
+    // Bakes up to `count` more of the printable ASCII glyphs of both faces ahead of need, so
+    // that a screen full of new words does not bake them all in its first frame. False once
+    // every one of them is baked.
+    bool prepare(int count);
 
     // The single-channel atlas: 128 is the glyph edge, higher is inside.
     int width() const;

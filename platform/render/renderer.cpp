@@ -135,6 +135,10 @@ void Renderer::render() {
     // An opaque mask hides all of the wide view, so it is not drawn at all, and the screen
     // starts in the mask's colour: the mask itself is then drawn only around the circle.
     const bool maskOnly = scoped && scope->maskColor.a >= 1.f;
+    if (const Device* device = m_world.findSystem<Device>())
+        m_scene.setDetail(graphicsDetailFor(device->qualityLevel()));
+    // Once the first frame is up, every 3D program's first draw, before this frame clears it.
+    if (m_stats.frames == 1) m_scene.warmUp(environmentNow());
     gl::Viewport(0, 0, screen.x, screen.y);
     if (maskOnly) {
         gl::ClearColor(scope->maskColor.r, scope->maskColor.g, scope->maskColor.b, 1.f);
@@ -146,8 +150,6 @@ void Renderer::render() {
 
     std::optional<RenderView> view = m_viewProvider ? m_viewProvider() : mainCameraView(m_world);
     if (view) m_lastView = *view;
-    if (const Device* device = m_world.findSystem<Device>())
-        m_scene.setDetail(graphicsDetailFor(device->qualityLevel()));
     if (view && !maskOnly) {
         m_scene.draw(m_world, *view, {0, 0, screen.x, screen.y}, environmentNow());
     }
@@ -169,6 +171,9 @@ void Renderer::render() {
         m_captured = readFramebuffer(0, 0, screen.x, screen.y);
     }
     m_window->swap();
+    // The glyphs of the next screens' words, a few a frame after the first.
+    if (m_stats.frames > 0 && !m_glyphsPrepared)
+        m_glyphsPrepared = !m_font.prepare(kGlyphsPerFrame);
 
     const auto now = std::chrono::steady_clock::now();
     m_stats.renderMs = std::chrono::duration<float, std::milli>(now - begin).count();

@@ -110,6 +110,8 @@ class Renderer : public System {
     std::vector<Overlay> m_overlays;
     int m_nextOverlay = 0;
     std::unique_ptr<LiveAtlas> m_liveAtlas;
+    static constexpr int kGlyphsPerFrame = 6;
+    bool m_glyphsPrepared = false;
     bool m_captureNext = false;
     Picture m_captured;
     bool m_showStats = false;

@@ -433,6 +433,15 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
         }
     }
 
+    drawGathered(view, viewport, env);
+}
+
+void SceneRenderer::drawGathered(const RenderView& view, glm::ivec4 viewport,
+                                 const Environment& env) {
+    const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
+    const Mat4 viewMatrix = view.viewMatrix();
+    const Mat4 projection = view.projectionMatrix(aspect);
+    const Mat4 viewProjection = projection * viewMatrix;
     if (m_sunShadows && m_detail.shadowMapSize > 0 && shadowMap(m_detail.shadowMapSize)) {
         drawShadowMap(view, aspect, env);
     }
@@ -515,6 +524,42 @@ void SceneRenderer::draw(World& world, const RenderView& wanted, glm::ivec4 view
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::warmUp(const Environment& env) {
+    // A box in front of a four-pixel view, opaque and see-through, casting a shadow and not:
+    // every program and every state the frames use, drawn once.
+    RenderView view;
+    view.farClip = std::max(view.nearClip * 2.f, std::min(view.farClip, m_detail.viewDistance));
+    const glm::ivec4 viewport{0, 0, 4, 4};
+    const Mat4 model = glm::translate(Mat4(1.f), Vec3(0.f, 0.f, 4.f));
+    const Instance opaque{model,
+                          Vec3(1.f, 0.f, 0.f),
+                          Vec3(0.f, 1.f, 0.f),
+                          Vec3(0.f, 0.f, 1.f),
+                          Vec4(0.5f, 0.5f, 0.5f, 1.f),
+                          Vec4(0.5f, 0.f, 1.f, 0.f)};
+    Instance seeThrough = opaque;
+    seeThrough.color.a = 0.5f;
+    const bool shadows = m_sunShadows;
+    for (const bool withShadows : {true, false}) {
+        for (auto& [mesh, bucket] : m_buckets) bucket.instances.clear();
+        m_items.assign(1, Item{nullptr, m_box, model, Vec3(model[3]), m_box->radius, true});
+        Bucket& b = m_buckets[m_box];
+        b.mesh = m_box;
+        b.instances.push_back(opaque);
+        m_blended.assign(1, Blended{m_box, seeThrough, 4.f});
+        m_sunShadows = withShadows && shadows;
+        m_shadowsDrawn = false;
+        drawGathered(view, viewport, env);
+        if (!shadows) break;
+    }
+    m_sunShadows = shadows;
+    for (auto& [mesh, bucket] : m_buckets) bucket.instances.clear();
+    m_items.clear();
+    m_blended.clear();
+    m_stats = {};
+    m_shadowsDrawn = false;
 }
 
 bool SceneRenderer::shadowMap(int size) {

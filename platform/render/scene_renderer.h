@@ -33,6 +33,13 @@ class SceneRenderer {
     // pixels), clearing depth there first.
     void draw(World& world, const RenderView& view, glm::ivec4 viewport, const Environment& env);
 
+    // Draws a box once with every program and state that frames use, into a corner of the
+    // current framebuffer that the caller clears afterwards: the software drivers make a shader
+    // ready for each of them at its first draw, which costs tens of milliseconds, and this way
+    // that is paid in a frame where it does not show (the splash's) rather than in a scene's
+    // first. Leaves the statistics and the shadow state as a fresh renderer has them.
+    void warmUp(const Environment& env);
+
     // The quality level's reach and detail, for the frames after this.
     void setDetail(const GraphicsDetail& detail) { m_detail = detail; }
     const GraphicsDetail& detail() const { return m_detail; }
@@ -84,6 +91,8 @@ class SceneRenderer {
     static int levelFor(float pixelRadius);
     GraphicsDetail m_detail;
     GpuMesh* meshFor(const MeshRenderer& r, int level);
+    // The passes over what draw() gathered (m_buckets, m_blended, m_items).
+    void drawGathered(const RenderView& view, glm::ivec4 viewport, const Environment& env);
     GpuMesh* upload(const mesh::MeshData& data);
     void release(GpuMesh* mesh);
     GpuMesh* terrainMesh(const HeightField& field);
