@@ -102,6 +102,40 @@ TEST_F(FontTest, MissingGlyphsShowAsQuestionMarksAndTheAtlasGrowsOnDemand) {
     EXPECT_EQ(font.revision(), afterQ) << "a glyph already baked is not baked again";
 }
 
+// Baked ahead a few at a time, the printable glyphs are then laid out without baking anything,
+// in the same places as glyphs baked when first asked for.
+TEST_F(FontTest, GlyphsBakedAheadAreTheOnesLaidOutLater) {
+    int calls = 0;
+    for (std::uint64_t before = font.revision(); font.prepare(7); before = font.revision()) {
+        ++calls;
+        EXPECT_LE(font.revision() - before, 7u) << "call " << calls;
+        ASSERT_LT(calls, 200);
+    }
+    EXPECT_GE(calls, 2 * 94 / 7);
+    const std::uint64_t prepared = font.revision();
+    EXPECT_FALSE(font.prepare(7));
+    EXPECT_EQ(font.revision(), prepared);
+
+    FontAtlas asked;
+    std::string error;
+    ASSERT_TRUE(asked.load(kDejaVuSans, kDejaVuSansBold, error)) << error;
+    const std::string text = "THE QUICK BROWN FOX, the lazy dog: 0123456789 (+50%) ~#@!?";
+    for (FontFace face : {FontFace::Regular, FontFace::Bold}) {
+        TextStyle style;
+        style.size = 24.f;
+        style.face = face;
+        const TextLayout ahead = font.layout(text, {0.f, 0.f}, style);
+        const TextLayout late = asked.layout(text, {0.f, 0.f}, style);
+        EXPECT_EQ(font.revision(), prepared) << "nothing left to bake";
+        EXPECT_GT(asked.revision(), 1u);
+        ASSERT_EQ(ahead.glyphs.size(), late.glyphs.size());
+        for (std::size_t i = 0; i < ahead.glyphs.size(); ++i) {
+            EXPECT_EQ(ahead.glyphs[i].min, late.glyphs[i].min) << i;
+            EXPECT_EQ(ahead.glyphs[i].max, late.glyphs[i].max) << i;
+        }
+    }
+}
+
 TEST(FontLoadTest, ReportsAnUnreadableOrInvalidFontFile) {
     FontAtlas font;
     std::string error;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/device/device.h"
 #include "platform/render/gl.h"
@@ -279,6 +280,39 @@ TEST_F(SceneRenderTest, TheSunCastsAShadowBelowARaisedSlabUnlessShadowsAreOff) {
     slab.transform().setPosition({0.f, 3.f, 2.f});
     slab.castsShadow = false;
     EXPECT_NEAR(int(frame().at(inShadow.x, inShadow.y).g), int(frame().at(open.x, open.y).g), 8);
+}
+
+// The renderer draws every program once before its second frame; that frame looks and counts
+// like the one before it and the one after.
+TEST_F(SceneRenderTest, TheFrameThatWarmsTheProgramsUpLooksLikeAnyOther) {
+    renderer->environment().towardsSun = glm::normalize(Vec3(-0.3f, 1.f, 0.f));
+    camera({0.f, 12.f, -8.f}, glm::normalize(Vec3(0.f, -1.2f, 1.f)));
+    GameObject& floor = world->createObject("Floor");
+    auto& f = floor.addComponent<MeshRenderer>();
+    f.mesh = MeshKind::Plane;
+    f.size = {40.f, 1.f, 40.f};
+    f.material.color = {0.8f, 0.8f, 0.8f, 1.f};
+    box({0.f, 3.f, 2.f}, {3.f, 0.3f, 3.f}, {0.2f, 0.2f, 0.9f, 1.f});
+    box({-3.f, 1.f, 0.f}, {1.f, 1.f, 1.f}, {0.9f, 0.1f, 0.1f, 0.5f});
+    std::vector<Picture> frames;
+    std::vector<SceneRenderer::Stats> stats;
+    for (int i = 0; i < 3; ++i) {
+        frames.push_back(frame());
+        stats.push_back(renderer->sceneStats());
+        EXPECT_TRUE(renderer->shadowsDrawn()) << "frame " << i;
+    }
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += test::near(frames[1].at(x, y), frames[i].at(x, y), 1) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(stats[1].drawCalls, stats[i].drawCalls);
+        EXPECT_EQ(stats[1].drawn, stats[i].drawn);
+        EXPECT_EQ(stats[1].shadowCasters, stats[i].shadowCasters);
+    }
+    EXPECT_GT(stats[1].shadowCasters, 0);
 }
 
 // Below Medium the quality level has no shadows; from it on it has.
