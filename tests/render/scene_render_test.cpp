@@ -23,6 +23,18 @@ class SceneRenderTest : public test::GlTest {
         return {static_cast<int>(std::lround(0.5f * kWidth + focal * p.x / p.z)),
                 static_cast<int>(std::lround(0.5f * kHeight - focal * p.y / p.z))};
     }
+    // A blue slab 3 m over a pale floor, the sun high and a little to the -X side, seen from
+    // above and behind.
+    MeshRenderer& slabOverFloor() {
+        renderer->environment().towardsSun = glm::normalize(Vec3(-0.3f, 1.f, 0.f));
+        camera({0.f, 12.f, -8.f}, glm::normalize(Vec3(0.f, -1.2f, 1.f)));
+        GameObject& floor = world->createObject("Floor");
+        auto& f = floor.addComponent<MeshRenderer>();
+        f.mesh = MeshKind::Plane;
+        f.size = {40.f, 1.f, 40.f};
+        f.material.color = {0.8f, 0.8f, 0.8f, 1.f};
+        return box({0.f, 3.f, 2.f}, {3.f, 0.3f, 3.f}, {0.2f, 0.2f, 0.9f, 1.f});
+    }
     static int countRed(const Picture& img) {
         int n = 0;
         for (int y = 0; y < img.height; ++y)
@@ -230,14 +242,7 @@ TEST_F(SceneRenderTest, TheQualityLevelSetsTheViewDistanceAndTheDetail) {
 // A raised slab over a pale floor with the sun straight above and a little to the -X side: its
 // shadow falls on the floor below it, a little towards +X, and nowhere else.
 TEST_F(SceneRenderTest, TheSunCastsAShadowBelowARaisedSlabUnlessShadowsAreOff) {
-    renderer->environment().towardsSun = glm::normalize(Vec3(-0.3f, 1.f, 0.f));
-    camera({0.f, 12.f, -8.f}, glm::normalize(Vec3(0.f, -1.2f, 1.f)));
-    GameObject& floor = world->createObject("Floor");
-    auto& f = floor.addComponent<MeshRenderer>();
-    f.mesh = MeshKind::Plane;
-    f.size = {40.f, 1.f, 40.f};
-    f.material.color = {0.8f, 0.8f, 0.8f, 1.f};
-    auto& slab = box({0.f, 3.f, 2.f}, {3.f, 0.3f, 3.f}, {0.2f, 0.2f, 0.9f, 1.f});
+    MeshRenderer& slab = slabOverFloor();
     // Where rays through the slab's middle and through open floor land, from the camera's view.
     auto pixelOf = [&](Vec3 p) {
         const RenderView v = renderer->lastView();
@@ -285,14 +290,7 @@ TEST_F(SceneRenderTest, TheSunCastsAShadowBelowARaisedSlabUnlessShadowsAreOff) {
 // The renderer draws every program once before its second frame; that frame looks and counts
 // like the one before it and the one after.
 TEST_F(SceneRenderTest, TheFrameThatWarmsTheProgramsUpLooksLikeAnyOther) {
-    renderer->environment().towardsSun = glm::normalize(Vec3(-0.3f, 1.f, 0.f));
-    camera({0.f, 12.f, -8.f}, glm::normalize(Vec3(0.f, -1.2f, 1.f)));
-    GameObject& floor = world->createObject("Floor");
-    auto& f = floor.addComponent<MeshRenderer>();
-    f.mesh = MeshKind::Plane;
-    f.size = {40.f, 1.f, 40.f};
-    f.material.color = {0.8f, 0.8f, 0.8f, 1.f};
-    box({0.f, 3.f, 2.f}, {3.f, 0.3f, 3.f}, {0.2f, 0.2f, 0.9f, 1.f});
+    slabOverFloor();
     box({-3.f, 1.f, 0.f}, {1.f, 1.f, 1.f}, {0.9f, 0.1f, 0.1f, 0.5f});
     std::vector<Picture> frames;
     std::vector<SceneRenderer::Stats> stats;
