@@ -1,4 +1,4 @@
-// content/briefings.json: the headline and text of each level in the level selection.
+// content/objectives.json as the level selection reads it: a headline and text for every level.
 
 #include "fuzz/content_fuzz.h"
 #include "scenes/menus/menu_content.h"

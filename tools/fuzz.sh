@@ -22,7 +22,7 @@ declare -A shipped=(
   [fuzz_settings]=content/settings.json [fuzz_sounds]=content/sounds.json
   [fuzz_rewards]=content/rewards.json [fuzz_promotions]=content/promotions.json
   [fuzz_tips]=content/tips.json [fuzz_weapons]=content/weapons.json
-  [fuzz_briefings]=content/briefings.json [fuzz_json_check]=content/rewards.json
+  [fuzz_briefings]=content/objectives.json [fuzz_json_check]=content/rewards.json
   [fuzz_objectives]=content/objectives.json
 )
 declare -A dictionary=(

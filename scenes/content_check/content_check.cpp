@@ -59,7 +59,8 @@ class Checker {
         checkRewards();
         checkPromotions();
         checkTips();
-        checkBriefings();
+        // The level checks read the objectives file themselves: every entry there, none empty.
+        if (!m_log.options().levels) checkBriefings();
         // A level is built with the weapons, sounds and tips; when one of those is refused, the
         // levels are only read.
         if (m_log.options().levels) checkLevels(m_log, m_log.problemCount() == 0);
@@ -250,7 +251,7 @@ class Checker {
     }
 
     void checkBriefings() {
-        constexpr std::string_view file = "briefings.json";
+        constexpr std::string_view file = "objectives.json";
         auto briefings = scenes::loadBriefings(path(file), label(file));
         if (!briefings) return loaderProblem(file, briefings.error());
         loaded(file);

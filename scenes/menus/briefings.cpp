@@ -1,5 +1,7 @@
-// content/briefings.json, read apart from the rest of the menu content so that a program can
-// check it without building the menus.
+// The level selection's view of content/objectives.json, the one asset of the level briefings that
+// the mission's objective panel types too. Read apart from the rest of the menu content so that a
+// program can check it without building the menus; stricter than the mission's reader, which
+// needs only the level it plays: here every level of both modes has a headline and a text.
 #include <optional>
 
 #include "core/json_check.h"
@@ -29,12 +31,12 @@ std::shared_ptr<const LevelObjectives> readList(JsonCheck& check, const json& ro
     for (std::size_t i = 0; i < list->size() && !check.failed(); ++i) {
         const std::string entry = JsonCheck::index(at, i);
         const json* o = check.object((*list)[i], entry);
-        if (!o || !check.onlyKeys(*o, entry, {"head", "text"})) break;
-        const json* head = check.required(*o, entry, "head", "the headline");
-        const json* text = check.required(*o, entry, "text", "the briefing");
+        if (!o || !check.onlyKeys(*o, entry, {"headline", "briefing"})) break;
+        const json* head = check.required(*o, entry, "headline", "the headline");
+        const json* text = check.required(*o, entry, "briefing", "the briefing");
         if (!head || !text) break;
-        auto h = check.nonEmptyString(*head, JsonCheck::member(entry, "head"));
-        auto t = check.nonEmptyString(*text, JsonCheck::member(entry, "text"));
+        auto h = check.nonEmptyString(*head, JsonCheck::member(entry, "headline"));
+        auto t = check.nonEmptyString(*text, JsonCheck::member(entry, "briefing"));
         if (!h || !t) break;
         out->LevelsObjects.push_back({std::move(*t), std::move(*h)});
     }

@@ -71,7 +71,7 @@ Result<std::shared_ptr<const MenuContent>> loadMenuContent(const std::filesystem
     auto promotions = loadCustomAdData(dir / "promotions.json", label("promotions.json"));
     if (!promotions) return Failure{promotions.error()};
     c->promotions = std::move(*promotions);
-    auto briefings = loadBriefings(dir / "briefings.json", label("briefings.json"));
+    auto briefings = loadBriefings(dir / "objectives.json", label("objectives.json"));
     if (!briefings) return Failure{briefings.error()};
     c->briefings = std::move(*briefings);
     return std::shared_ptr<const MenuContent>(std::move(c));

@@ -4,9 +4,10 @@
 // the shop's stand), the loading tips, the promoted apps and the level briefings. A problem in any
 // file stops the program with one line naming the file and the field; scenes never read files.
 //
-// content/briefings.json holds the headline and text the level selection shows per level:
+// The level selection shows the headline and text of content/objectives.json, the briefings the
+// mission's objective panel types, and needs one entry for every level:
 //
-//   {"standard": [{"head": "Fishing Pier", "text": "A lookout stands ..."}, ... 40 entries],
+//   {"standard": [{"headline": "Fishing pier at dawn", "briefing": "A gunman waits ..."}, ... 40],
 //    "gunship": [... 10 entries]}
 
 #include <filesystem>

@@ -66,15 +66,15 @@ TEST(SimCliTest, ABadMenuContentFileStopsTheProgramNamingTheField) {
     std::filesystem::copy(std::filesystem::path(source) / "content", content.path(),
                           std::filesystem::copy_options::recursive);
     {
-        std::ofstream f(content.path() / "briefings.json", std::ios::trunc);
-        f << R"({"standard": [{"head": "Pier", "text": ""}], "gunship": []})";
+        std::ofstream f(content.path() / "objectives.json", std::ios::trunc);
+        f << R"({"standard": [{"headline": "Pier", "briefing": ""}], "gunship": []})";
     }
     auto r =
         test::runProgram(LW_SIM_PATH, {"--frames", "1", "--content-dir", content.path().string(),
                                        "--data-dir", data.path().string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find((content.path() / "briefings.json").string() + ": standard: "),
+    EXPECT_NE(r.err.find((content.path() / "objectives.json").string() + ": standard: "),
               std::string::npos)
         << r.err;
 }

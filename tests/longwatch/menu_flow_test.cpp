@@ -23,9 +23,12 @@
 #include "platform/render/font.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/pref_store.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/event_pump.h"
 #include "rewards/completed_panel_co.h"
+#include "scenes/menus/menu_content.h"
 #include "scenes/mission/mission_scene.h"
 #include "tests/menu_scenes/layout_probe.h"
 #include "tests/render/gl_fixture.h"
@@ -322,6 +325,44 @@ TEST_P(MenuFlowTest, EachModesLevelsAsAPlayerSeesThem) {
         tap("LevelsBackBtn");
         pump(3);
     }
+}
+
+// Every standard and gunship level's headline and briefing, from the objectives the mission types
+// too, fit the level selection's briefing card as the renderer lays them out.
+TEST_P(MenuFlowTest, EveryLevelsBriefingFitsTheLevelSelectionsCard) {
+    ASSERT_TRUE(world->loadScene(scene::kLevelSelection));
+    ASSERT_TRUE(waitFor(scene::kLevelSelection));
+    tap("MapNextBtn");
+    tap("Chapter0");
+    pump(12);
+    GameObject* heading = world->findByName("Heading");
+    GameObject* briefing = world->findByName("Briefing");
+    ASSERT_TRUE(heading && briefing);
+    auto objectives = scenes::loadBriefings(sourceContent() / "objectives.json", "objectives.json");
+    ASSERT_TRUE(objectives) << objectives.error();
+    const auto inkOf = [&](GameObject& o, const std::string& text) {
+        const Text* t = o.getComponent<Text>();
+        TextStyle style;
+        style.size = static_cast<float>(t->fontSize);
+        style.face = t->bold ? FontFace::Bold : FontFace::Regular;
+        const Vec2 box = o.getComponent<RectTransform>()->size();
+        return std::pair{renderer->font().measure(text, style, t->wrap ? box.x : 0.f), box};
+    };
+    std::vector<std::string> overflowing;
+    for (const auto* asset : {objectives->standard.get(), objectives->gunship.get()}) {
+        for (const ObjectiveInfo& o : asset->LevelsObjects) {
+            for (auto [object, text] : {std::pair{heading, &o.HeadObjectiveText},
+                                        std::pair{briefing, &o.ObjectiveText}}) {
+                const auto [ink, box] = inkOf(*object, *text);
+                if (ink.x > box.x || ink.y > box.y) {
+                    overflowing.push_back(object->name() + " \"" + *text + "\" " +
+                                          std::to_string(static_cast<int>(ink.x)) + "x" +
+                                          std::to_string(static_cast<int>(ink.y)));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(overflowing, std::vector<std::string>{});
 }
 
 // The mission's panels over a level as a player meets them, each pictured and probed: the

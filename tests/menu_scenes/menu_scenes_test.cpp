@@ -307,15 +307,15 @@ TEST_F(MenuScenesTest, TheWheelShowsARiflePrizeAsThatRiflesSilhouette) {
     EXPECT_GE(rifles, 1) << "the shipped wheel has a rifle prize";
 }
 
-// A briefings file is refused whole, with the field at fault; the shipped one has an entry for
-// every standard and gunship level.
+// The level selection's briefings (the objectives file) are refused whole, with the field at fault;
+// the shipped one has an entry for every standard and gunship level.
 TEST(BriefingsTest, ABadFileIsRefusedNamingTheField) {
     const auto entries = [](int n, const char* entry) {
         std::string list = "[";
         for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + entry;
         return list + "]";
     };
-    const std::string good = R"({"head": "Pier", "text": "One target."})";
+    const std::string good = R"({"headline": "Pier", "briefing": "One target."})";
     const std::string gunship = entries(10, good.c_str());
     struct Case {
         std::string text;
@@ -324,12 +324,12 @@ TEST(BriefingsTest, ABadFileIsRefusedNamingTheField) {
     const Case cases[] = {
         {R"({"standard": )" + entries(39, good.c_str()) + R"(, "gunship": )" + gunship + "}",
          "b.json: standard: expected an array of 40 briefings, one per level"},
-        {R"({"standard": )" + entries(40, R"({"head": "Pier"})") + R"(, "gunship": )" + gunship +
-             "}",
-         "b.json: standard[0].text: missing"},
-        {R"({"standard": )" + entries(40, R"({"head": "", "text": "x"})") + R"(, "gunship": )" +
+        {R"({"standard": )" + entries(40, R"({"headline": "Pier"})") + R"(, "gunship": )" +
              gunship + "}",
-         "b.json: standard[0].head: "},
+         "b.json: standard[0].briefing: missing"},
+        {R"({"standard": )" + entries(40, R"({"headline": "", "briefing": "x"})") +
+             R"(, "gunship": )" + gunship + "}",
+         "b.json: standard[0].headline: "},
         {R"({"standard": )" + entries(40, good.c_str()) + R"(, "gunship": )" + gunship +
              R"(, "zombie": []})",
          "b.json: "},
