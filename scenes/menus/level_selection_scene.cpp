@@ -56,8 +56,8 @@ MapSelectBtn& modeCard(Transform& panel, LevelSelectionManager& screen, int mode
         image(t, "Lock", {0.f, 0.f}, size, rgb(0x000000, 0.6f), ImageShape::RoundedRectangle);
     veil.cornerRadius = 22.f;
     veil.raycastTarget = true;  // the card beneath is out of reach while locked
-    picture(veil.transform(), "Icon", kCentre, {0.f, 75.f}, {110.f, 110.f}, art::kLock);
-    Text& hint = label(veil.transform(), "Hint", {0.f, -2.f}, {240.f, 56.f},
+    picture(veil.transform(), "Icon", kCentre, {0.f, 84.f}, {110.f, 110.f}, art::kLock);
+    Text& hint = label(veil.transform(), "Hint", {0.f, -8.f}, {240.f, 56.f},
                        "WIN 4 LEVELS OF " + std::string(kModeNames[std::max(mode - 1, 0)]), 20,
                        Color::white(), true);
     hint.wrap = true;
