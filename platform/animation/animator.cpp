@@ -22,9 +22,12 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
     setController(std::move(controller));
 }
 
-Animator::~Animator() = default;
+Animator::~Animator() {
+    dropPose();
+}
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    settle();
     m_controller = std::move(controller);
     m_hooks.clear();
     m_state = m_previous = -1;
@@ -98,10 +101,12 @@ void Animator::onEnable() {
 }
 
 void Animator::onDisable() {
+    settle();  // the bones keep the last pose
     if (auto* s = world().findSystem<AnimationSystem>()) s->remove(*this);
 }
 
 void Animator::rebind() {
+    settle();
     m_bound = false;
     bind();
 }
@@ -199,6 +204,38 @@ void Animator::apply(const Pose& pose) {
     }
 }
 
+void Animator::owePose() {
+    m_owing = true;
+    for (std::size_t i = 0; i < kBoneCount; ++i) {
+        if (!m_used.test(i)) continue;
+        if (GameObject* o = m_bones[i].object.get()) o->transform().deferPose(this);
+    }
+}
+
+void Animator::dropPose() {
+    if (!m_owing) return;
+    m_owing = false;
+    for (std::size_t i = 0; i < kBoneCount; ++i) {
+        if (!m_used.test(i)) continue;
+        GameObject* o = m_bones[i].object.get();
+        if (o && o->transform().posePending()) o->transform().deferPose(nullptr);
+    }
+}
+
+void Animator::settle() {
+    if (!m_owing) return;
+    dropPose();
+    if (!m_controller || m_owed.state < 0 || m_owed.state >= m_controller->stateCount()) return;
+    Pose pose;
+    sample(m_owed.state, m_owed.time, pose);
+    if (m_owed.previous >= 0 && m_owed.previous < m_controller->stateCount()) {
+        Pose before;
+        sample(m_owed.previous, m_owed.previousTime, before);
+        pose = Pose::blend(before, pose, m_owed.weight);
+    }
+    apply(pose);
+}
+
 void Animator::evaluate(float dt) {
     if (!m_controller || m_controller->stateCount() == 0) return;
     if (!m_bound) bind();
@@ -219,17 +256,16 @@ void Animator::evaluate(float dt) {
     tryTransition();
     if (!isActiveAndEnabled()) return;  // a hook switched the animator off
 
-    Pose pose;
-    sample(m_state, m_time, pose);
+    m_owed = OwedPose{m_state, m_time, -1, 0.f, 1.f};
     Vec3 travel = m_controller->state(m_state).clip.rootVelocity;
     if (m_previous >= 0 && m_fadeDuration > 0.f) {
-        Pose before;
-        sample(m_previous, m_previousTime, before);
         const float w = m_fade / m_fadeDuration;
-        pose = Pose::blend(before, pose, w);
+        m_owed.previous = m_previous;
+        m_owed.previousTime = m_previousTime;
+        m_owed.weight = w;
         travel = glm::mix(m_controller->state(m_previous).clip.rootVelocity, travel, w);
     }
-    apply(pose);
+    owePose();
     if (m_applyRootMotion && step != 0.f) {
         transform().translate(travel * step * m_controller->state(m_state).speed);
     }

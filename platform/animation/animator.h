@@ -5,6 +5,10 @@
 //
 // A disabled animator leaves the bones where they are, so that a ragdoll can take over. With
 // root motion on, the clip's own travel moves the animator's object.
+//
+// The pose of a frame is written to the bones when something first reads or writes one of them
+// (or anything below them), not at the evaluation: a frame in which nothing looks at a figure
+// costs it no posing. What a reader sees is the same either way.
 
 #include <array>
 #include <memory>
@@ -38,7 +42,7 @@ class StateMachineBehaviour {
     virtual void onStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
 };
 
-class Animator : public Component {
+class Animator : public Component, private DeferredPose {
   public:
     Animator() = default;
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
@@ -85,6 +89,8 @@ class Animator : public Component {
 
     // Advances by `dt` seconds and poses the bones (the animation service calls it each frame).
     void evaluate(float dt);
+    // Writes the pose of the last evaluation to the bones now, if it is still owed.
+    void settle() override;
     // Finds the bones again and takes their current local poses as the rest pose.
     void rebind();
     Transform* bone(Bone bone) const;
@@ -115,6 +121,10 @@ class Animator : public Component {
     bool tryTransition();
     void sample(int state, float time, Pose& out) const;
     void apply(const Pose& pose);
+    // The bones owe the pose of the frame just evaluated (see settle).
+    void owePose();
+    // Forgets an owed pose without writing it.
+    void dropPose();
 
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<Param> m_params;
@@ -132,6 +142,16 @@ class Animator : public Component {
     float m_fadeDuration = 0.f;
     std::array<Binding, kBoneCount> m_bones{};
     std::bitset<kBoneCount> m_used;
+    // What the owed pose is made of: the clips and their times at the evaluation.
+    struct OwedPose {
+        int state = -1;
+        float time = 0.f;
+        int previous = -1;  // blended from, when at or above 0
+        float previousTime = 0.f;
+        float weight = 1.f;
+    };
+    OwedPose m_owed;
+    bool m_owing = false;
     Event<const std::string&> m_entered, m_exited;
     int m_systemIndex = -1;
 };

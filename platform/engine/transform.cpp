@@ -15,22 +15,32 @@ void Transform::markDirty() {
     for (Transform* c : m_children) c->markDirty();
 }
 
+void Transform::deferPose(DeferredPose* source) {
+    if (m_deferred && m_deferred != source && source) m_deferred->settle();
+    m_deferred = source;
+    if (source) markDirty();
+}
+
 void Transform::setLocalPosition(Vec3 p) {
+    settle();
     m_localPosition = p;
     markDirty();
 }
 
 void Transform::setLocalRotation(Quat q) {
+    settle();
     m_localRotation = glm::normalize(q);
     markDirty();
 }
 
 void Transform::setLocalScale(Vec3 s) {
+    settle();
     m_localScale = s;
     markDirty();
 }
 
 const Mat4& Transform::localToWorld() const {
+    settle();
     if (m_dirty) {
         Mat4 local = glm::translate(Mat4(1.f), m_localPosition) * glm::mat4_cast(m_localRotation) *
                      glm::scale(Mat4(1.f), m_localScale);
@@ -89,7 +99,7 @@ void Transform::translate(Vec3 delta, Space space) {
 void Transform::rotate(Vec3 eulerDegrees, Space space) {
     Quat q = fromEuler(eulerDegrees);
     if (space == Space::Self) {
-        setLocalRotation(m_localRotation * q);
+        setLocalRotation(localRotation() * q);
     } else {
         setRotation(q * rotation());
     }
@@ -98,7 +108,7 @@ void Transform::rotate(Vec3 eulerDegrees, Space space) {
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
     Quat q = angleAxis(degrees, axis);
     if (space == Space::Self) {
-        setLocalRotation(m_localRotation * q);
+        setLocalRotation(localRotation() * q);
     } else {
         setRotation(q * rotation());
     }

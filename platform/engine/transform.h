@@ -13,6 +13,15 @@ class GameObject;
 
 enum class Space { Self, World };
 
+// Something that owes transforms their local pose and writes it only once someone needs it: an
+// animator whose latest frame nobody has looked at yet. `settle` writes the pose (and forgets the
+// debt on every transform it owed).
+class DeferredPose {
+  public:
+    virtual ~DeferredPose() = default;
+    virtual void settle() = 0;
+};
+
 class Transform {
   public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
@@ -22,10 +31,19 @@ class Transform {
     GameObject& gameObject() const { return m_owner; }
 
     // Local pose, relative to the parent.
-    Vec3 localPosition() const { return m_localPosition; }
-    Quat localRotation() const { return m_localRotation; }
-    Vec3 localScale() const { return m_localScale; }
-    Vec3 localEulerAngles() const { return toEuler(m_localRotation); }
+    Vec3 localPosition() const {
+        settle();
+        return m_localPosition;
+    }
+    Quat localRotation() const {
+        settle();
+        return m_localRotation;
+    }
+    Vec3 localScale() const {
+        settle();
+        return m_localScale;
+    }
+    Vec3 localEulerAngles() const { return toEuler(localRotation()); }
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat q);
     void setLocalScale(Vec3 s);
@@ -75,10 +93,21 @@ class Transform {
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
 
+    // From now until `source` settles, this transform's local pose is owed by it: the first read
+    // or write of the pose here or below asks it to settle first. The world values below are
+    // dirtied at once. A debt to another source is settled before it is replaced. Null forgets the
+    // debt without settling it.
+    void deferPose(DeferredPose* source);
+    bool posePending() const { return m_deferred != nullptr; }
+
   private:
     friend class World;
     void markDirty();
     void detachFromParent();
+    void settle() const {
+        if (m_deferred) [[unlikely]]
+            m_deferred->settle();
+    }
 
     GameObject& m_owner;
     Transform* m_parent = nullptr;
@@ -89,6 +118,7 @@ class Transform {
     mutable Mat4 m_world{1.f};
     mutable Quat m_worldRotation = identityRotation();
     mutable bool m_dirty = true;
+    DeferredPose* m_deferred = nullptr;
 };
 
 }  // namespace lw

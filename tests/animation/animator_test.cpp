@@ -238,6 +238,45 @@ TEST_F(RigTest, ClipsMoveTheirBonesFromTheRestPoseAndAPausedGameHoldsThem) {
     world->setTimeScale(1.f);
 }
 
+// A figure nobody looks at is posed only once someone does, and then exactly as one looked at
+// every frame: through a blend, on a part hanging below a bone, and when switched off.
+TEST_F(RigTest, AFigureLookedAtLateShowsThePoseOfOneLookedAtEveryFrame) {
+    GameObject& watched = rig(controllers::soldier());
+    GameObject& unwatched = rig(controllers::soldier());
+    for (GameObject* root : {&watched, &unwatched}) {
+        GameObject& rifle = world->createObject("Rifle", &part(*root, "Pelvis/Chest/UpperArm_R"));
+        rifle.transform().setLocalPosition(Vec3(0.f, -0.5f, 0.3f));
+    }
+    const char* const bones[] = {"Pelvis", "Pelvis/Chest", "Pelvis/Chest/UpperArm_R",
+                                 "Pelvis/UpperLeg_L", "Pelvis/Chest/UpperArm_R/Rifle"};
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const char* path : bones) {
+            const Transform& a = part(watched, path);
+            const Transform& b = part(unwatched, path);
+            EXPECT_EQ(a.position(), b.position()) << path;
+            EXPECT_EQ(a.rotation(), b.rotation()) << path;
+            EXPECT_EQ(a.localScale(), b.localScale()) << path;
+        }
+    };
+    auto act = [&](auto&& f) {
+        f(*watched.getComponent<Animator>());
+        f(*unwatched.getComponent<Animator>());
+    };
+    act([](Animator& a) { a.setTrigger("Walk"); });
+    for (int i = 0; i < 40; ++i) {
+        frames(1);
+        for (const char* path : bones) (void)part(watched, path).position();
+        if (i == 20) act([](Animator& a) { a.setBool("Attack", true); });  // a blend into the aim
+        if (i == 24) same("halfway through the blend");
+    }
+    same("after the walk and the blend");
+    frames(3);
+    act([](Animator& a) { a.setEnabled(false); });
+    frames(5);
+    same("switched off");
+}
+
 TEST_F(RigTest, RootMotionMovesTheObjectOnlyWhenOn) {
     GameObject& root = rig(controllers::civilian());
     auto& animator = *root.getComponent<Animator>();

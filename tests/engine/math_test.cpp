@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "platform/engine/curve.h"
@@ -60,6 +61,79 @@ TEST_F(TransformTest, RotateAboutAnAxisAndLookAt) {
     child.setLocalPosition({0, 0, 2});
     expectNear(child.position(), t.position() + t.forward() * 2.f, 1e-4f);
     expectNear(t.inverseTransformPoint(child.position()), {0, 0, 2}, 1e-4f);
+}
+
+// Owes a bone a turn about the up axis, as an animator owes its bones a frame's pose.
+struct OwedTurn : DeferredPose {
+    Transform* bone = nullptr;
+    float degrees = 0.f;
+    int settled = 0;
+    void owe(float d) {
+        degrees = d;
+        bone->deferPose(this);
+    }
+    void settle() override {
+        if (!bone->posePending()) return;
+        bone->deferPose(nullptr);
+        ++settled;
+        bone->setLocalRotation(angleAxis(degrees, kUp));
+    }
+};
+
+// Every way of looking at the bone, or at what hangs below it, sees the owed pose.
+TEST_F(TransformTest, AnOwedPoseIsWrittenBeforeAnyReadHereOrBelow) {
+    struct Read {
+        const char* what;
+        std::function<Vec3(Transform& bone, Transform& hand)> read;
+    };
+    const Read reads[] = {
+        {"the local rotation",
+         [](Transform& b, Transform&) { return b.localRotation() * kForward; }},
+        {"the local angles",
+         [](Transform& b, Transform&) { return fromEuler(b.localEulerAngles()) * kForward; }},
+        {"the world facing", [](Transform& b, Transform&) { return b.forward(); }},
+        {"a child's world position", [](Transform&, Transform& h) { return h.position(); }},
+        {"a child's matrix", [](Transform&, Transform& h) { return Vec3(h.localToWorld()[3]); }},
+    };
+    const Vec3 expected[] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0}};
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        SCOPED_TRACE(reads[i].what);
+        Transform& bone = world->createObject("bone").transform();
+        Transform& hand = world->createObject("hand", &bone).transform();
+        hand.setLocalPosition({0, 0, 2});
+        expectNear(hand.position(), {0, 0, 2}, 1e-5f);  // the child's world values are cached
+        OwedTurn turn;
+        turn.bone = &bone;
+        turn.owe(30.f);
+        turn.owe(90.f);  // a later frame replaces what was owed before anyone looked
+        EXPECT_EQ(turn.settled, 0);
+        expectNear(reads[i].read(bone, hand), expected[i], 1e-5f);
+        EXPECT_EQ(turn.settled, 1);
+        EXPECT_FALSE(bone.posePending());
+    }
+}
+
+TEST_F(TransformTest, AWriteAfterAnOwedPoseWinsAndAnotherDebtSettlesTheFirst) {
+    Transform& bone = world->createObject("bone").transform();
+    OwedTurn turn;
+    turn.bone = &bone;
+    turn.owe(90.f);
+    // What a ragdoll does: physics puts the bone somewhere else.
+    bone.setLocalRotation(angleAxis(-90.f, kUp));
+    EXPECT_EQ(turn.settled, 1);
+    expectNear(bone.forward(), {-1, 0, 0}, 1e-5f);
+
+    turn.owe(90.f);
+    OwedTurn other;
+    other.bone = &bone;
+    other.owe(180.f);
+    EXPECT_EQ(turn.settled, 1 + 1) << "the first debt is paid before the second replaces it";
+    expectNear(bone.forward(), {0, 0, -1}, 1e-5f);
+
+    other.owe(45.f);
+    bone.deferPose(nullptr);  // forgotten: nothing is written
+    expectNear(bone.forward(), {0, 0, -1}, 1e-5f);
+    EXPECT_EQ(other.settled, 1);
 }
 
 TEST(RandomTest, RangesStayInsideTheirBoundsAndSeedsRepeat) {
