@@ -101,11 +101,33 @@ BonePose& Pose::at(Bone b) {
 }
 
 void Pose::rotate(Bone bone, Vec3 d) {
-    at(bone).rotation = angleAxis(d.z, kForward) * angleAxis(d.x, kRight) * angleAxis(d.y, kUp);
+    at(bone);
+    const auto i = static_cast<std::size_t>(bone);
+    m_angles[i] = d;
+    m_angled.set(i);
 }
 
 void Pose::rotate(Bone bone, Quat rotation) {
     at(bone).rotation = rotation;
+    m_angled.reset(static_cast<std::size_t>(bone));
+}
+
+void Pose::resolve(std::size_t i) const {
+    m_angled.reset(i);
+    // Z of X of Y; a zero angle turns nothing, so its factor is left out.
+    const Vec3 d = m_angles[i];
+    Quat q = identityRotation();
+    bool any = false;
+    const auto turn = [&](float degrees, Vec3 axis) {
+        if (degrees == 0.f) return;
+        const Quat r = glm::angleAxis(glm::radians(degrees), axis);
+        q = any ? q * r : r;
+        any = true;
+    };
+    turn(d.z, kForward);
+    turn(d.x, kRight);
+    turn(d.y, kUp);
+    m_bones[i].rotation = q;
 }
 
 void Pose::offset(Bone bone, Vec3 offset) {
@@ -118,6 +140,7 @@ void Pose::scale(Bone bone, Vec3 scale) {
 
 void Pose::clear() {
     m_bones.fill(BonePose{});
+    m_angled.reset();
     m_used.reset();
 }
 
@@ -127,8 +150,8 @@ Pose Pose::blend(const Pose& a, const Pose& b, float w) {
     out.m_used = a.m_used | b.m_used;
     for (std::size_t i = 0; i < kBoneCount; ++i) {
         if (!out.m_used.test(i)) continue;
-        const BonePose& x = a.m_bones[i];
-        const BonePose& y = b.m_bones[i];
+        const BonePose& x = a[static_cast<Bone>(i)];
+        const BonePose& y = b[static_cast<Bone>(i)];
         out.m_bones[i].rotation = glm::slerp(x.rotation, y.rotation, w);
         out.m_bones[i].offset = glm::mix(x.offset, y.offset, w);
         out.m_bones[i].scale = glm::mix(x.scale, y.scale, w);

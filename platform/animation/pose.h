@@ -60,7 +60,11 @@ class Pose {
     void offset(Bone bone, Vec3 offset);
     void scale(Bone bone, Vec3 scale);
 
-    const BonePose& operator[](Bone b) const { return m_bones[static_cast<std::size_t>(b)]; }
+    const BonePose& operator[](Bone b) const {
+        const auto i = static_cast<std::size_t>(b);
+        if (m_angled.test(i)) resolve(i);
+        return m_bones[i];
+    }
     bool uses(Bone b) const { return m_used.test(static_cast<std::size_t>(b)); }
     const std::bitset<kBoneCount>& used() const { return m_used; }
     void clear();
@@ -70,7 +74,12 @@ class Pose {
 
   private:
     BonePose& at(Bone b);
-    std::array<BonePose, kBoneCount> m_bones{};
+    // Turns the angles last given for bone i into its rotation. Clips often set a bone more than
+    // once (a base pose, then the gait over it); only the last angles are ever turned.
+    void resolve(std::size_t i) const;
+    mutable std::array<BonePose, kBoneCount> m_bones{};
+    std::array<Vec3, kBoneCount> m_angles{};
+    mutable std::bitset<kBoneCount> m_angled;  // the rotation is still to be made from m_angles
     std::bitset<kBoneCount> m_used;
 };
 
