@@ -173,7 +173,10 @@ class GameObject : public Object {
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !m_activeInHierarchy) return;
-        for (T* t : getComponents<T>()) out.push_back(t);
+        for (const auto& c : m_components) {
+            if (c->m_pendingDestroy) continue;
+            if (auto* t = detail::componentCast<T>(c.get())) out.push_back(t);
+        }
         for (Transform* c : m_transform.children()) {
             c->gameObject().collectInChildren(out, includeInactive);
         }

@@ -1,5 +1,6 @@
 #include "platform/ui/layout.h"
 
+#include <array>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -57,21 +58,39 @@ Canvas* rootCanvasOf(const GameObject& object) {
 }
 
 ElementFrame frameOf(const GameObject& object, Vec2 screenSize) {
-    std::vector<const GameObject*> chain;
-    const Canvas* root = rootCanvasOf(object);
+    // One walk up: the chain from the object to the top, and where the topmost canvas is on it.
+    // Interface trees are shallow; a deeper one spills into the heap.
+    constexpr std::size_t kShallow = 32;
+    std::array<const GameObject*, kShallow> near{};
+    std::vector<const GameObject*> deep;
+    std::size_t count = 0;
+    std::size_t rootAt = 0;  // chain index of the topmost canvas, + 1; 0 when there is none
+    const Canvas* root = nullptr;
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         const GameObject& o = t->gameObject();
-        if (root && &o == &root->gameObject()) break;
-        chain.push_back(&o);
+        if (count < kShallow) {
+            near[count] = &o;
+        } else {
+            if (deep.empty()) deep.assign(near.begin(), near.end());
+            deep.push_back(&o);
+        }
+        ++count;
+        if (const Canvas* c = o.getComponent<Canvas>()) {
+            root = c;
+            rootAt = count;
+        }
     }
+    const GameObject* const* chain = deep.empty() ? near.data() : deep.data();
     ElementFrame frame;
+    std::size_t below = count;  // the chain laid out: [0, below)
     if (root) {
         frame = canvasFrame(*root, screenSize);
+        below = rootAt - 1;
     } else {
         // Outside any canvas the top of the chain is laid out against the screen, one unit a pixel.
         frame.rect = {Vec2(0.f), screenSize};
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) frame = childFrame(frame, **it);
+    for (std::size_t i = below; i-- > 0;) frame = childFrame(frame, *chain[i]);
     return frame;
 }
 

@@ -162,5 +162,23 @@ TEST_F(LayoutTest, ObjectsWithoutARectTransformFillTheirParent) {
     EXPECT_EQ(loose.canvas(), nullptr);
 }
 
+// Every level of a deep tree adds its offset, and a canvas inside another lays out as an element
+// of the topmost one.
+TEST_F(LayoutTest, DeepTreesAndCanvasesInsideCanvasesLayOutFromTheTopmostCanvas) {
+    for (float depth : {1.f, 31.f, 32.f, 33.f, 70.f}) {
+        SCOPED_TRACE(testing::Message() << depth << " levels");
+        RectTransform* at = &canvasRect;
+        for (int i = 0; i < static_cast<int>(depth); ++i) {
+            at = &createUiObject("level", &at->transform());
+            at->anchorMin = at->anchorMax = at->pivot = {0, 0};
+            at->sizeDelta = {10, 10};
+            at->anchoredPosition = {2, 1};
+            if (i == static_cast<int>(depth) / 2) at->gameObject().addComponent<Canvas>();
+        }
+        expectNear(at->screenPosition(), Vec2(2.f * depth, 1.f * depth), 1e-3f);
+        EXPECT_EQ(at->canvas(), &canvas);
+    }
+}
+
 }  // namespace
 }  // namespace lw
