@@ -43,6 +43,40 @@ Vec3 toVec3(const float* v) {
     return {v[0], v[1], v[2]};
 }
 
+// The surface point nearest `point` within `extents`, as Detour's nearest-polygon search gives it,
+// looked for in a small box first. Most points asked about lie on the surface or just above it,
+// and the small box holds far fewer polygons than the search box. A polygon outside the small
+// box is more than `across` away sideways or more than `above` away up or down, where Detour
+// discounts the step height for a point over a polygon; a polygon found in the small box closer
+// than all of that is the one the whole box gives (the small box's polygons come in the same
+// order, so ties go the same way too). Otherwise the whole box is searched.
+bool nearestPolygon(const dtNavMeshQuery& query, const Vec3& point, const Vec3& extents,
+                    float climb, const dtQueryFilter* filter, dtPolyRef& ref, Vec3& nearest) {
+    constexpr float kAcross = 0.5f;
+    constexpr float kAbove = 1.f;
+    const Vec3 small = glm::min(extents, Vec3(kAcross, climb + kAbove, kAcross));
+    const float bound = std::min(std::min(small.x, small.z), small.y - climb);
+    if (bound > 0.f) {
+        ref = 0;
+        if (dtStatusSucceed(
+                query.findNearestPoly(ptr(point), ptr(small), filter, &ref, ptr(nearest))) &&
+            ref) {
+            // How Detour measured the polygon it found.
+            bool over = false;
+            Vec3 closest;
+            query.closestPointOnPoly(ref, ptr(point), ptr(closest), &over);
+            const Vec3 diff = point - closest;
+            const float off = over ? std::max(0.f, std::abs(diff.y) - climb) : glm::length(diff);
+            // A little short of the bound: rounding must not decide.
+            if (off < 0.9f * bound) return true;
+        }
+    }
+    ref = 0;
+    return dtStatusSucceed(
+               query.findNearestPoly(ptr(point), ptr(extents), filter, &ref, ptr(nearest))) &&
+           ref;
+}
+
 }  // namespace
 
 struct NavigationSystem::Crowd {
@@ -258,9 +292,8 @@ bool NavigationSystem::requestDestination(NavMeshAgent& agent, Vec3 destination)
     const Vec3 extents = m_mesh->searchExtents();
     dtPolyRef ref = 0;
     Vec3 target;
-    if (dtStatusFailed(m_crowd->query->findNearestPoly(ptr(destination), ptr(extents), filter, &ref,
-                                                       ptr(target))) ||
-        !ref) {
+    if (!nearestPolygon(*m_crowd->query, destination, extents, m_mesh->settings().maxClimb, filter,
+                        ref, target)) {
         log::warn("navigation: destination (", destination.x, ", ", destination.y, ", ",
                   destination.z, ") of ", agent.gameObject().name(),
                   " is not on the navigation surface");
