@@ -42,8 +42,11 @@ void Transform::setLocalScale(Vec3 s) {
 const Mat4& Transform::localToWorld() const {
     settle();
     if (m_dirty) {
-        Mat4 local = glm::translate(Mat4(1.f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                     glm::scale(Mat4(1.f), m_localScale);
+        // Translation * rotation * scale, written out: the rotation's columns scaled, the
+        // position beside them.
+        const glm::mat3 r = glm::mat3_cast(m_localRotation);
+        const Mat4 local(Vec4(r[0] * m_localScale.x, 0.f), Vec4(r[1] * m_localScale.y, 0.f),
+                         Vec4(r[2] * m_localScale.z, 0.f), Vec4(m_localPosition + 0.f, 1.f));
         if (m_parent) {
             m_world = m_parent->localToWorld() * local;
             m_worldRotation = glm::normalize(m_parent->rotation() * m_localRotation);
