@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "actors/enemy.h"
 #include "actors/enemy_game_setting.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "scenes/templates/enemies.h"
+#include "scenes/templates/humanoid.h"
 
 namespace {
 
@@ -67,11 +69,25 @@ struct Stage {
     }
 };
 
+// The second argument: 1 when every zombie's head is looked at after each frame, as the window's
+// drawing does; 0 when nothing looks at them, as in a headless frame where no shot passes near.
 void BM_ZombiesWalkingToTheGate(benchmark::State& state) {
     Stage stage(lw::EnemyState::zombiechase);
     stage.ring(lw::templates::EnemyKind::Zombie, static_cast<int>(state.range(0)), 120.f);
     stage.world.runFrames(30, 1.f / 60.f);
-    for (auto _ : state) stage.world.step(1.f / 60.f);
+    std::vector<lw::Transform*> heads;
+    if (state.range(1) == 1) {
+        for (lw::GameObject* e : stage.world.findAllWithTag("Enemy")) {
+            if (lw::Transform* head = lw::templates::bodyPart(*e, lw::Bone::Head)) {
+                heads.push_back(head);
+            }
+        }
+    }
+    for (auto _ : state) {
+        stage.world.step(1.f / 60.f);
+        for (const lw::Transform* head : heads) benchmark::DoNotOptimize(head->position());
+    }
+    state.counters["looked at"] = static_cast<double>(heads.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
     // How many are still on their way (a sanity check that the frames walked them).
     int walking = 0;
@@ -81,7 +97,10 @@ void BM_ZombiesWalkingToTheGate(benchmark::State& state) {
     }
     state.counters["walking"] = walking;
 }
-BENCHMARK(BM_ZombiesWalkingToTheGate)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZombiesWalkingToTheGate)
+    ->ArgsProduct({{10, 40}, {0, 1}})
+    ->ArgNames({"zombies", "watched"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ShootersFiringBack(benchmark::State& state) {
     Stage stage(lw::EnemyState::attackstate);
