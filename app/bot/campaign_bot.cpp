@@ -16,6 +16,7 @@
 #include "platform/ballistics/bullet_time.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/sdk/ad_screen.h"
 #include "platform/sdk/analytics.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/spin_wheel.h"
@@ -389,6 +390,13 @@ void CampaignBot::beforeFrame() {
         m_missionBot.reset();
         m_lastProgress = now;
         m_lastTap = now;  // let the screen settle first
+    }
+    // A full-screen ad (the window's; headless ones are answered at once) covers every button: wait
+    // for its close button, as a player would, and tap it. The ad goes when it closes.
+    if (const GameObject* ad = findObject(m_world, AdScreen::kOverlayName); shown(ad)) {
+        m_lastProgress = now;
+        if (now - m_lastTap >= m_settings.tapPause) tap(AdScreen::kCloseAdButton, ad);
+        return;
     }
     const int scene = m_world.activeSceneIndex();
     if (scene == scene::kMission) {

@@ -70,12 +70,14 @@ TEST(WindowBotTest, TheBotPlaysAMissionInTheWindowToItsResult) {
     EXPECT_NE(log.find("\"uLevels0\"=1"), std::string::npos) << log;
 }
 
+// Online, so the (simulated) ad network's interstitials cover the screen on the way to the level
+// selection and into the mission: the bot waits for each ad's close button and taps it.
 TEST(WindowBotTest, TheCampaignTapsFromTheSplashIntoItsFirstMissionAndStopsOnSigterm) {
     if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
     test::TempDir dir;
     test::RunningProgram game(LW_LONGWATCH_PATH,
                               {"--campaign", "--bot", "--window", "640x360", "--data-dir",
-                               (dir.path() / "data").string(), "--offline"},
+                               (dir.path() / "data").string()},
                               {"SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(
@@ -88,6 +90,9 @@ TEST(WindowBotTest, TheCampaignTapsFromTheSplashIntoItsFirstMissionAndStopsOnSig
         "campaign: ([1-9][0-9]*) missions played, \\1 won; stopped before the end");
     EXPECT_TRUE(std::regex_search(r.out, stopped)) << r.out;
     expectMemoryFigures(r.out);
+    const std::string log = readFile(dir.path() / "data" / "longwatch.log");
+    EXPECT_NE(log.find("covers the screen"), std::string::npos) << log;
+    EXPECT_NE(log.find("bot: tap Close Ad"), std::string::npos) << log;
 }
 
 }  // namespace
