@@ -93,7 +93,9 @@ void WayPoint::fixedUpdate() {
 
     RectTransform& marker = *UIWayPoint->rectTransform();
     const float t = std::min(Time::fixedDeltaTime() * kFollowRate, 1.f);
-    marker.setScreenPosition(glm::mix(marker.screenPosition(), goal, t));
+    m_followed = glm::mix(followed(), goal, t);
+    m_following = true;
+    marker.setScreenPosition(m_followed + shift);
 
     Distance = glm::distance(targetPosition, playerPosition);
     DistanceTxt->text = std::to_string(std::lround(Distance)) + "m";
@@ -111,8 +113,14 @@ void WayPoint::update() {
     CheckClamp();
 }
 
+Vec2 WayPoint::followed() const {
+    if (m_following) return m_followed;
+    const Image* image = UIWayPoint.get();
+    return image ? image->rectTransform()->screenPosition() - shift : Vec2(0.f);
+}
+
 void WayPoint::CheckClamp() {
-    const Vec2 at = UIWayPoint->rectTransform()->screenPosition();
+    const Vec2 at = followed();
     if (at.x < minX) {
         ClampDirection = 180.f;
     } else if (at.x > maxX) {

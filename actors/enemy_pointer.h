@@ -59,6 +59,14 @@ class WayPoint : public Component {
     bool isHide = false;
     Vec3 pos{0.f};  // last screen position: pixels and depth
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
+    // Where the HUD's layout moves the marker from where it follows its target, in pixels: apart
+    // from a neighbour's marker, or out of the scope's lens. Following and the edge test go on
+    // from the unmoved place.
+    Vec2 shift{0.f};
+
+    // The place the marker follows its target to, before the shift; the marker's own until the
+    // first step.
+    Vec2 followed() const;
 
     const OnClamp& onClick() const { return onClamp; }
     void setOnClick(OnClamp value) { onClamp = std::move(value); }
@@ -73,6 +81,9 @@ class WayPoint : public Component {
 
   private:
     void CheckClamp();
+
+    Vec2 m_followed{0.f};
+    bool m_following = false;
 };
 
 }  // namespace lw

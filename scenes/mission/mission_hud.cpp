@@ -10,6 +10,8 @@
 #include "mission/type_writer_effect.h"
 #include "mission/ui_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/ballistics/dynamic_scope.h"
+#include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -22,6 +24,7 @@
 #include "rewards/completed_panel_co.h"
 #include "scenes/art/menu_art.h"
 #include "scenes/panels/ui_kit.h"
+#include "scenes/templates/indicator.h"
 
 namespace lw {
 
@@ -548,6 +551,25 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     indicatorCanvas.matchWidthOrHeight = 1.f;
     indicatorCanvas.sortOrder = 0;
     out.indicatorCanvas = &indicators;
+    templates::MarkerLayout& markers =
+        indicators.gameObject().addComponent<templates::MarkerLayout>();
+    markers.lens = []() -> std::optional<templates::MarkerLayout::Lens> {
+        DynamicScopeSystem* rifleScope = DynamicScopeSystem::Instance.get();
+        if (!rifleScope) return std::nullopt;
+        const ScopeModel& model = rifleScope->overlay();
+        if (!model.visible) return std::nullopt;
+        const Vec2 screen(static_cast<float>(device().screenWidth()),
+                          static_cast<float>(device().screenHeight()));
+        // The model counts from the top left; the interface from the bottom left.
+        return templates::MarkerLayout::Lens{
+            {model.centre.x * screen.x, (1.f - model.centre.y) * screen.y},
+            model.radius * screen.y};
+    };
+    // Under the middle of the view while no target's marker is there, else above it or lower.
+    if (GameObject* drag = hud.MovingImg.get()) {
+        markers.keepClear(*drag->getComponent<RectTransform>(),
+                          {{0.f, -140.f}, {0.f, 140.f}, {0.f, -240.f}, {0.f, 250.f}});
+    }
     return out;
 }
 

@@ -1,6 +1,10 @@
 #include "scenes/templates/indicator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "actors/enemy_pointer.h"
+#include "platform/device/device.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/outline.h"
@@ -85,7 +89,154 @@ void build(GameObject& root, const IndicatorOptions& o) {
     wayPoint.setEnabled(false);
 }
 
+// A marker as the layout moves it: where it follows its target, and the box of its face and
+// its distance about that place, in pixels.
+struct Placed {
+    WayPoint* marker;
+    Vec2 at;
+    Rect box;  // relative to `at`
+    Rect on() const { return {box.min + at, box.max + at}; }
+};
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+float overlapArea(const Rect& a, const Rect& b) {
+    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+    return w > 0.f && h > 0.f ? w * h : 0.f;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
+}
+
+// The distance's box as wide as its figures, not its whole line: a label's rectangle is three
+// markers wide, and neighbours a marker apart would push each other away for nothing.
+Rect distanceBox(const Text& label) {
+    const Rect r = label.rectTransform()->screenRect();
+    const RectTransform& t = *label.rectTransform();
+    const float scale = t.sizeDelta.y > 0.f ? r.height() / t.sizeDelta.y : 1.f;
+    const float wide = (0.62f * static_cast<float>(label.text.size()) + 0.5f) *
+                       static_cast<float>(label.fontSize) * scale;
+    const float half = 0.5f * std::min(r.width(), wide);
+    const float mid = r.center().x;
+    return {{mid - half, r.min.y}, {mid + half, r.max.y}};
+}
+
 }  // namespace
+
+void MarkerLayout::keepClear(RectTransform& hint, std::vector<Vec2> places) {
+    m_hints.push_back({&hint, std::move(places)});
+}
+
+void MarkerLayout::layOut() {
+    std::vector<Placed> placed;
+    for (Transform* child : transform().children()) {
+        WayPoint* w = child->gameObject().getComponent<WayPoint>();
+        if (!w || !w->enabled() || !child->gameObject().activeInHierarchy()) continue;
+        Image* face = w->UIWayPoint.get();
+        if (!face) continue;
+        const CanvasGroup* group = w->Group.get();
+        if (group && group->alpha < 0.02f) {
+            w->shift = Vec2(0.f);
+            continue;
+        }
+        RectTransform& r = *face->rectTransform();
+        const Vec2 pivot = r.screenPosition();
+        Rect box = r.screenRect();
+        if (const Text* label = w->DistanceTxt.get();
+            label && label->gameObject().activeInHierarchy() && !label->text.empty()) {
+            box = unite(box, distanceBox(*label));
+        }
+        placed.push_back({w, w->followed(), {box.min - pivot, box.max - pivot}});
+    }
+
+    // Out of the lens: onto its rim, on the target's side. Near the middle the side is the one it
+    // had, so a target under the crosshair does not send its marker round the rim as the aim
+    // trembles.
+    std::vector<Rim> rims;
+    if (const std::optional<Lens> l = lens ? lens() : std::nullopt; l && l->radius > 0.f) {
+        for (Placed& p : placed) {
+            const Rect on = p.on();
+            const float reach = 0.5f * std::max(on.width(), on.height());
+            const Vec2 d = on.center() - l->centre;
+            const float off = glm::length(d);
+            if (off >= l->radius + reach) continue;
+            float angle = 1.05f;  // up and to the right of the post above the crosshair
+            for (const Rim& rim : m_rims) {
+                if (rim.marker.get() == p.marker) angle = rim.angle;
+            }
+            if (off > 0.3f * l->radius) angle = std::atan2(d.y, d.x);
+            rims.push_back({p.marker, angle});
+            // The box's far corner stays inside the rim: the reach is the box's half diagonal.
+            const float diagonal = 0.5f * glm::length(on.size());
+            const Vec2 centre =
+                l->centre + (l->radius - diagonal) * Vec2(std::cos(angle), std::sin(angle));
+            p.at += centre - on.center();
+        }
+    }
+    m_rims = std::move(rims);
+
+    // Apart: each overlapping pair moves away along the axis they overlap least on, half each.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                const Rect a = placed[i].on(), b = placed[j].on();
+                if (!overlaps(a, b)) continue;
+                const float ox = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+                const float oy = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+                const Vec2 gap = b.center() - a.center();
+                Vec2 push(0.f);
+                if (ox < oy) {
+                    push.x = (gap.x >= 0.f ? 0.5f : -0.5f) * (ox + 1.f);
+                } else {
+                    // A tie puts the later one under the earlier.
+                    push.y = (gap.y > 0.f ? 0.5f : -0.5f) * (oy + 1.f);
+                }
+                placed[i].at -= push;
+                placed[j].at += push;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+
+    const Vec2 screen(static_cast<float>(device().screenWidth()),
+                      static_cast<float>(device().screenHeight()));
+    for (Placed& p : placed) {
+        // On the screen, where being pushed could take a marker pinned to an edge past it.
+        p.at = glm::clamp(p.at, -p.box.min, glm::max(-p.box.min, screen - p.box.max));
+        p.marker->shift = p.at - p.marker->followed();
+        p.marker->UIWayPoint->rectTransform()->setScreenPosition(p.at);
+    }
+
+    for (Hint& h : m_hints) {
+        RectTransform* r = h.rect.get();
+        if (!r || !r->gameObject().activeInHierarchy() || h.places.empty()) continue;
+        auto covered = [&] {
+            float area = 0.f;
+            const Rect mine = r->screenRect();
+            for (const Placed& p : placed) area += overlapArea(mine, p.on());
+            return area;
+        };
+        if (covered() <= 0.f) continue;
+        Vec2 best = r->anchoredPosition;
+        float least = covered();
+        for (const Vec2& place : h.places) {
+            r->anchoredPosition = place;
+            const float area = covered();
+            if (area < least) {
+                least = area;
+                best = place;
+            }
+            if (area <= 0.f) break;
+        }
+        r->anchoredPosition = best;
+    }
+}
 
 ObjectTemplate enemyIndicator(const IndicatorOptions& options) {
     return ObjectTemplate{"EnemyIndicator", [options](GameObject& root) { build(root, options); }};

@@ -3,7 +3,16 @@
 // metres and an edge arrow, faded by a canvas group. Its WayPoint starts disabled; the scene's
 // EnemyPointer enables it once the player and the camera are known.
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "platform/engine/world.h"
+
+namespace lw {
+class RectTransform;
+class WayPoint;
+}  // namespace lw
 
 namespace lw::templates {
 
@@ -14,5 +23,42 @@ struct IndicatorOptions {
 };
 
 ObjectTemplate enemyIndicator(const IndicatorOptions& options = {});
+
+// Lays out the markers under its canvas once they have followed their targets, each frame:
+// - while the scope's lens is up, a marker that would sit in it moves to the lens's rim on its
+//   target's side, so no marker covers the aim point or the view round it;
+// - markers whose faces or distances would overlap move apart until each distance reads beside
+//   its own marker (near targets in a crowd, one above the other);
+// - a hint kept clear of the markers goes to the first of its places that no marker covers.
+class MarkerLayout : public Component {
+  public:
+    struct Lens {
+        Vec2 centre{0.f};  // pixels from the screen's bottom left
+        float radius = 0.f;
+    };
+    // The scope's lens when it is shown; unset or empty, markers stay out of no lens.
+    std::function<std::optional<Lens>()> lens;
+
+    // `places` are anchored positions of the hint; it keeps its own while no marker covers it.
+    void keepClear(RectTransform& hint, std::vector<Vec2> places);
+
+    // Lays the markers out now (the component does it after every frame's update).
+    void layOut();
+
+  protected:
+    void lateUpdate() override { layOut(); }
+
+  private:
+    struct Hint {
+        Ref<RectTransform> rect;
+        std::vector<Vec2> places;
+    };
+    struct Rim {
+        Ref<WayPoint> marker;
+        float angle = 0.f;
+    };
+    std::vector<Hint> m_hints;
+    std::vector<Rim> m_rims;
+};
 
 }  // namespace lw::templates

@@ -1,6 +1,8 @@
 // A target's indicator as its enemy carries it: the marker follows the target on screen and is
 // pinned to the screen's edge when the target is out of view; its distance in metres stays on
 // the screen either way, under the marker where there is room and above it at the bottom edge.
+// The canvas's layout keeps markers readable together: near targets' distances do not overlap,
+// no marker sits in the scope's lens off its rim, and a hint moves off a marker it would cover.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "platform/cameras/camera.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/templates/indicator.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -74,6 +77,163 @@ INSTANTIATE_TEST_SUITE_P(Targets, IndicatorPlaceTest,
                                            Place{"BelowTheView", {0.f, -80.f, 60.f}, true, false},
                                            Place{"AboveTheView", {-5.f, 90.f, 50.f}, true, true}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+class MarkerLayoutTest : public IndicatorTest {
+  protected:
+    MarkerLayoutTest() : layout(canvasRect.gameObject().addComponent<templates::MarkerLayout>()) {}
+
+    // A marker over a target at `at` (its head 2.3 m lower, as the marker floats above it).
+    WayPoint& markerFor(Vec3 at) {
+        GameObject& enemy = world->createObject("Enemy");
+        enemy.transform().setPosition(at - Vec3(0.f, 2.3f, 0.f));
+        GameObject& indicator =
+            world->instantiate(templates::enemyIndicator(), Vec3(0.f), identityRotation());
+        indicator.transform().setParent(&canvasRect.transform(), false);
+        WayPoint& way = *indicator.getComponent<WayPoint>();
+        way.target = &enemy;
+        way.Player = player;
+        way.cam = camera;
+        way.setEnabled(true);
+        return way;
+    }
+    static Rect face(const WayPoint& w) { return w.UIWayPoint->rectTransform()->screenRect(); }
+    static Rect distance(const WayPoint& w) { return w.DistanceTxt->rectTransform()->screenRect(); }
+    // Where the camera puts a point, in pixels from the bottom left.
+    Vec2 projected(Vec3 at) const { return Vec2(camera->worldToScreenPoint(at)); }
+
+    templates::MarkerLayout& layout;
+};
+
+struct Crowd {
+    const char* name;
+    std::vector<Vec3> targets;  // where their markers float
+};
+
+class MarkerCrowdTest : public MarkerLayoutTest, public ::testing::WithParamInterface<Crowd> {};
+
+TEST_P(MarkerCrowdTest, EveryDistanceReadsBesideItsOwnMarker) {
+    std::vector<WayPoint*> ways;
+    for (const Vec3& t : GetParam().targets) ways.push_back(&markerFor(t));
+    seconds(1.5f);
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(ways[i]->DistanceTxt->text);
+        EXPECT_NEAR(distance(*ways[i]).center().x, face(*ways[i]).center().x, 1.f);
+        for (std::size_t j = 0; j < ways.size(); ++j) {
+            if (i == j) continue;
+            // The label's rectangle is wider than its figures; the figures are what must not
+            // meet: a box of the marker's width under it.
+            const Rect mine = distance(*ways[i]);
+            const float half = 0.5f * face(*ways[i]).width();
+            const Rect figures{{mine.center().x - half, mine.min.y},
+                               {mine.center().x + half, mine.max.y}};
+            EXPECT_FALSE(overlaps(figures, face(*ways[j]))) << "under another's marker";
+            const Rect theirs = distance(*ways[j]);
+            const Rect other{{theirs.center().x - half, theirs.min.y},
+                             {theirs.center().x + half, theirs.max.y}};
+            EXPECT_FALSE(overlaps(figures, other)) << "over another's distance";
+            EXPECT_FALSE(overlaps(face(*ways[i]), face(*ways[j]))) << "marker over marker";
+        }
+    }
+    // Settled: the layout and the following do not push each other about from frame to frame.
+    std::vector<Vec2> before;
+    for (WayPoint* w : ways) before.push_back(face(*w).center());
+    seconds(0.5f);
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        EXPECT_NEAR(glm::distance(face(*ways[i]).center(), before[i]), 0.f, 0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MarkerCrowdTest,
+    ::testing::Values(
+        Crowd{"TwoNearTargets", {{0.5f, 0.f, 47.f}, {-0.3f, 0.f, 51.f}}},
+        Crowd{"OneBehindTheOther", {{0.f, 0.f, 60.f}, {0.f, 0.f, 80.f}}},
+        Crowd{"SideBySide", {{0.f, 0.f, 50.f}, {0.9f, 0.f, 50.f}}},
+        Crowd{"AHuddle",
+              {{0.f, 0.f, 40.f}, {0.4f, 0.2f, 42.f}, {-0.4f, 0.f, 44.f}, {0.2f, -0.3f, 46.f}}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(MarkerLayoutTest, MarkersApartStayOverTheirTargets) {
+    const Vec3 left{-8.f, 0.f, 50.f}, right{8.f, 1.f, 50.f};
+    WayPoint& a = markerFor(left);
+    WayPoint& b = markerFor(right);
+    seconds(1.5f);
+    EXPECT_NEAR(glm::distance(face(a).center(), projected(left)), 0.f, 1.f);
+    EXPECT_NEAR(glm::distance(face(b).center(), projected(right)), 0.f, 1.f);
+    EXPECT_EQ(a.shift, Vec2(0.f));
+    EXPECT_EQ(b.shift, Vec2(0.f));
+}
+
+struct InTheLens {
+    const char* name;
+    Vec3 target;
+    int side;  // of the crosshair the marker keeps to: -1 left, 1 right, 0 either
+};
+
+using templates::MarkerLayout;
+
+class MarkerLensTest : public MarkerLayoutTest, public ::testing::WithParamInterface<InTheLens> {};
+
+TEST_P(MarkerLensTest, InTheScopeAMarkerKeepsToTheLensRim) {
+    const InTheLens& c = GetParam();
+    const MarkerLayout::Lens lens{{640.f, 360.f}, 331.f};
+    layout.lens = [lens] { return std::optional<MarkerLayout::Lens>(lens); };
+    WayPoint& way = markerFor(c.target);
+    seconds(1.5f);
+    const Rect marker = face(way), label = distance(way);
+    for (const Rect& r : {marker, label}) {
+        const Vec2 nearest = glm::clamp(lens.centre, r.min, r.max);
+        EXPECT_GT(glm::distance(nearest, lens.centre), 0.7f * lens.radius)
+            << "nearer the crosshair than the rim";
+    }
+    for (const Vec2& corner : {marker.min, marker.max, Vec2(marker.min.x, marker.max.y),
+                               Vec2(marker.max.x, marker.min.y)}) {
+        EXPECT_LT(glm::distance(corner, lens.centre), lens.radius) << "in the black past the rim";
+    }
+    if (c.side != 0) {
+        EXPECT_GT(static_cast<float>(c.side) * (marker.center().x - lens.centre.x), 0.f);
+    }
+    // Out of the scope it goes back over its target.
+    layout.lens = nullptr;
+    seconds(0.5f);
+    EXPECT_NEAR(glm::distance(face(way).center(), projected(c.target)), 0.f, 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MarkerLensTest,
+                         ::testing::Values(InTheLens{"UnderTheCrosshair", {0.f, 0.f, 120.f}, 0},
+                                           InTheLens{"LeftOfIt", {-20.f, 3.f, 120.f}, -1},
+                                           InTheLens{"RightNearTheRim", {55.f, -10.f, 120.f}, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(MarkerLayoutTest, AMarkerOutsideTheLensStaysOverItsTarget) {
+    const MarkerLayout::Lens lens{{640.f, 360.f}, 331.f};
+    layout.lens = [lens] { return std::optional<MarkerLayout::Lens>(lens); };
+    const Vec3 target{-80.f, 0.f, 100.f};  // in the black beside the lens
+    WayPoint& way = markerFor(target);
+    seconds(1.5f);
+    EXPECT_NEAR(glm::distance(face(way).center(), projected(target)), 0.f, 1.f);
+}
+
+TEST_F(MarkerLayoutTest, AHintMovesOffAMarkerItWouldCover) {
+    RectTransform& hint = createUiObject("Hint", &canvasRect.transform());
+    hint.sizeDelta = {300.f, 48.f};
+    hint.anchoredPosition = {0.f, -140.f};
+    layout.keepClear(hint, {{0.f, -140.f}, {0.f, 140.f}, {0.f, -240.f}});
+    seconds(0.5f);
+    EXPECT_EQ(hint.anchoredPosition, Vec2(0.f, -140.f)) << "nothing under it";
+
+    // A target whose distance would fall under the hint's middle.
+    WayPoint& way = markerFor({0.f, -11.f, 50.f});
+    seconds(1.5f);
+    ASSERT_TRUE(overlaps(Rect{{490.f, 196.f}, {790.f, 244.f}}, distance(way)));
+    EXPECT_FALSE(overlaps(hint.screenRect(), distance(way)));
+    EXPECT_FALSE(overlaps(hint.screenRect(), face(way)));
+    EXPECT_EQ(hint.anchoredPosition, Vec2(0.f, 140.f));
+}
 
 }  // namespace
 }  // namespace lw
