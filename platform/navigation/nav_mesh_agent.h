@@ -4,6 +4,8 @@
 // distance. Movement happens in the per-frame step by game time, so agents stand still at time
 // scale 0; a disabled or stopped agent does not move.
 
+#include <cstdint>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
@@ -100,6 +102,10 @@ class NavMeshAgent : public Component {
     bool m_arrived = false;
     bool m_retarget = false;  // the destination moved while its path was being searched
     Vec3 m_destination{0.f};
+    // The last destination snapped onto the surface and where it snapped; none while 0.
+    Vec3 m_snappedFrom{0.f};
+    Vec3 m_snappedTo{0.f};
+    std::uint64_t m_snappedRef = 0;
     Vec3 m_pathEnd{0.f};      // where the path ended, once arrived
     Vec3 m_lastWritten{0.f};  // the position the agent gave its object; anything else is a warp
     Vec3 m_lastPlacement{0.f};

@@ -103,6 +103,7 @@ NavigationSystem::~NavigationSystem() {
 void NavigationSystem::setNavMesh(std::shared_ptr<NavMesh> mesh) {
     for (NavMeshAgent* a : m_agents) {
         a->m_crowdIndex = -1;
+        a->m_snappedRef = 0;
         a->m_hasDestination = false;
         a->m_arrived = false;
         a->m_placementTried = false;
@@ -261,6 +262,7 @@ void NavigationSystem::unplaceAgent(NavMeshAgent& agent) {
 void NavigationSystem::addAgent(NavMeshAgent& agent) {
     m_agents.push_back(&agent);
     agent.m_system = this;
+    agent.m_snappedRef = 0;  // the surface may have changed while the agent was away
     agent.m_hasDestination = false;
     agent.m_arrived = false;
     if (m_crowd)
@@ -289,15 +291,25 @@ bool NavigationSystem::requestDestination(NavMeshAgent& agent, Vec3 destination)
         return false;
     }
     const dtQueryFilter* filter = m_crowd->filter();
-    const Vec3 extents = m_mesh->searchExtents();
+    // A chaser asks for the same point frame after frame while it walks straight; the surface
+    // point it snaps to is the one found last time.
     dtPolyRef ref = 0;
     Vec3 target;
-    if (!nearestPolygon(*m_crowd->query, destination, extents, m_mesh->settings().maxClimb, filter,
-                        ref, target)) {
-        log::warn("navigation: destination (", destination.x, ", ", destination.y, ", ",
-                  destination.z, ") of ", agent.gameObject().name(),
-                  " is not on the navigation surface");
-        return false;
+    if (agent.m_snappedRef != 0 && destination == agent.m_snappedFrom) {
+        ref = static_cast<dtPolyRef>(agent.m_snappedRef);
+        target = agent.m_snappedTo;
+    } else {
+        agent.m_snappedRef = 0;
+        if (!nearestPolygon(*m_crowd->query, destination, m_mesh->searchExtents(),
+                            m_mesh->settings().maxClimb, filter, ref, target)) {
+            log::warn("navigation: destination (", destination.x, ", ", destination.y, ", ",
+                      destination.z, ") of ", agent.gameObject().name(),
+                      " is not on the navigation surface");
+            return false;
+        }
+        agent.m_snappedFrom = destination;
+        agent.m_snappedTo = target;
+        agent.m_snappedRef = ref;
     }
     agent.m_destination = destination;
     dtCrowdAgent* ag = m_crowd->crowd->getEditableAgent(agent.m_crowdIndex);

@@ -505,6 +505,43 @@ TEST_F(NavigationTest, DestinationsOffTheSurfaceAreRefusedWithALogLine) {
     EXPECT_EQ(lost.transform().position(), Vec3(100.f, 0.f, 100.f));
 }
 
+TEST_F(NavigationTest, ARepeatedDestinationIsSnappedOntoTheSurfaceInstalledNow) {
+    // The goal lies on the wall level's floor and off the small floor installed after it; an
+    // agent asked for it again must be told so, whether it stayed enabled across the change or
+    // was disabled meanwhile.
+    const Vec3 goal(15.f, 0.f, 15.f);
+    NavMeshInput small;
+    small.addPlane({0.f, 0.f, -10.f}, {10.f, 10.f});
+    for (const bool away : {false, true}) {
+        SCOPED_TRACE(away ? "disabled while the surface changed" : "enabled throughout");
+        installWallLevel();
+        NavMeshAgent& agent = spawnAgent({0.f, 0.f, -10.f});
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(agent.setDestination(goal));
+            frames(1);
+        }
+        if (away) agent.setEnabled(false);
+        nav().setNavMesh(buildOrFail(small));
+        if (away) agent.setEnabled(true);
+        ASSERT_TRUE(agent.isOnNavMesh());
+        test::LogCapture log;
+        EXPECT_FALSE(agent.setDestination(goal));
+        EXPECT_TRUE(log.contains("not on the navigation surface"));
+        EXPECT_FALSE(agent.hasPath());
+        // A goal on the new floor is walked to.
+        ASSERT_TRUE(agent.setDestination({3.f, 0.f, -7.f}));
+        EXPECT_TRUE(runUntil(
+            [&] {
+                EXPECT_TRUE(agent.setDestination({3.f, 0.f, -7.f}));
+                return !agent.hasPath() && !agent.pathPending();
+            },
+            10.f));
+        EXPECT_LT(glm::distance(agent.transform().position(), Vec3(3.f, 0.f, -7.f)), 0.2f);
+        world->destroy(agent.gameObject());
+        frames(1);
+    }
+}
+
 TEST_F(NavigationTest, UnreachableDestinationEndsAtTheClosestPoint) {
     NavMeshInput input = wallLevel();
     input.addPlane({40.f, 0.f, 0.f}, {10.f, 10.f});
