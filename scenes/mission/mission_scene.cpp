@@ -645,23 +645,35 @@ Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionScene
     }
     report(0.35f);
 
-    // Only the runners of zombie and prison levels walk the surface; other levels get none.
-    const WalkedArea area = walkedArea(mission->level);
-    if (!mission->level.spawners.empty() && !area.empty()) {
-        NavMeshInput input;
-        input.addPlane(Vec3(0.5f * (area.lo.x + area.hi.x), 0.f, 0.5f * (area.lo.y + area.hi.y)),
-                       area.hi - area.lo);
-        addObstacles(mission->level, area, input);
-        NavMeshSettings settings;
-        settings.agentRadius = 0.4f;
-        settings.cellSize = 0.3f;
-        settings.tileSize = 96;
-        NavMeshBuildResult built = NavMesh::build(input, settings);
+    if (missionWalksSurface(mission->level)) {
+        NavMeshBuildResult built = buildMissionSurface(mission->level);
         if (!built) return Failure{levelLabel + ": the navigation surface: " + built.error};
         mission->navigation = built.mesh;
     }
     report(0.95f);
     return std::shared_ptr<const PreparedMission>(std::move(mission));
+}
+
+NavMeshSettings missionSurfaceSettings() {
+    NavMeshSettings settings;
+    settings.agentRadius = 0.4f;
+    settings.cellSize = 0.3f;
+    settings.tileSize = 96;
+    return settings;
+}
+
+bool missionWalksSurface(const Level& level) {
+    // Only the runners of zombie and prison levels walk the surface; other levels get none.
+    return !level.spawners.empty() && !walkedArea(level).empty();
+}
+
+NavMeshBuildResult buildMissionSurface(const Level& level, const NavMeshSettings& settings) {
+    const WalkedArea area = walkedArea(level);
+    NavMeshInput input;
+    input.addPlane(Vec3(0.5f * (area.lo.x + area.hi.x), 0.f, 0.5f * (area.lo.y + area.hi.y)),
+                   area.hi - area.lo);
+    addObstacles(level, area, input);
+    return NavMesh::build(input, settings);
 }
 
 void buildMission(World& world, const PreparedMission& mission) {

@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "platform/engine/result.h"
 #include "platform/engine/world.h"
+#include "platform/navigation/nav_mesh.h"
 #include "scenes/mission/level_file.h"
 
 namespace lw::scenes {
@@ -36,6 +37,12 @@ struct PreparedMission;
 Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionSceneConfig& config,
                                                               int mode, int level,
                                                               const ProgressFn& progress = {});
+// The navigation surface the runners of a level walk, as the preparation builds it (on the
+// calling thread); whether the level has runners that need one.
+NavMeshSettings missionSurfaceSettings();
+bool missionWalksSurface(const levels::Level& level);
+NavMeshBuildResult buildMissionSurface(const levels::Level& level,
+                                       const NavMeshSettings& settings = missionSurfaceSettings());
 // Builds the prepared mission into the world being loaded.
 void buildMission(World& world, const PreparedMission& mission);
 
