@@ -451,8 +451,11 @@ NavMeshBuildResult detail::buildNavMesh(const NavMeshInput& input, const NavMesh
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.width;
-    cfg.detailSampleDist =
-        settings.detailSampleDistance < 0.9f ? 0.f : cs * settings.detailSampleDistance;
+    // Recast cannot build the detail meshes with no sampling at all; samples farther apart than
+    // a tile is wide leave a polygon with its corners and a sample or two.
+    cfg.detailSampleDist = settings.detailSampleDistance < 1.f
+                               ? 2.f * cs * static_cast<float>(cfg.width)
+                               : cs * settings.detailSampleDistance;
     cfg.detailSampleMaxError = ch * settings.detailSampleMaxError;
 
     int gridW = 0, gridH = 0;

@@ -35,8 +35,10 @@ struct NavMeshSettings {
     float minRegionArea = 4.f;     // walkable islands smaller than this (m²) are dropped
     float mergeRegionArea = 25.f;  // regions smaller than this (m²) merge into neighbours
     float maxEdgeLength = 12.f;
-    float maxEdgeError = 1.3f;         // voxels
-    float detailSampleDistance = 6.f;  // voxels
+    float maxEdgeError = 1.3f;  // voxels
+    // Voxels between the height samples inside a polygon; below 1 next to none, which suits a
+    // surface of planes and boxes, where a polygon's corners already give its heights.
+    float detailSampleDistance = 6.f;
     float detailSampleMaxError = 1.f;  // voxel heights
     NavMeshPartition partition = NavMeshPartition::Layers;
     int threads = 0;  // 0: one per hardware thread

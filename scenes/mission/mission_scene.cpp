@@ -659,6 +659,9 @@ NavMeshSettings missionSurfaceSettings() {
     settings.agentRadius = 0.4f;
     settings.cellSize = 0.3f;
     settings.tileSize = 96;
+    // The surface is a plane and boxes: no height samples inside the polygons (they would add
+    // nothing to these floors, and cost a tenth of the build).
+    settings.detailSampleDistance = 0.f;
     return settings;
 }
 

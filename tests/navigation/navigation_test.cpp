@@ -221,6 +221,35 @@ TEST(NavMeshBuild, HeightFieldFollowsTheGround) {
     }
 }
 
+TEST(NavMeshBuild, FloorsOfPlanesAndBoxesNeedNoHeightSamples) {
+    // Without samples a polygon keeps its corners' heights, which on floors of planes and boxes
+    // (here a walkable crate and a tilted plank besides the wall level) is the same surface.
+    NavMeshInput input = wallLevel();
+    input.addBox({10.f, 0.2f, 10.f}, {2.f, 0.2f, 2.f});
+    input.addPlane({-10.f, 0.3f, 10.f}, {4.f, 6.f}, fromEuler(Vec3(8.f, 30.f, 0.f)));
+    NavMeshBuildResult sampled = NavMesh::build(input, NavMeshSettings{});
+    ASSERT_TRUE(sampled) << sampled.error;
+    const std::pair<Vec3, Vec3> trips[] = {
+        {{-15.f, 0.f, -10.f}, {5.f, 0.f, 8.f}},
+        {{10.f, 0.4f, 10.f}, {-10.f, 0.3f, 10.f}},
+        {{0.f, 0.f, -15.f}, {0.f, 0.f, 15.f}},
+    };
+    for (const float distance : {0.f, 0.5f}) {
+        SCOPED_TRACE(distance);
+        NavMeshSettings settings;
+        settings.detailSampleDistance = distance;
+        NavMeshBuildResult flat = NavMesh::build(input, settings);
+        ASSERT_TRUE(flat) << flat.error;
+        EXPECT_EQ(flat.mesh->polygonCount(), sampled.mesh->polygonCount());
+        for (const auto& [from, to] : trips) {
+            const auto expected = sampled.mesh->findPath(from, to);
+            const auto got = flat.mesh->findPath(from, to);
+            ASSERT_TRUE(expected && got);
+            EXPECT_EQ(got->corners, expected->corners);
+        }
+    }
+}
+
 TEST_F(NavigationTest, PathGoesAroundTheWall) {
     installWallLevel();
     const auto path = nav().findPath({0.f, 0.f, -5.f}, {0.f, 0.f, 5.f});
