@@ -1,5 +1,5 @@
 // Cost of sound: one device buffer mixed from many voices, the per-frame hand-over of the
-// sources' state, and making a synthesised clip.
+// sources' state, and making a synthesised clip, with its samples or with them deferred.
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,9 @@ struct PlayingWorld {
         const char* clips[] = {"music_game", "rotor", "typing", "music_menu"};
         for (int i = 0; i < voices; ++i) {
             auto& s = world.createObject("voice").addComponent<lw::AudioSource>();
-            s.setClip(lw::clips::get(clips[i % 4]));
+            lw::ClipPtr clip = lw::clips::get(clips[i % 4]);
+            clip->samples();  // made before the clock starts: this measures steady mixing
+            s.setClip(std::move(clip));
             s.setLoop(true);
             s.setPitch(0.9f + 0.02f * static_cast<float>(i % 10));  // every voice resamples
             s.setOutputGroup(audio->mixer().group(i % 2 ? "Sfx" : "Music"));
@@ -76,7 +78,7 @@ BENCHMARK_CAPTURE(BM_GenerateClip, rotor, "rotor")->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(BM_GenerateClip, music_game, "music_game")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateClip, music_menu, "music_menu")->Unit(benchmark::kMillisecond);
 
-// Every clip of the game, as the first scene that holds the sound player asks for them.
+// Every clip of the game with its samples, as a device that mixes them all needs them.
 void BM_GenerateAllClips(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -88,6 +90,21 @@ void BM_GenerateAllClips(benchmark::State& state) {
     state.counters["all_clips_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_GenerateAllClips)->Unit(benchmark::kMillisecond);
+
+// What a scene that holds the sound player pays now: every clip with its length known and its
+// samples left for the first read (which a headless run never makes).
+void BM_DeferAllClips(benchmark::State& state) {
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        frames = 0;
+        for (std::string_view name : lw::clips::names()) {
+            frames += lw::clips::generate(name, lw::clips::Samples::OnFirstRead)->frames();
+        }
+        benchmark::DoNotOptimize(frames);
+    }
+    state.counters["all_clips_frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_DeferAllClips)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "core/pref_keys.h"
 #include "menus/scene_numbers.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
         std::string reason;
     };
     std::future<OpenedSound> sound;
+    // The clips' samples are made only for a device that mixes them: beside the game, ahead of
+    // the first play of each.
+    std::optional<lw::clips::SamplePreparer> preparer;
     auto startOpeningSound = [&sound] {
         sound = std::async(std::launch::async, [] {
             OpenedSound opened;
@@ -251,7 +255,7 @@ int main(int argc, char** argv) {
             return opened;
         });
     };
-    auto takeSound = [&world, &sound] {
+    auto takeSound = [&world, &sound, &preparer] {
         if (!sound.valid() ||
             sound.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             return;
@@ -259,6 +263,7 @@ int main(int argc, char** argv) {
         OpenedSound opened = sound.get();
         if (opened.backend) {
             world.system<lw::AudioSystem>().setBackend(std::move(opened.backend));
+            preparer.emplace();
         } else {
             lw::log::info("sound: ", opened.reason, "; playing silently");
         }
@@ -323,6 +328,7 @@ int main(int argc, char** argv) {
     // away.
     if (sound.valid()) sound.get();
     world.system<lw::AudioSystem>().setBackend(nullptr);
+    preparer.reset();
 
     if (!opt.screenshot.empty() && stoppedBy == 0) {
         const std::string err = lw::writePng(opt.screenshot, renderer.capturedFrame());

@@ -64,6 +64,10 @@ void AudioRenderer::mix(float* out, int frames, int channels, int sampleRate) {
             v.group < m_current->groupGains.size() ? m_current->groupGains[v.group] : 1.f;
         const float gain = v.volume * groupGain;
         const bool stereoClip = clip.channels() == 2;
+        // The first read of a deferred clip makes its samples here (or waits for the thread
+        // making them), so the sound starts from its beginning.
+        const float* samples = clip.samples().data();
+        const auto channelsOfClip = static_cast<std::size_t>(clip.channels());
 
         for (int f = 0; f < frames; ++f) {
             if (p.cursor >= length) {
@@ -79,8 +83,9 @@ void AudioRenderer::mix(float* out, int frames, int channels, int sampleRate) {
             const bool pastEnd = i1 >= clip.frames();
             if (pastEnd) i1 = 0;
             auto at = [&](int ch) {
-                const float a = clip.sample(i0, ch);
-                const float b = pastEnd && !v.loop ? 0.f : clip.sample(i1, ch);
+                const auto c = static_cast<std::size_t>(ch);
+                const float a = samples[i0 * channelsOfClip + c];
+                const float b = pastEnd && !v.loop ? 0.f : samples[i1 * channelsOfClip + c];
                 return (a + (b - a) * frac) * gain;
             };
             float* frame = out + static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);

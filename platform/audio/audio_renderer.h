@@ -57,7 +57,8 @@ class AudioRenderer {
     // clamped to [-1, 1]. Mono clips go to every channel; stereo clips to the first two (or are
     // averaged into a mono output).
     void mix(float* out, int frames, int channels, int sampleRate);
-    // Mixing side, without output: moves the cursors on by `seconds` (the null backend).
+    // Mixing side, without output: moves the cursors on by `seconds` (the null backend). Reads
+    // only the clips' lengths, so no deferred clip gets its samples made here.
     void advance(double seconds);
 
   private:

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lw::clips {
@@ -18,8 +19,12 @@ constexpr float kRate = static_cast<float>(kSampleRate);
 
 using Buffer = std::vector<float>;
 
+std::size_t lengthInFrames(float seconds) {
+    return static_cast<std::size_t>(seconds * kRate + 0.5f);
+}
+
 Buffer silence(float seconds) {
-    return Buffer(static_cast<std::size_t>(seconds * kRate + 0.5f), 0.f);
+    return Buffer(lengthInFrames(seconds), 0.f);
 }
 
 float timeOf(std::size_t i) {
@@ -225,8 +230,7 @@ void note(Buffer& b, float start, float length, float frequency, float amp, Timb
 
 // ---- effects ----
 
-Buffer gunshot() {
-    Buffer b = silence(0.8f);
+void gunshot(Buffer& b) {
     Noise noise(0x6a09e667u);
     LowPass body(1800.f), tail(500.f);
     Oscillator boom;
@@ -240,11 +244,9 @@ Buffer gunshot() {
     }
     normalize(b, 0.95f);
     fadeEnds(b, 0.001f);
-    return b;
 }
 
-Buffer bulletBreak() {
-    Buffer b = silence(0.4f);
+void bulletBreak(Buffer& b) {
     Noise noise(0xbb67ae85u);
     HighPass crack(2500.f);
     LowPass debris(900.f);
@@ -258,11 +260,9 @@ Buffer bulletBreak() {
     }
     normalize(b, 0.9f);
     fadeEnds(b, 0.001f);
-    return b;
 }
 
-Buffer click(float frequency, std::uint32_t seed) {
-    Buffer b = silence(0.07f);
+void click(Buffer& b, float frequency, std::uint32_t seed) {
     Noise noise(seed);
     for (std::size_t i = 0; i < b.size(); ++i) {
         const float t = timeOf(i);
@@ -271,18 +271,15 @@ Buffer click(float frequency, std::uint32_t seed) {
     }
     normalize(b, 0.8f);
     fadeEnds(b, 0.001f);
-    return b;
 }
 
-Buffer tick() {
-    Buffer b = silence(0.035f);
+void tick(Buffer& b) {
     for (std::size_t i = 0; i < b.size(); ++i) {
         const float t = timeOf(i);
         b[i] = std::sin(kTau * 3000.f * t) * std::exp(-t / 0.006f);
     }
     normalize(b, 0.7f);
     fadeEnds(b, 0.001f);
-    return b;
 }
 
 // One keystroke: a noise tap and a short high click.
@@ -297,8 +294,7 @@ void keystroke(Buffer& b, float start, float amp, float pitch, Noise& noise) {
     }
 }
 
-Buffer typing() {
-    Buffer b = silence(1.2f);
+void typing(Buffer& b) {
     Noise noise(0x3c6ef372u);
     constexpr float kStrokes[] = {0.00f, 0.13f, 0.29f, 0.38f, 0.55f, 0.68f, 0.79f, 0.97f, 1.08f};
     for (float at : kStrokes) {
@@ -306,12 +302,10 @@ Buffer typing() {
         keystroke(b, at, 0.7f + 0.3f * variation, 1600.f + 700.f * variation, noise);
     }
     normalize(b, 0.7f);
-    return b;
 }
 
 // A loop of whole blade beats and whole hum cycles, so its end meets its start.
-Buffer rotor() {
-    Buffer b = silence(2.f);
+void rotor(Buffer& b) {
     Noise noise(0xa54ff53au);
     LowPass wash(700.f);
     constexpr float kBeat = 2.f / 11.f;
@@ -325,13 +319,11 @@ Buffer rotor() {
                0.03f * std::sin(kTau * 440.f * t);
     }
     normalize(b, 0.8f);
-    return b;
 }
 
 // ---- jingles ----
 
-Buffer win() {
-    Buffer b = silence(1.4f);
+void win(Buffer& b) {
     const int notes[] = {72, 76, 79};
     for (int i = 0; i < 3; ++i) {
         note(b, 0.12f * static_cast<float>(i), 0.18f, midi(notes[i]), 0.6f, Timbre::Bell);
@@ -340,11 +332,9 @@ Buffer win() {
     for (int n : {60, 64, 67}) note(b, 0.36f, 0.7f, midi(n), 0.2f, Timbre::Brass);
     normalize(b, 0.85f);
     fadeEnds(b);
-    return b;
 }
 
-Buffer lose() {
-    Buffer b = silence(1.5f);
+void lose(Buffer& b) {
     const int notes[] = {67, 66, 65};
     for (int i = 0; i < 3; ++i) {
         note(b, 0.22f * static_cast<float>(i), 0.2f, midi(notes[i]), 0.5f, Timbre::Square);
@@ -352,31 +342,25 @@ Buffer lose() {
     note(b, 0.66f, 0.6f, midi(64), 0.5f, Timbre::Square);
     normalize(b, 0.8f);
     fadeEnds(b);
-    return b;
 }
 
-Buffer star(int low, int high) {
-    Buffer b = silence(0.5f);
+void star(Buffer& b, int low, int high) {
     note(b, 0.f, 0.12f, midi(low), 0.6f, Timbre::Bell);
     note(b, 0.07f, 0.3f, midi(high), 0.6f, Timbre::Bell);
     normalize(b, 0.8f);
     fadeEnds(b);
-    return b;
 }
 
-Buffer reward() {
-    Buffer b = silence(0.9f);
+void reward(Buffer& b) {
     const int notes[] = {84, 88, 91, 96, 100};
     for (int i = 0; i < 5; ++i) {
         note(b, 0.06f * static_cast<float>(i), 0.25f, midi(notes[i]), 0.5f, Timbre::Bell);
     }
     normalize(b, 0.8f);
     fadeEnds(b);
-    return b;
 }
 
-Buffer next() {
-    Buffer b = silence(0.25f);
+void next(Buffer& b) {
     Oscillator sweep;
     for (std::size_t i = 0; i < b.size(); ++i) {
         const float t = timeOf(i);
@@ -385,13 +369,11 @@ Buffer next() {
     }
     normalize(b, 0.7f);
     fadeEnds(b);
-    return b;
 }
 
 // ---- random groups ----
 
-Buffer kill(int variant) {
-    Buffer b = silence(0.6f);
+void kill(Buffer& b, int variant) {
     Oscillator hit;
     for (std::size_t i = 0; i < frameOf(0.2f); ++i) {
         const float t = timeOf(i);
@@ -403,7 +385,6 @@ Buffer kill(int variant) {
     note(b, 0.12f, 0.3f, midi(p[1]), 0.4f, Timbre::Bell);
     normalize(b, 0.8f);
     fadeEnds(b);
-    return b;
 }
 
 // A metallic clack at `start`: a ringing partial and a noise transient.
@@ -430,8 +411,7 @@ void slide(Buffer& b, float start, float length, float amp, Noise& noise) {
     }
 }
 
-Buffer reload(int variant) {
-    Buffer b = silence(0.9f);
+void reload(Buffer& b, int variant) {
     Noise noise(0x510e527fu + static_cast<std::uint32_t>(variant));
     if (variant == 0) {
         clack(b, 0.f, 2200.f, 0.7f, noise);
@@ -447,11 +427,9 @@ Buffer reload(int variant) {
     }
     normalize(b, 0.85f);
     fadeEnds(b);
-    return b;
 }
 
-Buffer fanfare(int variant) {
-    Buffer b = silence(1.3f);
+void fanfare(Buffer& b, int variant) {
     if (variant == 0) {
         const int notes[] = {67, 72, 76};
         for (int i = 0; i < 3; ++i) {
@@ -467,11 +445,9 @@ Buffer fanfare(int variant) {
     }
     normalize(b, 0.85f);
     fadeEnds(b);
-    return b;
 }
 
-Buffer start(int variant) {
-    Buffer b = silence(1.1f);
+void start(Buffer& b, int variant) {
     if (variant == 0) {
         note(b, 0.f, 0.12f, 880.f, 0.5f, Timbre::Square);
         note(b, 0.3f, 0.12f, 880.f, 0.5f, Timbre::Square);
@@ -484,16 +460,16 @@ Buffer start(int variant) {
     }
     normalize(b, 0.8f);
     fadeEnds(b);
-    return b;
 }
 
 // A bullet passing close by: band-limited noise and a falling whine that swell and fade.
-Buffer whizz(int variant) {
-    const float lengths[] = {0.45f, 0.35f, 0.55f};
+constexpr float kWhizzLengths[] = {0.45f, 0.35f, 0.55f};
+
+void whizz(Buffer& b, int variant) {
+    const float* lengths = kWhizzLengths;
     const float peaks[] = {0.4f, 0.3f, 0.5f};
     const float pitches[] = {3000.f, 3600.f, 2600.f};
     const int v = variant % 3;
-    Buffer b = silence(lengths[v]);
     Noise noise(0x9b05688cu + static_cast<std::uint32_t>(variant));
     HighPass hp(1200.f);
     LowPass lp(5000.f);
@@ -509,7 +485,6 @@ Buffer whizz(int variant) {
     }
     normalize(b, 0.8f);
     fadeEnds(b);
-    return b;
 }
 
 // ---- music ----
@@ -546,8 +521,7 @@ void snare(Buffer& b, float at, float amp, Noise& noise) {
 
 // 8 s at 120 beats per minute: four chords of four beats. Every note and its release end
 // before the loop point, so the loop is seamless.
-Buffer musicMenu() {
-    Buffer b = silence(8.f);
+void musicMenu(Buffer& b) {
     constexpr float kBeat = 0.5f;
     const std::array<std::array<int, 3>, 4> chords = {
         {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}};  // Am F C G
@@ -564,11 +538,9 @@ Buffer musicMenu() {
         }
     }
     normalize(b, 0.8f);
-    return b;
 }
 
-Buffer musicGame() {
-    Buffer b = silence(8.f);
+void musicGame(Buffer& b) {
     Noise noise(0x1f83d9abu);
     constexpr float kBeat = 0.5f;
     const int roots[] = {50, 50, 46, 48};  // D D Bb C
@@ -589,43 +561,44 @@ Buffer musicGame() {
         note(b, at, 1.7f, midi(roots[bar] + 15 + (bar >= 2 ? 1 : 0)), 0.1f, Timbre::Brass);
     }
     normalize(b, 0.8f);
-    return b;
 }
 
+// A clip's length is part of its recipe, so it is known without making the clip.
 struct Recipe {
     std::string_view name;
-    Buffer (*make)();
+    float seconds;
+    void (*make)(Buffer&);  // writes into a buffer of silence that long
 };
 
 constexpr Recipe kRecipes[] = {
-    {"gunshot", gunshot},
-    {"bullet_break", bulletBreak},
-    {"click1", [] { return click(1200.f, 11u); }},
-    {"click2", [] { return click(900.f, 12u); }},
-    {"click3", [] { return click(700.f, 13u); }},
-    {"tick", tick},
-    {"typing", typing},
-    {"rotor", rotor},
-    {"win", win},
-    {"lose", lose},
-    {"star", [] { return star(88, 95); }},
-    {"star2", [] { return star(91, 98); }},
-    {"reward", reward},
-    {"next", next},
-    {"kill1", [] { return kill(0); }},
-    {"kill2", [] { return kill(1); }},
-    {"kill3", [] { return kill(2); }},
-    {"reload1", [] { return reload(0); }},
-    {"reload2", [] { return reload(1); }},
-    {"fanfare1", [] { return fanfare(0); }},
-    {"fanfare2", [] { return fanfare(1); }},
-    {"start1", [] { return start(0); }},
-    {"start2", [] { return start(1); }},
-    {"whizz1", [] { return whizz(0); }},
-    {"whizz2", [] { return whizz(1); }},
-    {"whizz3", [] { return whizz(2); }},
-    {"music_menu", musicMenu},
-    {"music_game", musicGame},
+    {"gunshot", 0.8f, gunshot},
+    {"bullet_break", 0.4f, bulletBreak},
+    {"click1", 0.07f, [](Buffer& b) { click(b, 1200.f, 11u); }},
+    {"click2", 0.07f, [](Buffer& b) { click(b, 900.f, 12u); }},
+    {"click3", 0.07f, [](Buffer& b) { click(b, 700.f, 13u); }},
+    {"tick", 0.035f, tick},
+    {"typing", 1.2f, typing},
+    {"rotor", 2.f, rotor},
+    {"win", 1.4f, win},
+    {"lose", 1.5f, lose},
+    {"star", 0.5f, [](Buffer& b) { star(b, 88, 95); }},
+    {"star2", 0.5f, [](Buffer& b) { star(b, 91, 98); }},
+    {"reward", 0.9f, reward},
+    {"next", 0.25f, next},
+    {"kill1", 0.6f, [](Buffer& b) { kill(b, 0); }},
+    {"kill2", 0.6f, [](Buffer& b) { kill(b, 1); }},
+    {"kill3", 0.6f, [](Buffer& b) { kill(b, 2); }},
+    {"reload1", 0.9f, [](Buffer& b) { reload(b, 0); }},
+    {"reload2", 0.9f, [](Buffer& b) { reload(b, 1); }},
+    {"fanfare1", 1.3f, [](Buffer& b) { fanfare(b, 0); }},
+    {"fanfare2", 1.3f, [](Buffer& b) { fanfare(b, 1); }},
+    {"start1", 1.1f, [](Buffer& b) { start(b, 0); }},
+    {"start2", 1.1f, [](Buffer& b) { start(b, 1); }},
+    {"whizz1", kWhizzLengths[0], [](Buffer& b) { whizz(b, 0); }},
+    {"whizz2", kWhizzLengths[1], [](Buffer& b) { whizz(b, 1); }},
+    {"whizz3", kWhizzLengths[2], [](Buffer& b) { whizz(b, 2); }},
+    {"music_menu", 8.f, musicMenu},
+    {"music_game", 8.f, musicGame},
 };
 
 constexpr auto kNames = [] {
@@ -641,6 +614,12 @@ const Recipe* recipeOf(std::string_view name) {
     return nullptr;
 }
 
+Buffer synthesize(const Recipe& recipe) {
+    Buffer b = silence(recipe.seconds);
+    recipe.make(b);
+    return b;
+}
+
 }  // namespace
 
 std::span<const std::string_view> names() {
@@ -651,23 +630,48 @@ bool exists(std::string_view name) {
     return recipeOf(name) != nullptr;
 }
 
-ClipPtr generate(std::string_view name) {
+ClipPtr generate(std::string_view name, Samples samples) {
     const Recipe* recipe = recipeOf(name);
     if (!recipe) return nullptr;
-    return AudioClip::make(std::string(name), kSampleRate, 1, recipe->make());
+    if (samples == Samples::Now) {
+        return AudioClip::make(std::string(name), kSampleRate, 1, synthesize(*recipe));
+    }
+    return AudioClip::deferred(std::string(name), kSampleRate, 1, lengthInFrames(recipe->seconds),
+                               [recipe] { return synthesize(*recipe); });
 }
 
 ClipPtr get(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, ClipPtr, std::less<>> cache;
-    const Recipe* recipe = recipeOf(name);
-    if (!recipe) return nullptr;
+    if (!exists(name)) return nullptr;
     std::lock_guard lock(mutex);
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
-    ClipPtr clip = AudioClip::make(std::string(name), kSampleRate, 1, recipe->make());
+    ClipPtr clip = generate(name, Samples::OnFirstRead);
     cache.emplace(std::string(name), clip);
     return clip;
+}
+
+SamplePreparer::SamplePreparer() {
+    // The longest first: music starts with a scene and costs the most to make in a callback.
+    std::vector<const Recipe*> order;
+    for (const Recipe& r : kRecipes) order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Recipe* a, const Recipe* b) { return a->seconds > b->seconds; });
+    std::vector<ClipPtr> clips;
+    for (const Recipe* r : order) clips.push_back(get(r->name));
+    m_worker = std::jthread([clips = std::move(clips)](const std::stop_token& stop) {
+        for (const ClipPtr& clip : clips) {
+            if (stop.stop_requested()) break;
+            clip->samples();
+        }
+    });
+}
+
+SamplePreparer::~SamplePreparer() = default;  // stops the worker after the clip in hand, joins
+
+void SamplePreparer::wait() {
+    if (m_worker.joinable()) m_worker.join();
 }
 
 }  // namespace lw::clips

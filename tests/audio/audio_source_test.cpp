@@ -51,6 +51,37 @@ TEST_F(AudioSourceTest, NullBackendStopsAOneShotOnceItsLengthOverPitchHasPassed)
     }
 }
 
+// Without an output device nothing is mixed, so a clip whose samples are made on first read
+// plays, keeps time, loops and ends on its length alone and never has its samples made.
+TEST_F(AudioSourceTest, NullBackendPlaysDeferredClipsWithoutMakingTheirSamples) {
+    int made = 0;
+    auto deferred = [&made](const char* name, float seconds) {
+        const auto frames = static_cast<std::size_t>(seconds * 1000.f + 0.5f);
+        return AudioClip::deferred(name, 1000, 1, frames, [&made, frames] {
+            ++made;
+            return std::vector<float>(frames, 0.25f);
+        });
+    };
+    AudioSource& shot = source("shot", deferred("shot", 0.4f));
+    AudioSource& loop = source("loop", deferred("loop", 0.5f));
+    loop.setLoop(true);
+    shot.play();
+    loop.play();
+    seconds(0.3f);
+    EXPECT_TRUE(shot.isPlaying());
+    EXPECT_NEAR(shot.time(), 0.3f, 0.02f);
+    seconds(0.2f);
+    EXPECT_FALSE(shot.isPlaying());
+    seconds(0.7f);
+    EXPECT_TRUE(loop.isPlaying());
+    EXPECT_NEAR(loop.time(), 0.2f, 0.02f);
+    EXPECT_EQ(recorder().count(AudioRecord::Kind::Play, "shot"), 1u);
+    EXPECT_EQ(recorder().records().front().clip, "shot");
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(shot.clip()->samplesMade());
+    EXPECT_FALSE(loop.clip()->samplesMade());
+}
+
 TEST_F(AudioSourceTest, LoopsPlayOnAndWrapTheirTime) {
     AudioSource& s = source("rotor", toneClip("loop", 0.5f));
     s.setLoop(true);

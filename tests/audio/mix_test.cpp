@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -150,6 +153,70 @@ TEST_F(MixTest, StopAndChangesReachTheMixOnlyWhenPublished) {
     s.stop();
     frames(1);
     EXPECT_FLOAT_EQ(mix(1, 1, 1000)[0], 0.f);
+}
+
+std::vector<float> ramp(std::size_t n) {
+    std::vector<float> s(n);
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<float>(i) / static_cast<float>(n);
+    return s;
+}
+
+// A clip whose samples are made on first read: the mixer makes them itself when nobody else
+// has, and the sound starts from its first sample.
+TEST_F(MixTest, TheFirstMixOfADeferredClipMakesItsSamplesAndStartsAtTheBeginning) {
+    ClipPtr clip = AudioClip::deferred("ramp", 8000, 1, 100, [] { return ramp(100); });
+    AudioSource& s = source(clip);
+    s.play();
+    audio().publish();
+    EXPECT_FALSE(clip->samplesMade()) << "playing alone reads no sample";
+    const auto out = mix(16, 1, 8000);
+    ASSERT_TRUE(clip->samplesMade());
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], clip->samples()[i]) << i;
+}
+
+// The device asks for a sound whose samples another thread (the preparer) is still making: the
+// mix waits for them, and the sound is heard from its start, not cut or skipped.
+TEST_F(MixTest, ASoundWhoseSamplesAreStillBeingMadeWaitsForThemAndPlaysFromItsStart) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool started = false;
+    bool release = false;
+    int made = 0;
+    ClipPtr clip = AudioClip::deferred("slow", 8000, 1, 200, [&] {
+        std::unique_lock lock(m);
+        started = true;
+        ++made;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        return ramp(200);
+    });
+    std::thread preparer([&] { clip->samples(); });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return started; });
+    }
+    AudioSource& s = source(clip);
+    s.play();
+    audio().publish();
+    std::vector<float> out(32, 99.f);
+    std::atomic<bool> mixed{false};
+    std::thread device([&] {
+        audio().renderer().mix(out.data(), 32, 1, 8000);
+        mixed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(mixed.load()) << "the mix went on without the samples";
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    device.join();
+    preparer.join();
+    EXPECT_EQ(made, 1);
+    const std::vector<float> expected = ramp(200);
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], expected[i]) << i;
+    EXPECT_NEAR(s.time(), 32.f / 8000.f, 1e-6f);
 }
 
 // The output device's thread pulls mix() while the game plays and stops sounds.

@@ -150,6 +150,33 @@ TEST_F(AudioManagerTest, TwoDifferentSoundsMix) {
     EXPECT_EQ(world->system<AudioSystem>().playingCount(), 2u);
 }
 
+// A headless run mixes nothing, so playing every sound of the player, for seconds, leaves every
+// clip's samples unmade: only their lengths were needed.
+TEST_F(AudioManagerTest, PlayingHeadlessMakesNoSamples) {
+    AudioManager& player = createPlayer();
+    frames(1);
+    for (const Sound& s : player.sounds) player.PlaySound(s.name);
+    for (int i = 0; i < 4; ++i) {
+        player.PlayRandomSoundForKill();
+        player.PlayRandomRelodingSound();
+        player.PlayRandomWinSound();
+        player.PlayRandomGameStartSound();
+        player.PlayRandomBulletSound();
+        seconds(0.5f);
+    }
+    EXPECT_EQ(plays("Sound_2_Game"), 1u);
+    EXPECT_TRUE(player.sounds[2].source->isPlaying());
+    EXPECT_GT(player.sounds[2].source->time(), 1.5f);
+    for (const auto* group :
+         {&player.sounds, &player._randomSoundsOnKill, &player._relodingRandomSound,
+          &player._onWinSounds, &player._onGameStartSounds, &player._randomBulletSound}) {
+        for (const Sound& s : *group) {
+            ASSERT_TRUE(s.clip);
+            EXPECT_FALSE(s.clip->samplesMade()) << s.clip->name();
+        }
+    }
+}
+
 TEST_F(AudioManagerTest, VolumeAndPitchAreTakenAtEveryPlay) {
     AudioManager& player = createPlayer();
     frames(1);

@@ -69,6 +69,20 @@ TEST_F(SdlAudioTest, PlayingSourcesAreMixedIntoTheDeviceThroughTheirGroups) {
     EXPECT_TRUE(within(2.0, [&] { return backend->lastPeak() == 0.f; })) << "stopped";
 }
 
+// As the window program does: the preparer makes the samples beside the game while a sound is
+// played at once; the device mixes it whether the worker or the callback made its samples.
+TEST_F(SdlAudioTest, ASoundPlayedWhileThePreparerWorksIsHeard) {
+    clips::SamplePreparer preparer;
+    GameObject& o = world->createObject("Speaker");
+    AudioSource& source = o.addComponent<AudioSource>();
+    source.setClip(clips::get("music_menu"));
+    source.play();
+    EXPECT_TRUE(within(2.0, [&] { return backend->lastPeak() > 0.01f; }));
+    EXPECT_TRUE(source.isPlaying());
+    preparer.wait();
+    for (std::string_view name : clips::names()) EXPECT_TRUE(clips::get(name)->samplesMade());
+}
+
 TEST_F(SdlAudioTest, ADetachedBackendNoLongerCallsTheMixer) {
     ASSERT_TRUE(within(2.0, [&] { return backend->framesMixed() > 0; }));
     GameObject& o = world->createObject("Speaker");
