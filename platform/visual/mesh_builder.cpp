@@ -200,7 +200,7 @@ Vec3 unitScale(const MeshRenderer& r) {
         case MeshKind::Box:
             return r.size;
         case MeshKind::Sphere:
-            return Vec3(r.size.x);
+            return r.size;  // an ellipsoid filling the box, a ball when the sides are equal
         case MeshKind::Capsule:
             return Vec3(r.size.x);
         case MeshKind::Cylinder:

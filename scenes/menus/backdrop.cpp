@@ -98,8 +98,11 @@ void skyline(World& w, float litShare, std::uint64_t seed) {
     }
     for (int i = 0; i < 7; ++i) {
         const float x = -700.f + static_cast<float>(i) * 230.f;
-        shape(w, c, "Hill", MeshKind::Sphere, {x, -70.f, 820.f},
-              {rnd.range(260.f, 380.f), rnd.range(120.f, 200.f), 200.f}, hex(0x2a2438))
+        // Round hills on the skyline, as tall as they are wide, of a few depths.
+        const float wide = rnd.range(260.f, 380.f);
+        const float deep = rnd.range(120.f, 200.f);
+        shape(w, c, "Hill", MeshKind::Sphere, {x, -70.f, 820.f}, {wide, wide, deep},
+              hex(0x2a2438))
             .castsShadow = false;
     }
 }

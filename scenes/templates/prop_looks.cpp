@@ -352,16 +352,17 @@ void rock(Dresser& d, std::uint32_t seed) {
     }
 }
 
-// Clumps of leaves: the crown in three overlapping balls of slightly different greens.
+// Clumps of leaves: the crown in three overlapping balls of slightly different greens, each
+// squashed as the prop's box is (a low bush is a low crown).
 void crown(Dresser& d, std::uint32_t seed) {
     const Vec3 s = d.s;
     const float turn = chance(seed, 1) * 6.2832f;
-    d.part(MeshKind::Sphere, Vec3(0.8f * s.x), {0.f, 0.45f * s.y, 0.f}, shade(d.c, 0.9f), true);
+    d.part(MeshKind::Sphere, 0.8f * s, {0.f, 0.45f * s.y, 0.f}, shade(d.c, 0.9f), true);
     for (int i = 0; i < 2; ++i) {
         const float a = turn + static_cast<float>(i) * 3.1416f;
-        const float r = 0.22f * s.x;
-        d.part(MeshKind::Sphere, Vec3(0.55f * s.x),
-               {r * std::sin(a), (0.55f + 0.1f * static_cast<float>(i)) * s.y, r * std::cos(a)},
+        d.part(MeshKind::Sphere, 0.55f * s,
+               {0.22f * s.x * std::sin(a), (0.55f + 0.1f * static_cast<float>(i)) * s.y,
+                0.22f * s.z * std::cos(a)},
                shade(d.c, i == 0 ? 1.12f : 1.0f), true);
     }
 }

@@ -15,8 +15,10 @@
 #include "platform/ballistics/bullet_time.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/visual/environment.h"
+#include "platform/visual/mesh_builder.h"
 #include "platform/visual/mesh_renderer.h"
 #include "scenes/mission/level_file.h"
 #include "scenes/mission/mission_scene.h"
@@ -179,7 +181,9 @@ TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWin
                      {"at", {-30, 0, -50}},
                      {"size", {10, 6, 8}},
                      {"yaw", 90},
-                     {"look", "house"}}};
+                     {"look", "house"}},
+                    // A squashed boulder: drawn as the box it blocks, not a ball of its width.
+                    {{"shape", "sphere"}, {"at", {60, 0, -70}}, {"size", {6, 2, 4}}, {"yaw", 20}}};
     doc["wind"] = {3, 0, 0};
     doc["light"] = {{"sun", {0.2, 0.3, 1}}, {"zenith", "#050a20"}};
     std::ofstream(dir.path() / "levels/standard/04.json") << doc.dump();
@@ -220,6 +224,14 @@ TEST(LevelFormatTest, TheMissionSceneIsBuiltWithTheShapedGroundTurnedPropsAndWin
         GameObject* house = world.findByName("Prop 1");
         ASSERT_NE(house, nullptr);
         EXPECT_GT(house->getComponentsInChildren<MeshRenderer>().size(), 4u) << "it is dressed";
+
+        GameObject* boulder = world.findByName("Prop 2");
+        ASSERT_NE(boulder, nullptr);
+        const auto* drawn = boulder->getComponent<MeshRenderer>();
+        const auto* blocks = boulder->getComponent<BoxCollider>();
+        ASSERT_TRUE(drawn && blocks);
+        EXPECT_EQ(mesh::unitScale(*drawn), blocks->size()) << "the drawn shape fills the box";
+        EXPECT_EQ(drawn->offset, blocks->center());
 
         ASSERT_NE(BulletTimeSystem::current(), nullptr);
         EXPECT_EQ(BulletTimeSystem::current()->environment().air.wind, Vec3(3.f, 0.f, 0.f));

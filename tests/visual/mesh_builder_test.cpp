@@ -106,7 +106,7 @@ TEST(MeshBuilderTest, RendererSizesBecomeUnitScales) {
     };
     const Case cases[] = {
         {MeshKind::Box, {2.f, 3.f, 4.f}, {2.f, 3.f, 4.f}},
-        {MeshKind::Sphere, {0.3f, 9.f, 9.f}, Vec3(0.3f)},
+        {MeshKind::Sphere, {0.3f, 0.9f, 0.5f}, {0.3f, 0.9f, 0.5f}},
         {MeshKind::Cylinder, {0.5f, 2.f, 7.f}, {0.5f, 2.f, 0.5f}},
         {MeshKind::Capsule, {0.5f, 2.f, 7.f}, Vec3(0.5f)},
         {MeshKind::Plane, {10.f, 3.f, 20.f}, {10.f, 1.f, 20.f}},
