@@ -179,7 +179,14 @@ void MarkerLayout::layOut() {
     }
     m_rims = std::move(rims);
 
-    // Apart: each overlapping pair moves away along the axis they overlap least on, half each.
+    // On the screen: being pushed could take a marker pinned to an edge past it.
+    const Vec2 screen(static_cast<float>(device().screenWidth()),
+                      static_cast<float>(device().screenHeight()));
+    auto onScreen = [&screen](Placed& p) {
+        p.at = glm::clamp(p.at, -p.box.min, glm::max(-p.box.min, screen - p.box.max));
+    };
+    // Apart: each overlapping pair moves away along the axis they overlap least on, half each,
+    // and back onto the screen, so that two pinned in a corner part along its other edge.
     for (int pass = 0; pass < 8; ++pass) {
         bool moved = false;
         for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -198,17 +205,16 @@ void MarkerLayout::layOut() {
                 }
                 placed[i].at -= push;
                 placed[j].at += push;
+                onScreen(placed[i]);
+                onScreen(placed[j]);
                 moved = true;
             }
         }
         if (!moved) break;
     }
 
-    const Vec2 screen(static_cast<float>(device().screenWidth()),
-                      static_cast<float>(device().screenHeight()));
     for (Placed& p : placed) {
-        // On the screen, where being pushed could take a marker pinned to an edge past it.
-        p.at = glm::clamp(p.at, -p.box.min, glm::max(-p.box.min, screen - p.box.max));
+        onScreen(p);
         p.marker->shift = p.at - p.marker->followed();
         p.marker->UIWayPoint->rectTransform()->setScreenPosition(p.at);
     }

@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         Crowd{"TwoNearTargets", {{0.5f, 0.f, 47.f}, {-0.3f, 0.f, 51.f}}},
         Crowd{"OneBehindTheOther", {{0.f, 0.f, 60.f}, {0.f, 0.f, 80.f}}},
         Crowd{"SideBySide", {{0.f, 0.f, 50.f}, {0.9f, 0.f, 50.f}}},
+        // Off the view up and to the left: both pinned in the top left corner.
+        Crowd{"PinnedInACorner", {{-200.f, 200.f, 20.f}, {-190.f, 210.f, 25.f}}},
         Crowd{"AHuddle",
               {{0.f, 0.f, 40.f}, {0.4f, 0.2f, 42.f}, {-0.4f, 0.f, 44.f}, {0.2f, -0.3f, 46.f}}}),
     [](const auto& i) { return std::string(i.param.name); });
