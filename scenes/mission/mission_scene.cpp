@@ -662,6 +662,9 @@ NavMeshSettings missionSurfaceSettings() {
     // The surface is a plane and boxes: no height samples inside the polygons (they would add
     // nothing to these floors, and cost a tenth of the build).
     settings.detailSampleDistance = 0.f;
+    // No limit on the length of a polygon's edge: open ground is then a few large polygons
+    // instead of many cut at every 12 m, and the walkers' corridors are a third shorter.
+    settings.maxEdgeLength = 0.f;
     return settings;
 }
 
