@@ -12,6 +12,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/physics/island_world.h"
 #include "platform/physics/native.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/round_on_box.h"
@@ -103,8 +104,8 @@ class PhysicsImpl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<RowSolver> solver;
+    std::unique_ptr<IslandWorld> dynamics;
 
     std::vector<Collider*> colliders;  // registered
     std::vector<Collider*> own;        // registered with their own Bullet object in the world

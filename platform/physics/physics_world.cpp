@@ -45,6 +45,14 @@ void PhysicsWorld::setJointSolverIterations(int iterations) {
     m_impl->setJointIterations(iterations);
 }
 
+int PhysicsWorld::solverThreads() const {
+    return m_impl->dynamics->solverThreads();
+}
+
+void PhysicsWorld::setSolverThreads(int threads) {
+    m_impl->dynamics->setSolverThreads(threads);
+}
+
 float PhysicsWorld::sleepDelay() const {
     return gDeactivationTime;
 }

@@ -63,6 +63,12 @@ class PhysicsWorld : public System {
     void setSolverIterations(int iterations);
     int jointSolverIterations() const;
     void setJointSolverIterations(int iterations);
+    // Threads that solve a step's separate groups of touching and joined bodies (the bodies of
+    // two dead lying apart, say), this one included; 1 solves them all on this thread. A step
+    // comes out the same to the bit with any number. Helpers start when a step first has enough
+    // to share and stop with the world.
+    int solverThreads() const;
+    void setSolverThreads(int threads);
     // How long a body must stay below its sleep thresholds before it sleeps (seconds).
     float sleepDelay() const;
     void setSleepDelay(float seconds);

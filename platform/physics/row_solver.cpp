@@ -40,6 +40,18 @@ inline __m128 load(const btVector3& v) {
                   _mm_add_ps(load(s.m_deltaAngularVelocity), turn));
 }
 
+// The same for the pass that pushes bodies out of each other by position alone.
+[[gnu::always_inline]] inline void push(btSolverBody& s, const btVector3& normal,
+                                        const btVector3& angular, float impulse) {
+    if (!s.m_originalBody) return;
+    const __m128 k = _mm_set1_ps(impulse);
+    const __m128 linear = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(load(normal), load(s.m_invMass)), k),
+                                     load(s.m_linearFactor));
+    _mm_storeu_ps(s.m_pushVelocity.m_floats, _mm_add_ps(load(s.m_pushVelocity), linear));
+    const __m128 turn = _mm_mul_ps(load(angular), _mm_mul_ps(k, load(s.m_angularFactor)));
+    _mm_storeu_ps(s.m_turnVelocity.m_floats, _mm_add_ps(load(s.m_turnVelocity), turn));
+}
+
 #else
 
 [[gnu::always_inline]] inline float dot3(const btVector3& a, const btVector3& b) {
@@ -49,6 +61,11 @@ inline __m128 load(const btVector3& v) {
 [[gnu::always_inline]] inline void apply(btSolverBody& s, const btVector3& normal,
                                          const btVector3& angular, float impulse) {
     s.internalApplyImpulse(normal * s.internalGetInvMass(), angular, impulse);
+}
+
+[[gnu::always_inline]] inline void push(btSolverBody& s, const btVector3& normal,
+                                        const btVector3& angular, float impulse) {
+    s.internalApplyPushImpulse(normal * s.internalGetInvMass(), angular, impulse);
 }
 
 #endif
@@ -97,6 +114,31 @@ btScalar solveRowAboveLowerLimit(btSolverBody& a, btSolverBody& b, const btSolve
     return solveRow<false>(a, b, c);
 }
 
+btScalar solvePenetrationRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    float delta = 0.f;
+    if (c.m_rhsPenetration != 0.f) {
+        delta = c.m_rhsPenetration - c.m_appliedPushImpulse * c.m_cfm;
+        const float va = dot3(c.m_contactNormal1, a.m_pushVelocity) +
+                         dot3(c.m_relpos1CrossNormal, a.m_turnVelocity);
+        const float vb = dot3(c.m_contactNormal2, b.m_pushVelocity) +
+                         dot3(c.m_relpos2CrossNormal, b.m_turnVelocity);
+        delta -= va * c.m_jacDiagABInv;
+        delta -= vb * c.m_jacDiagABInv;
+        const float sum = c.m_appliedPushImpulse + delta;
+        if (sum < c.m_lowerLimit) {
+            delta = c.m_lowerLimit - c.m_appliedPushImpulse;
+            c.m_appliedPushImpulse = c.m_lowerLimit;
+        } else {
+            c.m_appliedPushImpulse = sum;
+        }
+        push(a, c.m_contactNormal1, c.m_angularComponentA, delta);
+        push(b, c.m_contactNormal2, c.m_angularComponentB, delta);
+    }
+    // Bullet's residual, worked out in double as it does.
+    return static_cast<btScalar>(static_cast<double>(delta) *
+                                 (1. / static_cast<double>(c.m_jacDiagABInv)));
+}
+
 btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                                  btPersistentManifold** manifolds, int numManifolds,
                                                  btTypedConstraint** constraints,
@@ -107,6 +149,7 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     m_resolveSingleConstraintRowGeneric = &solveRowWithinLimits;
     m_resolveSingleConstraintRowLowerLimit = &solveRowAboveLowerLimit;
+    m_resolveSplitPenetrationImpulse = &solvePenetrationRow;
     return r;
 }
 

@@ -12,6 +12,9 @@ namespace lw::detail {
 btScalar solveRowWithinLimits(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
 // Contact rows: the impulse only bounded below (bodies push, never pull).
 btScalar solveRowAboveLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
+// Penetration rows: bodies sunk into each other pushed apart by position alone, bounded below.
+// Bullet's own counts every one in a global, which would make islands solved at once race.
+btScalar solvePenetrationRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
 
 // Bullet's solver with the rows above. Bullet puts its own back whenever the solver mode
 // changes, checked as each solve is set up; they are put in again after that.

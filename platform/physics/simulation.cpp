@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/engine/log.h"
 #include "platform/physics/physics_impl.h"
@@ -20,6 +21,10 @@ constexpr float kTeleportDistance = 1.f;
 // they have the last word and push limbs into the ground.
 constexpr int kDefaultSolverIterations = 9;
 constexpr float kDefaultSleepDelay = 1.f;
+// Threads solving the islands of a step when there are enough of them: a few, as a device's
+// cores allow (the islands of a mission's dead are a handful; more threads would mostly wait).
+const int kDefaultSolverThreads =
+    static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 
 bool finitePose(const btVector3& o, const btQuaternion& q) {
     return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
@@ -38,8 +43,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
     // limb is not taken out of the tree and put back at every step.
     broadphase->setVelocityPrediction(0.5f);
     solver = std::make_unique<RowSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                         solver.get(), config.get());
+    dynamics = std::make_unique<IslandWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                             config.get());
+    dynamics->setSolverThreads(kDefaultSolverThreads);
     dynamics->setGravity(btVector3(0.f, -9.81f, 0.f));
     dynamics->getPairCache()->setOverlapFilterCallback(&filter);
     // Sleeping and static objects keep their boxes; moved ones are updated one by one.

@@ -28,6 +28,7 @@ const RowCase kRows[] = {
     {"FrictionClampedAbove", -0.2f, 6.f, -0.5f, 0.5f, false, false, false},
     {"ContactPushing", 0.4f, 2.5f, 0.f, 1e30f, true, true, false},
     {"ContactLetGo", 0.4f, -9.f, 0.f, 1e30f, true, true, false},
+    {"ContactAtRest", 0.4f, 0.f, 0.f, 1e30f, true, true, false},
     {"FrozenRotation", 0.f, 1.2f, -1e30f, 1e30f, false, false, true},
 };
 
@@ -100,6 +101,34 @@ TEST_P(SolverRows, GiveWhatBulletsScalarRowsGive) {
     EXPECT_NEAR(got, expected, 1e-5f * std::max(1.f, std::abs(expected)));
 }
 
+// Bullet's own penetration row, as a solver is given it.
+struct BulletsPenetrationRow : btSequentialImpulseConstraintSolver {
+    btSingleConstraintRowSolver get() const { return m_resolveSplitPenetrationImpulse; }
+};
+
+// The same row as a penetration row: what it asks for pushes the bodies apart by position.
+TEST_P(SolverRows, PenetrationRowsGiveWhatBulletsGive) {
+    row.m_rhsPenetration = row.m_rhs;
+    row.m_appliedPushImpulse = row.m_appliedImpulse;
+    a.m_pushVelocity = btVector3(0.05f, -0.2f, 0.1f);
+    a.m_turnVelocity = btVector3(0.3f, 0.02f, -0.4f);
+    b.m_pushVelocity = btVector3(-0.1f, 0.15f, 0.f);
+    b.m_turnVelocity = btVector3(0.07f, -0.3f, 0.2f);
+    btSolverBody a2 = a, b2 = b;
+    btSolverConstraint row2 = row;
+    const btScalar expected = BulletsPenetrationRow().get()(a, b, row);
+    const btScalar got = solvePenetrationRow(a2, b2, row2);
+
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(row2.m_appliedPushImpulse, row.m_appliedPushImpulse);
+    EXPECT_EQ(row2.m_appliedImpulse, row.m_appliedImpulse) << "the velocity row is left alone";
+    expectSame(a2.m_pushVelocity, a.m_pushVelocity);
+    expectSame(a2.m_turnVelocity, a.m_turnVelocity);
+    expectSame(b2.m_pushVelocity, b.m_pushVelocity);
+    expectSame(b2.m_turnVelocity, b.m_turnVelocity);
+    expectSame(a2.m_deltaLinearVelocity, a.m_deltaLinearVelocity);
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, SolverRows, ::testing::ValuesIn(kRows),
                          [](const auto& param) { return std::string(param.param.name); });
 
@@ -109,7 +138,11 @@ TEST(RowSolverTest, KeepsItsRowsThroughASolve) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
-    RowSolver solver;
+    struct : RowSolver {
+        btSingleConstraintRowSolver activePenetrationRow() const {
+            return m_resolveSplitPenetrationImpulse;
+        }
+    } solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     btSphereShape ball(0.5f);
     btBoxShape slab(btVector3(5.f, 0.5f, 5.f));
@@ -124,6 +157,7 @@ TEST(RowSolverTest, KeepsItsRowsThroughASolve) {
         for (int i = 0; i < 30; ++i) world.stepSimulation(0.02f, 0, 0.02f);
         EXPECT_EQ(solver.getActiveConstraintRowSolverGeneric(), &solveRowWithinLimits);
         EXPECT_EQ(solver.getActiveConstraintRowSolverLowerLimit(), &solveRowAboveLowerLimit);
+        EXPECT_EQ(solver.activePenetrationRow(), &solvePenetrationRow);
     }
     EXPECT_NEAR(falling.getWorldTransform().getOrigin().y(), 0.5f, 0.02f) << "rests on the slab";
     world.removeRigidBody(&falling);
@@ -143,7 +177,7 @@ class BulletPasses : public btSequentialImpulseConstraintSolver {
             debugDrawer);
         m_resolveSingleConstraintRowGeneric = &solveRowWithinLimits;
         m_resolveSingleConstraintRowLowerLimit = &solveRowAboveLowerLimit;
-        return r;
+        return r;  // and Bullet's own penetration rows
     }
 };
 

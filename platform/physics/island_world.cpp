@@ -1,0 +1,235 @@
+#include "platform/physics/island_world.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+namespace lw::detail {
+
+namespace {
+
+// The island a joint is solved with: its first body's, or its second's when the first belongs
+// to none (static or kinematic).
+int islandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btTypedConstraint* l, const btTypedConstraint* r) const {
+        return islandOf(l) < islandOf(r);
+    }
+};
+
+// Bodies a solver writes to when it meets them: moving ones, and kinematic ones, whose place in
+// the solve it notes on the body. Static solids are only read.
+bool writtenBySolver(const btCollisionObject* o) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    return b && (b->getInvMass() != 0.f || b->isKinematicObject());
+}
+
+// Less than this many joints and contacts in a step are solved on the stepping thread alone:
+// waking the helpers would cost more than they save.
+constexpr int kShareWork = 40;
+// Small islands are solved together, up to this many joints and contacts a call.
+constexpr int kGroupWork = 8;
+constexpr int kMaxThreads = 16;
+
+int findRoot(std::vector<int>& parent, int i) {
+    while (parent[static_cast<std::size_t>(i)] != i) {
+        int& p = parent[static_cast<std::size_t>(i)];
+        p = parent[static_cast<std::size_t>(p)];
+        i = p;
+    }
+    return i;
+}
+
+template <class T>
+int sizeOf(const std::vector<T>& v) {
+    return static_cast<int>(v.size());
+}
+
+}  // namespace
+
+// Takes the islands from the island manager as it hands them over, with the joints of each.
+struct IslandWorld::Collector : btSimulationIslandManager::IslandCallback {
+    Collector(IslandWorld& w, btTypedConstraint** s, int n) : world(w), sorted(s), count(n) {}
+
+    void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                       int numManifolds, int islandId) override {
+        Island island{};
+        island.id = islandId;
+        island.firstBody = sizeOf(world.m_bodies);
+        island.bodies = numBodies;
+        world.m_bodies.insert(world.m_bodies.end(), bodies, bodies + numBodies);
+        island.firstManifold = sizeOf(world.m_manifolds);
+        island.manifolds = numManifolds;
+        world.m_manifolds.insert(world.m_manifolds.end(), manifolds, manifolds + numManifolds);
+        if (islandId < 0) {
+            // Not split into islands: everything at once.
+            island.firstConstraint = 0;
+            island.constraints = count;
+        } else {
+            // Islands come in rising order, as the joints were sorted; look from the start
+            // otherwise.
+            if (cursor < count && islandOf(sorted[cursor]) > islandId) cursor = 0;
+            while (cursor < count && islandOf(sorted[cursor]) < islandId) ++cursor;
+            island.firstConstraint = cursor;
+            while (cursor < count && islandOf(sorted[cursor]) == islandId) ++cursor;
+            island.constraints = cursor - island.firstConstraint;
+        }
+        world.m_islands.push_back(island);
+    }
+
+    IslandWorld& world;
+    btTypedConstraint** sorted;
+    int count;
+    int cursor = 0;
+};
+
+IslandWorld::IslandWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                         RowSolver* solver, btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+
+IslandWorld::~IslandWorld() = default;
+
+void IslandWorld::setSolverThreads(int threads) {
+    threads = std::clamp(threads, 1, kMaxThreads);
+    if (threads == m_threads) return;
+    m_threads = threads;
+    m_crew.reset();  // started again, with as many helpers, when next needed
+}
+
+void IslandWorld::internalSingleStepSimulation(btScalar timeStep) {
+    // A step much like the last one is likely: its helpers get up while the collisions are found.
+    if (m_crew && m_sharedLast) m_crew->wake();
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
+void IslandWorld::solveConstraints(btContactSolverInfo& info) {
+    // The joints sorted by island as Bullet sorts them, so that each island gets its joints in
+    // the order it always did.
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    btTypedConstraint** sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    m_islands.clear();
+    m_bodies.clear();
+    m_manifolds.clear();
+    Collector collector(*this, sorted, m_sortedConstraints.size());
+    m_islandManager->buildAndProcessIslands(m_dispatcher1, this, &collector);
+    gatherGroups();
+
+    m_info = &info;
+    int work = 0;
+    for (const Group& g : m_groups) work += g.work();
+    const int count = sizeOf(m_groups);
+    m_sharedLast = m_threads > 1 && count > 1 && work >= kShareWork;
+    if (m_sharedLast) {
+        ++m_sharedSteps;
+        if (!m_crew) {
+            m_crew = std::make_unique<WorkerCrew>(m_threads - 1);
+            m_laneSolvers.clear();
+            for (int i = 0; i < m_crew->helpers(); ++i) {
+                m_laneSolvers.push_back(std::make_unique<RowSolver>());
+            }
+        }
+        m_crew->run(count, &IslandWorld::solveJob, this);
+    } else {
+        for (int g = 0; g < count; ++g) solveGroup(g, 0);
+    }
+    m_info = nullptr;
+    m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+void IslandWorld::gatherGroups() {
+    const int n = sizeOf(m_islands);
+    m_parent.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m_parent[static_cast<std::size_t>(i)] = i;
+
+    // Bodies outside an island that its solve writes to (a kinematic one it touches, say) tie it
+    // to every other island that meets them.
+    m_met.clear();
+    for (int i = 0; i < n; ++i) {
+        const Island& is = m_islands[static_cast<std::size_t>(i)];
+        const auto note = [&](const btCollisionObject* o) {
+            if (o->getIslandTag() != is.id && writtenBySolver(o)) m_met.emplace_back(o, i);
+        };
+        for (int m = 0; m < is.manifolds; ++m) {
+            const btPersistentManifold* p =
+                m_manifolds[static_cast<std::size_t>(is.firstManifold + m)];
+            note(p->getBody0());
+            note(p->getBody1());
+        }
+        for (int c = 0; c < is.constraints; ++c) {
+            const btTypedConstraint* j = m_sortedConstraints[is.firstConstraint + c];
+            note(&j->getRigidBodyA());
+            note(&j->getRigidBodyB());
+        }
+    }
+    if (!m_met.empty()) {
+        std::sort(m_met.begin(), m_met.end(), [](const auto& x, const auto& y) {
+            return std::less<const btCollisionObject*>()(x.first, y.first);
+        });
+        for (std::size_t k = 1; k < m_met.size(); ++k) {
+            if (m_met[k].first != m_met[k - 1].first) continue;
+            const int a = findRoot(m_parent, m_met[k - 1].second);
+            const int b = findRoot(m_parent, m_met[k].second);
+            // The first island names the set, whatever order the bodies were met in.
+            m_parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    }
+
+    // Sets in the order of their first island, each whole in one group; small ones share.
+    m_order.clear();
+    for (int i = 0; i < n; ++i) m_order.emplace_back(findRoot(m_parent, i), i);
+    std::sort(m_order.begin(), m_order.end());
+    m_groups.clear();
+    m_groupBodies.clear();
+    m_groupManifolds.clear();
+    m_groupConstraints.clear();
+    Group g;
+    for (std::size_t k = 0; k < m_order.size(); ++k) {
+        const bool setStarts = k == 0 || m_order[k].first != m_order[k - 1].first;
+        if (setStarts && g.bodies > 0 && g.work() >= kGroupWork) {
+            m_groups.push_back(g);
+            g = Group{};
+            g.firstBody = sizeOf(m_groupBodies);
+            g.firstManifold = sizeOf(m_groupManifolds);
+            g.firstConstraint = sizeOf(m_groupConstraints);
+        }
+        const Island& is = m_islands[static_cast<std::size_t>(m_order[k].second)];
+        const auto bodies = m_bodies.begin() + is.firstBody;
+        m_groupBodies.insert(m_groupBodies.end(), bodies, bodies + is.bodies);
+        const auto manifolds = m_manifolds.begin() + is.firstManifold;
+        m_groupManifolds.insert(m_groupManifolds.end(), manifolds, manifolds + is.manifolds);
+        for (int c = 0; c < is.constraints; ++c) {
+            m_groupConstraints.push_back(m_sortedConstraints[is.firstConstraint + c]);
+        }
+        g.bodies += is.bodies;
+        g.manifolds += is.manifolds;
+        g.constraints += is.constraints;
+    }
+    if (g.bodies > 0) m_groups.push_back(g);
+}
+
+void IslandWorld::solveJob(void* self, int group, int lane) {
+    static_cast<IslandWorld*>(self)->solveGroup(group, lane);
+}
+
+void IslandWorld::solveGroup(int group, int lane) {
+    const Group& g = m_groups[static_cast<std::size_t>(group)];
+    btConstraintSolver& solver = lane == 0 ? *m_constraintSolver : *m_laneSolvers[lane - 1];
+    btCollisionObject** bodies = &m_groupBodies[static_cast<std::size_t>(g.firstBody)];
+    btPersistentManifold** manifolds =
+        g.manifolds ? &m_groupManifolds[static_cast<std::size_t>(g.firstManifold)] : nullptr;
+    btTypedConstraint** constraints =
+        g.constraints ? &m_groupConstraints[static_cast<std::size_t>(g.firstConstraint)] : nullptr;
+    solver.solveGroup(bodies, g.bodies, manifolds, g.manifolds, constraints, g.constraints, *m_info,
+                      m_debugDrawer, m_dispatcher1);
+}
+
+}  // namespace lw::detail

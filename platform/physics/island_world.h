@@ -1,0 +1,78 @@
+#pragma once
+// Private to platform/physics: the Bullet world of a physics service, with its constraint solve
+// shared out. Bodies that touch or are joined (with what they touch, joined to what they are
+// joined to) form an island; the ground and other static solids belong to none. An island's
+// motion depends on nothing outside it, so the islands of a step are solved apart, several at
+// once when there is enough to solve, each on a solver of its own. Which thread solves an island
+// changes nothing: a step comes out the same to the bit whatever the number of threads.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/native.h"
+#include "platform/physics/row_solver.h"
+#include "platform/physics/worker_crew.h"
+
+namespace lw::detail {
+
+class IslandWorld : public btDiscreteDynamicsWorld {
+  public:
+    IslandWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, RowSolver* solver,
+                btCollisionConfiguration* config);
+    ~IslandWorld() override;
+
+    // Threads that solve a step's islands, the stepping one included (1: it solves them all).
+    // The helpers start the first time a step has enough to share.
+    void setSolverThreads(int threads);
+    int solverThreads() const { return m_threads; }
+    // Helper threads running now (0 until a step first shared its islands), and the steps whose
+    // islands were shared out so far.
+    int runningHelpers() const { return m_crew ? m_crew->helpers() : 0; }
+    long sharedSteps() const { return m_sharedSteps; }
+
+  protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    void solveConstraints(btContactSolverInfo& info) override;
+
+  private:
+    struct Collector;
+    // What one solver call takes: one island, or a few small ones together, or islands that
+    // touch one and the same kinematic body (a solver writes to every body it meets).
+    struct Group {
+        int firstBody = 0, bodies = 0;
+        int firstManifold = 0, manifolds = 0;
+        int firstConstraint = 0, constraints = 0;
+        int work() const { return manifolds + constraints; }
+    };
+
+    void gatherGroups();
+    void solveGroup(int group, int lane);
+    static void solveJob(void* self, int group, int lane);
+
+    int m_threads = 1;
+    bool m_sharedLast = false;  // the last step shared its islands out
+    long m_sharedSteps = 0;
+    std::unique_ptr<WorkerCrew> m_crew;
+    std::vector<std::unique_ptr<RowSolver>> m_laneSolvers;  // lanes 1..; lane 0 has the world's
+    const btContactSolverInfo* m_info = nullptr;            // during a solve
+
+    // The islands of the step as the island manager gave them, in its order.
+    struct Island {
+        int id;
+        int firstBody, bodies, firstManifold, manifolds, firstConstraint, constraints;
+    };
+    std::vector<Island> m_islands;
+    std::vector<btCollisionObject*> m_bodies;
+    std::vector<btPersistentManifold*> m_manifolds;
+    // The groups, and their bodies, manifolds and joints laid out one group after the other.
+    std::vector<Group> m_groups;
+    std::vector<btCollisionObject*> m_groupBodies;
+    std::vector<btPersistentManifold*> m_groupManifolds;
+    std::vector<btTypedConstraint*> m_groupConstraints;
+    std::vector<int> m_parent;  // islands tied through a shared body, to their set's first
+    std::vector<std::pair<const btCollisionObject*, int>> m_met;  // body, an island meeting it
+    std::vector<std::pair<int, int>> m_order;                     // set, island
+};
+
+}  // namespace lw::detail
