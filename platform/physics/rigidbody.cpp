@@ -32,6 +32,12 @@ detail::BodyNative* Rigidbody::built() const {
     return m_native->body ? m_native.get() : nullptr;
 }
 
+detail::BodyNative* Rigidbody::builtToMove() {
+    detail::BodyNative* n = built();
+    if (n && n->fixed) n->physics->unfixBody(*this);
+    return n;
+}
+
 void Rigidbody::setMass(float kilograms) {
     if (!(kilograms > 0.f) || !std::isfinite(kilograms)) {
         log::warn("rigid body '", name(), "': mass ", kilograms, " refused");
@@ -100,14 +106,14 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 velocity) {
-    if (detail::BodyNative* n = built()) {
-        if (m_isKinematic) return;
-        if (n->fixed) n->physics->unfixBody(*this);
-        n->body->setLinearVelocity(toBt(velocity));
-        n->body->activate(true);
-    } else {
+    if (!built()) {
         m_native->pendingVelocity = velocity;
+        return;
     }
+    if (m_isKinematic) return;
+    btRigidBody& b = *builtToMove()->body;
+    b.setLinearVelocity(toBt(velocity));
+    b.activate(true);
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -116,14 +122,14 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(Vec3 velocity) {
-    if (detail::BodyNative* n = built()) {
-        if (m_isKinematic) return;
-        if (n->fixed) n->physics->unfixBody(*this);
-        n->body->setAngularVelocity(toBt(velocity));
-        n->body->activate(true);
-    } else {
+    if (!built()) {
         m_native->pendingAngular = velocity;
+        return;
     }
+    if (m_isKinematic) return;
+    btRigidBody& b = *builtToMove()->body;
+    b.setAngularVelocity(toBt(velocity));
+    b.activate(true);
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
@@ -136,7 +142,7 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
     if (m_isKinematic) return;
-    detail::BodyNative* n = built();
+    detail::BodyNative* n = builtToMove();
     if (!n) {
         detail::BodyNative& p = *m_native;
         switch (mode) {
@@ -155,7 +161,6 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
         }
         return;
     }
-    if (n->fixed) n->physics->unfixBody(*this);
     btRigidBody& b = *n->body;
     switch (mode) {
         case ForceMode::Force:
@@ -176,12 +181,11 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
 
 void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
     if (m_isKinematic) return;
-    detail::BodyNative* n = built();
+    detail::BodyNative* n = builtToMove();
     if (!n) {
         addForce(force, mode);
         return;
     }
-    if (n->fixed) n->physics->unfixBody(*this);
     btRigidBody& b = *n->body;
     const btVector3 rel = toBt(worldPoint) - b.getCenterOfMassPosition();
     switch (mode) {
@@ -203,7 +207,7 @@ void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     if (m_isKinematic) return;
-    detail::BodyNative* n = built();
+    detail::BodyNative* n = builtToMove();
     if (!n) {
         if (mode == ForceMode::VelocityChange)
             m_native->pendingAngular += torque;
@@ -213,7 +217,6 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
             m_native->pendingAngular += torque / m_mass;  // rough until the inertia is known
         return;
     }
-    if (n->fixed) n->physics->unfixBody(*this);
     btRigidBody& b = *n->body;
     switch (mode) {
         case ForceMode::Force:
@@ -250,10 +253,7 @@ void Rigidbody::sleep() {
 
 void Rigidbody::wakeUp() {
     if (m_isKinematic) return;
-    if (detail::BodyNative* n = built()) {
-        if (n->fixed) n->physics->unfixBody(*this);
-        n->body->activate(true);
-    }
+    if (detail::BodyNative* n = builtToMove()) n->body->activate(true);
 }
 
 void Rigidbody::fixInPlace() {

@@ -96,6 +96,8 @@ class Rigidbody : public Component {
   private:
     // The native body with its Bullet object built, or null while the body is not live.
     detail::BodyNative* built() const;
+    // The same, simulated again first if it was fixed in place: for whatever sets it moving.
+    detail::BodyNative* builtToMove();
 
     float m_mass = 1.f;
     bool m_isKinematic = false;
