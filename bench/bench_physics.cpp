@@ -74,8 +74,10 @@ void countBodies(benchmark::State& state, const Mission& m) {
 
 // Living characters and characters killed together as the steps begin: the two seconds in which
 // the bodies fall and settle.
+// The third figure is the service's solver threads (1: every island solved on the stepping one).
 void BM_PhysicsStepBusyMission(benchmark::State& state) {
     Mission m(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    m.world->system<PhysicsWorld>().setSolverThreads(static_cast<int>(state.range(2)));
     for (auto _ : state) {
         state.PauseTiming();
         m.animate();
@@ -116,9 +118,11 @@ BENCHMARK(BM_FrameOfBusyMission)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhysicsStepBusyMission)
-    ->Args({30, 10})
-    ->Args({30, 0})
-    ->Args({0, 10})
+    ->Args({30, 10, 4})
+    ->Args({30, 10, 1})
+    ->Args({30, 0, 4})
+    ->Args({0, 10, 4})
+    ->Args({0, 10, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(100)
     ->Repetitions(5)
