@@ -119,7 +119,14 @@ void NavMeshInput::addPlane(Vec3 centre, Vec2 size, Quat rotation, bool walkable
     const Vec3 corners[4] = {centre - hx - hz, centre + hx - hz, centre + hx + hz,
                              centre - hx + hz};
     static constexpr int kTriangles[] = {0, 2, 1, 0, 3, 2};
+    const bool ground = rotation == identityRotation() && m_walkable.size() == 2 * m_grounds.size();
     addTriangles(corners, kTriangles, walkable);
+    if (ground && m_error.empty()) {
+        m_grounds.push_back({std::min(corners[0].x, corners[2].x),
+                             std::min(corners[0].z, corners[2].z),
+                             std::max(corners[0].x, corners[2].x),
+                             std::max(corners[0].z, corners[2].z), corners[0].y});
+    }
 }
 
 void NavMeshInput::addHeightField(Vec3 origin, int columns, int rows, float spacing,
@@ -242,18 +249,51 @@ bool buildTile(const Job& job, int tx, int tz, BuildContext& ctx, TileData& out)
         if (ctx.error.empty()) ctx.error = "out of memory for the voxel grid";
         return false;
     }
+    // A ground covering the whole grid and a cell beyond gives every column the span its
+    // triangles would give; it comes first, as its triangles do.
+    const auto& grounds = job.input.grounds();
+    std::vector<bool> covered(grounds.size(), false);
+    for (std::size_t g = 0; g < grounds.size(); ++g) {
+        const NavMeshInput::Ground& ground = grounds[g];
+        if (!(ground.x0 <= cfg.bmin[0] - cfg.cs && ground.x1 >= cfg.bmax[0] + cfg.cs &&
+              ground.z0 <= cfg.bmin[2] - cfg.cs && ground.z1 >= cfg.bmax[2] + cfg.cs)) {
+            continue;
+        }
+        const unsigned char area = job.areas[2 * g];
+        if (area != job.areas[2 * g + 1]) continue;
+        covered[g] = true;
+        const float by = solid->bmax[1] - solid->bmin[1];
+        const float h = ground.y - solid->bmin[1];
+        if (h < 0.f || h > by) continue;
+        const float ich = 1.f / solid->ch;
+        const int smin = std::clamp(static_cast<int>(std::floor(h * ich)), 0, RC_SPAN_MAX_HEIGHT);
+        const int smax =
+            std::clamp(static_cast<int>(std::ceil(h * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
+        for (int z = 0; z < solid->height; ++z) {
+            for (int x = 0; x < solid->width; ++x) {
+                if (!rcAddSpan(&ctx, *solid, x, z, static_cast<unsigned short>(smin),
+                               static_cast<unsigned short>(smax), area, cfg.walkableClimb)) {
+                    return false;
+                }
+            }
+        }
+    }
     const auto& indices = job.input.indices();
     std::vector<int> tris;
     std::vector<unsigned char> areas;
     tris.reserve(triangles.size() * 3);
     areas.reserve(triangles.size());
     for (int t : triangles) {
+        if (static_cast<std::size_t>(t) < 2 * grounds.size() &&
+            covered[static_cast<std::size_t>(t) / 2])
+            continue;
         const auto i = static_cast<std::size_t>(t) * 3;
         tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
         areas.push_back(job.areas[static_cast<std::size_t>(t)]);
     }
     const auto& vertices = job.input.vertices();
-    if (!rcRasterizeTriangles(&ctx, ptr(vertices.front()), static_cast<int>(vertices.size()),
+    if (!areas.empty() &&
+        !rcRasterizeTriangles(&ctx, ptr(vertices.front()), static_cast<int>(vertices.size()),
                               tris.data(), areas.data(), static_cast<int>(areas.size()), *solid,
                               cfg.walkableClimb)) {
         return false;

@@ -73,6 +73,13 @@ class NavMeshInput {
         float bottom = 0.f, top = 0.f;
     };
     const std::vector<Volume>& volumes() const { return m_volumes; }
+    // Level floors: horizontal planes along the axes added before any other triangle, two
+    // triangles each at the start of the list. A tile lying wholly on one is covered without
+    // rasterising its triangles, which is most of the work on open ground.
+    struct Ground {
+        float x0 = 0.f, z0 = 0.f, x1 = 0.f, z1 = 0.f, y = 0.f;
+    };
+    const std::vector<Ground>& grounds() const { return m_grounds; }
     // Set when a helper refused its arguments; the build then fails with this message.
     const std::string& error() const { return m_error; }
 
@@ -83,6 +90,7 @@ class NavMeshInput {
     std::vector<int> m_indices;
     std::vector<std::uint8_t> m_walkable;
     std::vector<Volume> m_volumes;
+    std::vector<Ground> m_grounds;
     std::string m_error;
 };
 

@@ -250,6 +250,66 @@ TEST(NavMeshBuild, FloorsOfPlanesAndBoxesNeedNoHeightSamples) {
     }
 }
 
+TEST(NavMeshBuild, AFloorLaidFirstIsTheSurfaceItsTrianglesMake) {
+    // Tiles lying wholly on a level floor are covered without rasterising it; the surface must be
+    // the one its two triangles give, however the floor lies and whatever stands on it.
+    struct Floor {
+        Vec3 centre;
+        Vec2 size;
+        bool walkable;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Floor> floors;
+        int tileSize;
+    };
+    const Case cases[] = {
+        {"one floor", {{{0.f, 0.f, 0.f}, {40.f, 40.f}, true}}, 16},
+        {"a raised floor in big tiles", {{{3.1f, 1.37f, -2.2f}, {61.3f, 47.9f}, true}}, 64},
+        {"an unwalkable floor under a walkable one",
+         {{{0.f, 0.f, 0.f}, {50.f, 50.f}, false}, {{5.f, 0.3f, 5.f}, {30.f, 20.f}, true}},
+         16},
+    };
+    auto build = [](const Case& c, bool asFloors) {
+        NavMeshInput input;
+        for (const Floor& f : c.floors) {
+            if (asFloors) {
+                input.addPlane(f.centre, f.size, identityRotation(), f.walkable);
+                continue;
+            }
+            NavMeshInput plane;  // the same triangles, not known as a floor
+            plane.addPlane(f.centre, f.size, identityRotation(), f.walkable);
+            input.addTriangles(plane.vertices(), plane.indices(), f.walkable);
+        }
+        input.addBox({0.f, 1.f, 0.f}, {6.f, 1.f, 0.5f}, identityRotation(), false);
+        input.addBox({8.f, 0.5f, -8.f}, {2.f, 0.5f, 3.f}, angleAxis(20.f, kUp));  // a crate
+        NavMeshSettings settings;
+        settings.tileSize = c.tileSize;
+        return NavMesh::build(input, settings);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NavMeshBuildResult floors = build(c, true);
+        const NavMeshBuildResult triangles = build(c, false);
+        ASSERT_TRUE(floors && triangles) << floors.error << triangles.error;
+        EXPECT_EQ(floors.mesh->tileCount(), triangles.mesh->tileCount());
+        EXPECT_EQ(floors.mesh->polygonCount(), triangles.mesh->polygonCount());
+        for (float x = -18.f; x <= 18.f; x += 6.f) {
+            for (float z = -18.f; z <= 18.f; z += 6.f) {
+                const Vec3 at(x, 2.f, z);
+                EXPECT_EQ(floors.mesh->nearestPoint(at, 3.f), triangles.mesh->nearestPoint(at, 3.f))
+                    << x << ", " << z;
+                const auto a = floors.mesh->findPath({-17.f, 0.5f, -17.f}, at);
+                const auto b = triangles.mesh->findPath({-17.f, 0.5f, -17.f}, at);
+                ASSERT_EQ(a.has_value(), b.has_value());
+                if (a) {
+                    EXPECT_EQ(a->corners, b->corners);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NavigationTest, PathGoesAroundTheWall) {
     installWallLevel();
     const auto path = nav().findPath({0.f, 0.f, -5.f}, {0.f, 0.f, 5.f});
