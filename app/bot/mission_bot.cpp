@@ -276,25 +276,23 @@ void MissionBot::updateBystanders(double now) {
     if (m_bystandersScanned < 0.0 || now - m_bystandersScanned >= kBystanderRescan) {
         m_bystandersScanned = now;
         std::vector<Bystander> found;
-        for (GameObject* root : m_world.roots()) {
-            for (HostageGirlAndCivilian* person :
-                 root->getComponentsInChildren<HostageGirlAndCivilian>()) {
-                if (person->g_isDead) continue;
-                Bystander b;
-                b.root = &person->gameObject();
-                for (Collider* c : person->gameObject().getComponentsInChildren<Collider>()) {
-                    if (!c->isTrigger()) b.parts.emplace_back(c);
-                }
-                // Keep the speed measured so far.
-                for (const Bystander& old : m_bystanders) {
-                    if (old.root.get() == b.root.get()) {
-                        b.previous = old.previous;
-                        b.velocity = old.velocity;
-                        b.at = old.at;
-                    }
-                }
-                found.push_back(std::move(b));
+        // The world keeps its people by kind: no walk through the scene for them.
+        for (HostageGirlAndCivilian* person : m_world.findObjectsOfType<HostageGirlAndCivilian>()) {
+            if (person->g_isDead) continue;
+            Bystander b;
+            b.root = &person->gameObject();
+            for (Collider* c : person->gameObject().getComponentsInChildren<Collider>()) {
+                if (!c->isTrigger()) b.parts.emplace_back(c);
             }
+            // Keep the speed measured so far.
+            for (const Bystander& old : m_bystanders) {
+                if (old.root.get() == b.root.get()) {
+                    b.previous = old.previous;
+                    b.velocity = old.velocity;
+                    b.at = old.at;
+                }
+            }
+            found.push_back(std::move(b));
         }
         m_bystanders = std::move(found);
     }

@@ -5,7 +5,9 @@
 
 namespace lw {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (m_rostered && m_gameObject && m_gameObject->world()) m_gameObject->world()->unroster(*this);
+}
 
 Transform& Component::transform() const {
     return m_gameObject->transform();

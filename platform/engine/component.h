@@ -88,6 +88,7 @@ class Component : public Object {
     bool m_started = false;
     bool m_destroyed = false;       // onDestroy has run
     bool m_pendingDestroy = false;  // marked, torn down at the end of the frame
+    bool m_rostered = false;        // on a list of the world's kept by type (findObjectsOfType)
     std::uint8_t m_skip = 0;
     int m_updateIndex = -1, m_lateIndex = -1, m_fixedIndex = -1, m_startIndex = -1;
     std::vector<RoutineId> m_routines;

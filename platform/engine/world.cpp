@@ -188,7 +188,69 @@ void World::onParentChanged(GameObject& object, bool wasRoot) {
 }
 
 void World::onComponentAttached(Component& component) {
+    for (Roster& r : m_rosters) {
+        if (!r.matches(&component)) continue;
+        r.members.push_back(&component);
+        component.m_rostered = true;
+    }
     if (m_deferWake == 0 && component.m_gameObject->activeInHierarchy()) refresh(component);
+}
+
+const std::vector<Component*>& World::roster(std::type_index type, RosterMatch matches) {
+    for (const Roster& r : m_rosters) {
+        if (r.type == type) return r.members;
+    }
+    Roster& r = m_rosters.emplace_back(Roster{type, matches, {}});
+    for (const auto& o : m_objects) {
+        for (const auto& c : o->m_components) {
+            if (c->m_destroyed || !matches(c.get())) continue;
+            r.members.push_back(c.get());
+            c->m_rostered = true;
+        }
+    }
+    return r.members;
+}
+
+void World::unroster(Component& component) {
+    for (Roster& r : m_rosters) {
+        if (auto it = std::find(r.members.begin(), r.members.end(), &component);
+            it != r.members.end())
+            r.members.erase(it);
+    }
+}
+
+void World::inWalkOrder(std::vector<Component*>& components) const {
+    if (components.size() < 2) return;
+    // Where each sits in the walk, from the top: its root's place among the roots, its object's
+    // place among its parent's children on each level down, then its place on its object. The
+    // walk takes an object's components before anything below it, so that last entry sorts
+    // before any child's place on the same level.
+    using Key = std::vector<std::pair<int, std::size_t>>;
+    std::vector<std::pair<Key, Component*>> keyed;
+    keyed.reserve(components.size());
+    for (Component* c : components) {
+        Key key;
+        const GameObject& go = c->gameObject();
+        const auto& own = go.m_components;
+        const auto at =
+            std::find_if(own.begin(), own.end(), [&](const auto& p) { return p.get() == c; });
+        key.emplace_back(0, static_cast<std::size_t>(at - own.begin()));
+        const Transform* t = &go.transform();
+        for (const Transform* parent = t->parent(); parent; t = parent, parent = t->parent()) {
+            const auto& siblings = parent->children();
+            key.emplace_back(
+                1, static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), t) -
+                                            siblings.begin()));
+        }
+        key.emplace_back(
+            1, static_cast<std::size_t>(
+                   std::find(m_roots.begin(), m_roots.end(), &t->gameObject()) - m_roots.begin()));
+        std::reverse(key.begin(), key.end());
+        keyed.emplace_back(std::move(key), c);
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) components[i] = keyed[i].second;
 }
 
 // ---- lifecycle ----

@@ -104,6 +104,28 @@ class World {
         }
         return nullptr;
     }
+    // Every component of type T (or of a type derived from it) that is not marked for
+    // destruction, on objects active in the hierarchy unless `includeInactive`: what
+    // getComponentsInChildren<T> on each root in turn finds, in the same order. Unlike that it
+    // walks no tree: the first request for a type looks at every object once, and from then on the
+    // world keeps that type's list as components are attached and destroyed. Meant for the kinds
+    // there are a few of in a scene (people, spawn points), not for every collider: each
+    // destruction of one is a look through the list, and each answer is put in order.
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) {
+        std::vector<Component*> found;
+        for (Component* c : roster(
+                 typeid(T), [](Component* x) { return detail::componentCast<T>(x) != nullptr; })) {
+            if (c->pendingDestroy()) continue;
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            found.push_back(c);
+        }
+        inWalkOrder(found);
+        std::vector<T*> out;
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(detail::componentCast<T>(c));
+        return out;
+    }
     const std::vector<GameObject*>& roots() const { return m_roots; }
     std::size_t objectCount() const { return m_objects.size(); }
 
@@ -212,6 +234,12 @@ class World {
     void cancelAsyncLoad(int supersededBy);
     void reapCancelledLoads(bool wait);
     void addSystem(std::type_index type, SystemPhase phase, std::unique_ptr<System> system);
+    // The kept list of one type's components (see findObjectsOfType), made on first request.
+    using RosterMatch = bool (*)(Component*);
+    const std::vector<Component*>& roster(std::type_index type, RosterMatch matches);
+    void unroster(Component& component);  // from its destructor
+    // Sorts components as a depth-first walk from the roots, in their order, meets them.
+    void inWalkOrder(std::vector<Component*>& components) const;
     template <class F>
     void forEachSystem(F&& step);
 
@@ -221,6 +249,13 @@ class World {
     void runStarts();
 
     WorldConfig m_config;
+    struct Roster {
+        std::type_index type;
+        RosterMatch matches;
+        std::vector<Component*> members;
+    };
+    // Before the objects: their components leave the lists as they are freed.
+    std::vector<Roster> m_rosters;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     std::unordered_map<std::string, std::vector<GameObject*>> m_tags;
