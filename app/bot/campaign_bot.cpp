@@ -17,6 +17,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/sdk/ad_screen.h"
+#include "platform/sdk/ad_services.h"
 #include "platform/sdk/analytics.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/spin_wheel.h"
@@ -392,10 +393,13 @@ void CampaignBot::beforeFrame() {
         m_lastTap = now;  // let the screen settle first
     }
     // A full-screen ad (the window's; headless ones are answered at once) covers every button: wait
-    // for its close button, as a player would, and tap it. The ad goes when it closes.
-    if (const GameObject* ad = findObject(m_world, AdScreen::kOverlayName); shown(ad)) {
+    // for its close button, as a player would, and tap it. The ad goes when it closes. The ad
+    // service says whether one is up and which overlay holds the button: no search of the scene.
+    if (AdServices* ads = m_world.findSystem<AdServices>(); ads && ads->screen().showing()) {
         m_lastProgress = now;
-        if (now - m_lastTap >= m_settings.tapPause) tap(AdScreen::kCloseAdButton, ad);
+        const AdOverlay* overlay = ads->screen().overlay();
+        if (now - m_lastTap >= m_settings.tapPause)
+            tap(AdScreen::kCloseAdButton, overlay ? &overlay->gameObject() : nullptr);
         return;
     }
     const int scene = m_world.activeSceneIndex();
