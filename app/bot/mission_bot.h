@@ -39,6 +39,7 @@ class Collider;
 class PlayerWeaponController;
 class PlayerCameraController;
 class BulletTimeSystem;
+class Enemy;
 }  // namespace lw
 
 namespace lw::bot {
@@ -86,6 +87,7 @@ class MissionBot {
   private:
     struct Track {
         Ref<GameObject> root;
+        Ref<Enemy> enemy;  // on the root
         struct Sample {
             double time;
             glm::dvec3 position;  // of the root
