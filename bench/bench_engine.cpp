@@ -170,6 +170,50 @@ void BM_GetComponent(benchmark::State& state) {
 }
 BENCHMARK(BM_GetComponent)->Arg(0)->Arg(1)->Arg(2);
 
+class Bystander : public lw::Component {};
+
+// The few people of a mission among its thousands of objects (props, body parts, interface), as
+// the bot looks for them: a walk of the whole scene from its roots (0), or the world's kept list
+// of the kind (1). Both give the same people in the same order.
+void BM_FindTheFewOfAKind(benchmark::State& state) {
+    lw::World world;
+    const int objects = static_cast<int>(state.range(0));
+    const bool kept = state.range(1) != 0;
+    // Figures of fifteen parts, ten to an area; one figure in twenty is a bystander.
+    int made = 0;
+    for (int root = 0; made < objects; ++root) {
+        lw::GameObject& r = world.createObject("area");
+        ++made;
+        for (int figure = 0; figure < 10 && made < objects; ++figure) {
+            lw::GameObject& f = world.createObject("figure", &r.transform());
+            f.addComponent<Health>();
+            if ((root * 10 + figure) % 20 == 0) f.addComponent<Bystander>();
+            ++made;
+            for (int part = 0; part < 15 && made < objects; ++part, ++made)
+                world.createObject("part", &f.transform()).addComponent<BodyPart>();
+        }
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        if (kept) {
+            found = world.findObjectsOfType<Bystander>().size();
+        } else {
+            found = 0;
+            for (lw::GameObject* root : world.roots())
+                found += root->getComponentsInChildren<Bystander>().size();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+    state.SetLabel(kept ? "kept list" : "walk of the scene");
+}
+BENCHMARK(BM_FindTheFewOfAKind)
+    ->Args({1500, 0})
+    ->Args({1500, 1})
+    ->Args({6000, 0})
+    ->Args({6000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
