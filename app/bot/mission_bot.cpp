@@ -222,7 +222,7 @@ void MissionBot::updateTracks(double now) {
         if (!g->activeInHierarchy()) continue;
         // One already tracked keeps its Enemy: no look through its components every frame.
         const auto known = m_tracks.find(g);
-        Enemy* e = known != m_tracks.end() ? known->second.enemy.get() : g->getComponent<Enemy>();
+        Enemy* e = known != m_tracks.end() ? known->second.enemy.get() : enemyOf(*g);
         if (!e || e->m_isDead) continue;
         Track& track = known != m_tracks.end() ? known->second : m_tracks[g];
         if (!track.root) {
@@ -273,6 +273,15 @@ void MissionBot::updateTracks(double now) {
             track.history[last].heading - track.history[mid].heading, 2.0 * std::numbers::pi);
         track.turnRate = span > 0.0 ? turned / span : 0.0;
     }
+}
+
+Enemy* MissionBot::enemyOf(GameObject& g) {
+    KnownEnemy& known = m_enemies[&g];
+    if (known.object.get() != &g || !known.enemy || known.enemy->pendingDestroy()) {
+        known.object = &g;
+        known.enemy = g.getComponent<Enemy>();
+    }
+    return known.enemy.get();
 }
 
 void MissionBot::updateBystanders(double now) {

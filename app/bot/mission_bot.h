@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -133,6 +134,9 @@ class MissionBot {
     bool inPlay() const;
     bool fireButtonShown() const;
     void updateTracks(double now);
+    // The Enemy on an object tagged as one, looked up once: the fallen stay tagged, and every
+    // frame goes past them.
+    Enemy* enemyOf(GameObject& g);
     void updateBystanders(double now);
     void handleReload(PlayerWeaponController& weapon, bool lull);
     void handleZoom(PlayerWeaponController& weapon, double range);
@@ -159,6 +163,11 @@ class MissionBot {
     MissionBotStats m_stats;
 
     std::map<const GameObject*, Track> m_tracks;
+    struct KnownEnemy {
+        Ref<GameObject> object;  // the key's object while it lives
+        Ref<Enemy> enemy;
+    };
+    std::unordered_map<const GameObject*, KnownEnemy> m_enemies;
     std::vector<Bystander> m_bystanders;
     double m_bystandersScanned = -1.0;
     Ref<GameObject> m_target;
