@@ -212,10 +212,15 @@ void readLook(Reader& in, const json& p, const std::string& at, const std::strin
                           templates::propLookNames() + ")");
         return;
     }
-    const bool box = templates::lookShape(*known) == MeshKind::Box;
-    if (prop.shape != (box ? PropShape::box : PropShape::sphere)) {
-        in.fail(path,
-                "\"" + look + "\" dresses a " + (box ? "box" : "sphere") + ", not a " + shape);
+    const MeshKind dressed = templates::lookShape(*known);
+    const PropShape wanted = dressed == MeshKind::Box        ? PropShape::box
+                             : dressed == MeshKind::Cylinder ? PropShape::cylinder
+                                                             : PropShape::sphere;
+    if (prop.shape != wanted) {
+        const char* name = wanted == PropShape::box        ? "box"
+                           : wanted == PropShape::cylinder ? "cylinder"
+                                                           : "sphere";
+        in.fail(path, "\"" + look + "\" dresses a " + name + ", not a " + shape);
         return;
     }
     prop.look = *known;

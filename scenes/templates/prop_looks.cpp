@@ -27,6 +27,16 @@ constexpr std::array kLooks{
     Named{"tent", PropLook::tent, MeshKind::Box},
     Named{"rock", PropLook::rock, MeshKind::Sphere},
     Named{"crown", PropLook::crown, MeshKind::Sphere},
+    Named{"pine", PropLook::pine, MeshKind::Sphere},
+    Named{"trunk", PropLook::trunk, MeshKind::Cylinder},
+    Named{"frond", PropLook::frond, MeshKind::Box},
+    Named{"car", PropLook::car, MeshKind::Box},
+    Named{"glasshouse", PropLook::glasshouse, MeshKind::Box},
+    Named{"cab", PropLook::cab, MeshKind::Box},
+    Named{"cargo", PropLook::cargo, MeshKind::Box},
+    Named{"leg", PropLook::leg, MeshKind::Box},
+    Named{"deck", PropLook::deck, MeshKind::Box},
+    Named{"crag", PropLook::crag, MeshKind::Sphere},
 };
 
 Colour shade(Colour c, float f) {
@@ -51,6 +61,10 @@ float chance(std::uint32_t seed, std::uint32_t salt) {
 const Colour kGlass{0.13f, 0.16f, 0.21f, 1.f};
 const Colour kDarkWood{0.3f, 0.21f, 0.14f, 1.f};
 const Colour kCream{0.93f, 0.9f, 0.82f, 1.f};
+const Colour kTyre{0.08f, 0.08f, 0.09f, 1.f};
+const Colour kSteel{0.62f, 0.64f, 0.66f, 1.f};
+const Colour kHeadlamp{1.f, 0.95f, 0.78f, 1.f};
+const Colour kTailLamp{0.85f, 0.1f, 0.08f, 1.f};
 
 // Where the pieces go: axis-aligned ones are further renderers on the prop itself (no object of
 // their own to keep); turned ones hang on a child object.
@@ -367,6 +381,215 @@ void crown(Dresser& d, std::uint32_t seed) {
     }
 }
 
+// A tier of boughs: three rings narrowing to the top, the lowest darkest in its own shade, so the
+// pine's tiers read as a cone of branches rather than a stack of balls.
+void pine(Dresser& d, std::uint32_t seed) {
+    const Vec3 s = d.s;
+    const float tint = 0.94f + 0.12f * chance(seed, 1);
+    struct Ring {
+        float wide, lo, hi, shade;
+    };
+    const Ring rings[] = {
+        {1.f, 0.f, 0.5f, 0.78f}, {0.74f, 0.28f, 0.76f, 0.92f}, {0.44f, 0.56f, 1.f, 1.08f}};
+    for (const Ring& r : rings) {
+        d.part(MeshKind::Sphere, {r.wide * s.x, (r.hi - r.lo) * s.y, r.wide * s.z},
+               {0.f, 0.5f * (r.lo + r.hi) * s.y, 0.f}, shade(d.c, r.shade * tint), true);
+    }
+}
+
+// Three lengths of bark tapering upwards with a darker ring where they meet, and the knob the
+// leaves grow from at the top.
+void trunk(Dresser& d) {
+    const Vec3 s = d.s;
+    struct Length {
+        float wide, lo, hi, shade;
+    };
+    const Length lengths[] = {
+        {1.f, 0.f, 0.4f, 0.86f}, {0.86f, 0.4f, 0.74f, 1.f}, {0.74f, 0.74f, 1.f, 1.1f}};
+    for (const Length& l : lengths) {
+        d.part(MeshKind::Cylinder, {l.wide * s.x, (l.hi - l.lo) * s.y, l.wide * s.x},
+               {0.f, 0.5f * (l.lo + l.hi) * s.y, 0.f}, shade(d.c, l.shade), true);
+    }
+    for (float at : {0.4f, 0.74f}) {
+        d.part(MeshKind::Cylinder, {s.x + 0.05f, std::min(0.08f, 0.02f * s.y), s.x + 0.05f},
+               {0.f, at * s.y, 0.f}, shade(d.c, 0.6f));
+    }
+    const float knob = std::min(0.9f * s.x, 0.2f * s.y);
+    d.part(MeshKind::Sphere, {1.4f * s.x, knob, 1.4f * s.x}, {0.f, s.y - 0.5f * knob, 0.f},
+           shade(d.c, 0.8f), true);
+}
+
+// A palm's leaf from the trunk (-z) to its tip (+z): a rib along it and leaflets either side,
+// widest a third of the way out.
+void frond(Dresser& d) {
+    const Vec3 s = d.s;
+    d.part(MeshKind::Box, {std::min(0.08f, 0.2f * s.x), 0.5f * s.y, s.z}, {0.f, 0.5f * s.y, 0.f},
+           shade(d.c, 0.62f));
+    const float widths[] = {0.7f, 1.f, 0.82f, 0.5f};
+    const float step = s.z / 4.f;
+    for (int i = 0; i < 4; ++i) {
+        const float z = (static_cast<float>(i) + 0.5f) * step - 0.5f * s.z;
+        d.part(MeshKind::Sphere, {widths[i] * s.x, 0.8f * s.y, 1.2f * step}, {0.f, 0.5f * s.y, z},
+               shade(d.c, i % 2 == 0 ? 1.f : 1.12f), true);
+    }
+}
+
+// One axle across the body's width: the tyres show as discs a little proud of both sides, with
+// their hubs on them.
+void axle(Dresser& d, float width, float wheel, float z) {
+    GameObject& a = d.turned({0.f, 0.5f * wheel, z}, {0.f, 0.f, 90.f});
+    Dresser::on(a, MeshKind::Cylinder, {wheel, width + 0.04f, wheel}, Vec3(0.f), kTyre, true);
+    Dresser::on(a, MeshKind::Cylinder, {0.5f * wheel, width + 0.07f, 0.5f * wheel}, Vec3(0.f),
+                kSteel);
+}
+
+// A pair of lamps on the end face at z, lit.
+void lamps(Dresser& d, float z, float y, float apart, Vec3 size, Colour colour) {
+    for (float side : {-1.f, 1.f}) {
+        d.part(MeshKind::Box, size, {side * apart, y, z}, colour).material.emission = 1.f;
+    }
+}
+
+// A car's lower body, front at +z: wheels in the foot of the box, bumpers and lamps at both
+// ends and a dark sill between the wheels.
+void car(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const float wheel = std::min(0.8f * s.y, 0.17f * s.z);
+    for (float z : {0.31f, -0.31f}) axle(d, s.x, wheel, z * s.z);
+    d.part(MeshKind::Box, {s.x + 0.02f, 0.16f * s.y, 0.5f * s.z}, {0.f, 0.1f * s.y, 0.f},
+           shade(d.c, 0.45f));
+    for (float end : {-1.f, 1.f}) {
+        d.part(MeshKind::Box, {s.x + 0.04f, 0.2f * s.y, 0.12f},
+               {0.f, 0.3f * s.y, end * (0.5f * s.z - 0.04f)}, Colour{0.16f, 0.16f, 0.17f, 1.f});
+    }
+    lamps(d, 0.5f * s.z + 0.01f, 0.62f * s.y, 0.33f * s.x, {0.28f * s.x, 0.14f * s.y, 0.04f},
+          kHeadlamp);
+    lamps(d, -0.5f * s.z - 0.01f, 0.62f * s.y, 0.36f * s.x, {0.2f * s.x, 0.12f * s.y, 0.04f},
+          kTailLamp);
+}
+
+// The glass of a car's upper body, with dark pillars at its corners, a roof and a belt line.
+void glasshouse(Dresser& d) {
+    const Vec3 s = d.s;
+    d.part(MeshKind::Box, s, {0.f, 0.5f * s.y, 0.f},
+           mix(d.c, Colour{0.45f, 0.55f, 0.66f, 1.f}, 0.3f), true, 0.15f);
+    const Colour trim{0.11f, 0.11f, 0.12f, 1.f};
+    d.part(MeshKind::Box, {s.x + 0.02f, 0.16f * s.y, s.z + 0.02f}, {0.f, 0.92f * s.y, 0.f}, trim);
+    d.part(MeshKind::Box, {s.x + 0.03f, 0.1f * s.y, s.z + 0.03f}, {0.f, 0.05f * s.y, 0.f}, trim);
+    for (float x : {-1.f, 1.f}) {
+        for (float z : {-1.f, 0.f, 1.f}) {
+            d.part(MeshKind::Box, {0.1f, s.y, 0.1f},
+                   {x * (0.5f * s.x - 0.04f), 0.5f * s.y, z * (0.5f * s.z - 0.05f)}, trim);
+        }
+    }
+}
+
+// A lorry's cab, facing +z: windscreen and side windows, a grille, a bumper and lamps, the roof
+// cap and the front wheels.
+void cab(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    d.part(MeshKind::Box, {0.86f * s.x, 0.34f * s.y, 0.06f}, {0.f, 0.72f * s.y, 0.5f * s.z}, kGlass,
+           false, 0.2f);
+    d.part(MeshKind::Box, {s.x + 0.06f, 0.3f * s.y, 0.42f * s.z}, {0.f, 0.72f * s.y, 0.18f * s.z},
+           kGlass, false, 0.2f);
+    d.part(MeshKind::Box, {0.56f * s.x, 0.24f * s.y, 0.06f}, {0.f, 0.36f * s.y, 0.5f * s.z},
+           Colour{0.14f, 0.14f, 0.15f, 1.f});
+    d.part(MeshKind::Box, {s.x + 0.06f, 0.1f * s.y, 0.16f}, {0.f, 0.1f * s.y, 0.5f * s.z - 0.05f},
+           shade(kSteel, 0.8f));
+    lamps(d, 0.5f * s.z + 0.02f, 0.36f * s.y, 0.38f * s.x, {0.14f * s.x, 0.1f * s.y, 0.04f},
+          kHeadlamp);
+    d.part(MeshKind::Box, {s.x + 0.06f, 0.06f, s.z + 0.06f}, {0.f, s.y - 0.03f, 0.f},
+           shade(d.c, 0.78f));
+    axle(d, s.x, std::min(0.45f * s.y, 0.45f * s.z), 0.05f * s.z);
+}
+
+// A lorry's load: the box on a dark chassis, ribs round it, a rail along the top, the door seam
+// and tail lamps at the back (-z) and two axles under the back half.
+void cargo(Dresser& d) {
+    const Vec3 s = d.s;
+    const float chassis = 0.2f * s.y;
+    d.part(MeshKind::Box, {s.x, s.y - chassis, s.z}, {0.f, chassis + 0.5f * (s.y - chassis), 0.f},
+           d.c, true);
+    d.part(MeshKind::Box, {0.8f * s.x, chassis, s.z}, {0.f, 0.5f * chassis, 0.f},
+           Colour{0.13f, 0.13f, 0.14f, 1.f}, true);
+    const int ribs = std::clamp(static_cast<int>(s.z / 1.4f), 2, 8);
+    for (int i = 0; i <= ribs; ++i) {
+        const float z = static_cast<float>(i) * s.z / static_cast<float>(ribs) - 0.5f * s.z;
+        const float at = std::clamp(z, -0.5f * s.z + 0.06f, 0.5f * s.z - 0.06f);
+        d.part(MeshKind::Box, {s.x + 0.05f, s.y - chassis, 0.12f},
+               {0.f, chassis + 0.5f * (s.y - chassis), at}, shade(d.c, 0.84f));
+    }
+    d.part(MeshKind::Box, {s.x + 0.06f, 0.1f, s.z + 0.06f}, {0.f, s.y - 0.05f, 0.f},
+           shade(d.c, 0.7f));
+    d.part(MeshKind::Box, {0.04f, s.y - chassis - 0.2f, 0.04f},
+           {0.f, chassis + 0.5f * (s.y - chassis), -0.5f * s.z - 0.02f}, shade(d.c, 0.5f));
+    lamps(d, -0.5f * s.z - 0.02f, 0.5f * chassis, 0.4f * s.x, {0.12f * s.x, 0.5f * chassis, 0.04f},
+          kTailLamp);
+    const float wheel = std::min(1.8f * chassis + 0.2f, 0.16f * s.z);
+    for (float z : {-0.22f, -0.37f}) axle(d, 0.9f * s.x, wheel, z * s.z);
+}
+
+// A tower's leg: a post on a concrete foot with iron bands every three metres up it.
+void leg(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const float foot = std::min(0.5f, 0.1f * s.y);
+    d.part(MeshKind::Box, {s.x + 0.3f, foot, s.z + 0.3f}, {0.f, 0.5f * foot, 0.f},
+           Colour{0.6f, 0.59f, 0.56f, 1.f});
+    const int bands = std::clamp(static_cast<int>(s.y / 3.f), 1, 8);
+    for (int i = 1; i <= bands; ++i) {
+        const float y = static_cast<float>(i) * s.y / static_cast<float>(bands + 1);
+        d.part(MeshKind::Box, {s.x + 0.08f, 0.14f, s.z + 0.08f}, {0.f, y, 0.f}, shade(d.c, 0.62f));
+    }
+}
+
+// A tower's deck: beams round its edge under planks laid across it, every other one paler.
+void deck(Dresser& d) {
+    const Vec3 s = d.s;
+    d.body();
+    const int planks = std::clamp(static_cast<int>(s.x / 0.45f), 2, 24);
+    const float w = s.x / static_cast<float>(planks);
+    for (int i = 0; i < planks; i += 2) {
+        const float x = (static_cast<float>(i) + 0.5f) * w - 0.5f * s.x;
+        d.part(MeshKind::Box, {0.86f * w, 0.04f, s.z}, {x, s.y + 0.01f, 0.f}, shade(d.c, 1.16f));
+    }
+    const Colour beam = shade(d.c, 0.62f);
+    for (float end : {-1.f, 1.f}) {
+        d.part(MeshKind::Box, {s.x + 0.06f, 0.7f * s.y, 0.18f},
+               {0.f, 0.35f * s.y, end * (0.5f * s.z - 0.06f)}, beam);
+        d.part(MeshKind::Box, {0.18f, 0.7f * s.y, s.z + 0.06f},
+               {end * (0.5f * s.x - 0.06f), 0.35f * s.y, 0.f}, beam);
+    }
+}
+
+// A crag seen from far off: a broad lump with shoulders of rock round it in other shades and a
+// few faces of stone turned through them, all inside the box the crag fills.
+void crag(Dresser& d, std::uint32_t seed) {
+    const Vec3 s = d.s;
+    d.part(MeshKind::Sphere, 0.92f * s, {0.f, 0.46f * s.y, 0.f}, d.c, true);
+    const float turn = chance(seed, 1) * 6.2832f;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const float a = turn + 2.0944f * static_cast<float>(i);
+        const float high = 0.45f + 0.25f * chance(seed, 10u + i);
+        d.part(
+            MeshKind::Sphere, {0.5f * s.x, high * s.y, 0.5f * s.z},
+            {0.22f * s.x * std::sin(a), 0.5f * high * s.y + 0.04f * s.y, 0.22f * s.z * std::cos(a)},
+            shade(d.c, 0.82f + 0.3f * chance(seed, 20u + i)), true);
+    }
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const float a = turn + 1.0472f + 2.0944f * static_cast<float>(i);
+        const Vec3 at{0.1f * s.x * std::sin(a), (0.42f + 0.1f * chance(seed, 30u + i)) * s.y,
+                      0.1f * s.z * std::cos(a)};
+        const Vec3 tilt{-15.f + 30.f * chance(seed, 40u + i), 360.f * chance(seed, 50u + i),
+                        -15.f + 30.f * chance(seed, 60u + i)};
+        GameObject& face = d.turned(at, tilt);
+        Dresser::on(face, MeshKind::Box, {0.36f * s.x, 0.46f * s.y, 0.3f * s.z}, Vec3(0.f),
+                    shade(d.c, 0.75f + 0.4f * chance(seed, 70u + i)), true);
+    }
+}
+
 }  // namespace
 
 MeshKind lookShape(PropLook look) {
@@ -423,6 +646,26 @@ void dressProp(GameObject& prop, PropLook look, Vec3 size, Colour colour, std::u
             return rock(d, seed);
         case PropLook::crown:
             return crown(d, seed);
+        case PropLook::pine:
+            return pine(d, seed);
+        case PropLook::trunk:
+            return trunk(d);
+        case PropLook::frond:
+            return frond(d);
+        case PropLook::car:
+            return car(d);
+        case PropLook::glasshouse:
+            return glasshouse(d);
+        case PropLook::cab:
+            return cab(d);
+        case PropLook::cargo:
+            return cargo(d);
+        case PropLook::leg:
+            return leg(d);
+        case PropLook::deck:
+            return deck(d);
+        case PropLook::crag:
+            return crag(d, seed);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What a level's plain prop is dressed as: a house with windows and a door, a market stall, a
 // striped awning, a crate, a shipping container, a wall, a boat's hull, a tent, a rock, a tree's
-// crown. A look only adds meshes made of the renderer's shapes; the prop keeps its collider, so
-// bullets, the navigation surface and the bot see the same box whatever it is dressed as. The
-// pieces stay within the prop's box but for trim a few centimetres proud of its faces.
+// crown, a pine, a palm, a car, a lorry, a tower, a crag. A look only adds meshes made of the
+// renderer's shapes; the prop keeps its collider, so bullets, the navigation surface and the bot
+// see the same box whatever it is dressed as. The pieces stay within the prop's box but for trim
+// a few centimetres proud of its faces.
 
 #include <cstdint>
 #include <optional>
@@ -16,23 +17,33 @@
 namespace lw::templates {
 
 enum class PropLook : std::uint8_t {
-    plain,      // the prop's own shape, as it is
-    house,      // walls: rows of windows, floor bands, a door, a plinth and a cornice
-    block,      // a tall block: glass strips between piers, a band every few floors
-    stall,      // a market counter: a cloth front, a board and heaps of goods on it
-    awning,     // a slab of cloth in stripes with a scalloped edge
-    crate,      // a wooden crate: rims and a cross of battens
-    container,  // a shipping container: ribbed sides, rails and doors at one end
-    wall,       // a wall: coping on top, piers along it
-    fence,      // a fence's panel: rails along it
-    hull,       // a boat: pointed bow, waterline stripe, gunwale and deck
-    cabin,      // a boat's wheelhouse or a hut: a band of windows and a roof cap
-    tent,       // a ridge tent: poles along its edges and a door flap
-    rock,       // a rock: a rough lump of a few faces
-    crown,      // a tree's crown: clumps of leaves
+    plain,       // the prop's own shape, as it is
+    house,       // walls: rows of windows, floor bands, a door, a plinth and a cornice
+    block,       // a tall block: glass strips between piers, a band every few floors
+    stall,       // a market counter: a cloth front, a board and heaps of goods on it
+    awning,      // a slab of cloth in stripes with a scalloped edge
+    crate,       // a wooden crate: rims and a cross of battens
+    container,   // a shipping container: ribbed sides, rails and doors at one end
+    wall,        // a wall: coping on top, piers along it
+    fence,       // a fence's panel: rails along it
+    hull,        // a boat: pointed bow, waterline stripe, gunwale and deck
+    cabin,       // a boat's wheelhouse or a hut: a band of windows and a roof cap
+    tent,        // a ridge tent: poles along its edges and a door flap
+    rock,        // a rock: a rough lump of a few faces
+    crown,       // a tree's crown: clumps of leaves
+    pine,        // a tier of a pine's boughs: narrowing to its top, darker underneath
+    trunk,       // a tree's trunk (a cylinder): tapering, in bands of bark, a knob at the top
+    frond,       // a palm's leaf: a rib and leaflets narrowing to its tip at +z
+    car,         // a car's body: wheels, bumpers, lamps at the front (+z) and the back
+    glasshouse,  // a car's upper body: glass all round, pillars and a roof
+    cab,         // a lorry's cab: windscreen at +z, grille, bumper, wheels
+    cargo,       // a lorry's load box: ribs, a chassis and the rear wheels
+    leg,         // a tower's leg: a foot, bands up the post
+    deck,        // a tower's deck: planks on a rim of beams
+    crag,        // a crag: a ridge of rock in lumps and faces, for landmarks far off
 };
 
-// The shape a look dresses (box, or sphere for rocks and crowns).
+// The shape a look dresses (box; sphere for rocks, crowns, pines and crags; cylinder for trunks).
 MeshKind lookShape(PropLook look);
 std::optional<PropLook> propLookFromName(std::string_view name);
 // "house, block, ..." for messages.

@@ -15,9 +15,11 @@ namespace lw::templates {
 namespace {
 
 const PropLook kDressed[] = {
-    PropLook::house,     PropLook::block, PropLook::stall, PropLook::awning, PropLook::crate,
-    PropLook::container, PropLook::wall,  PropLook::fence, PropLook::hull,   PropLook::cabin,
-    PropLook::tent,      PropLook::rock,  PropLook::crown};
+    PropLook::house,     PropLook::block, PropLook::stall,      PropLook::awning, PropLook::crate,
+    PropLook::container, PropLook::wall,  PropLook::fence,      PropLook::hull,   PropLook::cabin,
+    PropLook::tent,      PropLook::rock,  PropLook::crown,      PropLook::pine,   PropLook::trunk,
+    PropLook::frond,     PropLook::car,   PropLook::glasshouse, PropLook::cab,    PropLook::cargo,
+    PropLook::leg,       PropLook::deck,  PropLook::crag};
 
 // A size each look is given in the levels.
 Vec3 typicalSize(PropLook look) {
@@ -46,6 +48,26 @@ Vec3 typicalSize(PropLook look) {
             return {6.f, 3.6f, 5.4f};
         case PropLook::crown:
             return Vec3(5.f);
+        case PropLook::pine:
+            return {5.5f, 3.3f, 5.5f};
+        case PropLook::trunk:
+            return {0.35f, 8.f, 0.35f};
+        case PropLook::frond:
+            return {0.7f, 0.12f, 3.6f};
+        case PropLook::car:
+            return {1.8f, 0.8f, 4.3f};
+        case PropLook::glasshouse:
+            return {1.6f, 0.6f, 2.2f};
+        case PropLook::cab:
+            return {2.4f, 2.2f, 2.2f};
+        case PropLook::cargo:
+            return {2.5f, 2.8f, 6.f};
+        case PropLook::leg:
+            return {0.3f, 16.f, 0.3f};
+        case PropLook::deck:
+            return {8.f, 0.3f, 8.f};
+        case PropLook::crag:
+            return {60.f, 28.f, 47.f};
         default:
             return {10.f, 6.f, 8.f};
     }
@@ -135,6 +157,8 @@ TEST(PropLookNamesTest, EveryLookReadsBackByItsNameAndOthersAreUnknown) {
     }
     EXPECT_EQ(lookShape(PropLook::rock), MeshKind::Sphere);
     EXPECT_EQ(lookShape(PropLook::house), MeshKind::Box);
+    EXPECT_EQ(lookShape(PropLook::trunk), MeshKind::Cylinder);
+    EXPECT_EQ(lookShape(PropLook::crag), MeshKind::Sphere);
 }
 
 }  // namespace

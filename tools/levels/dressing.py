@@ -139,13 +139,13 @@ def _palm(L, x, z, rng):
     y = L.height(x, z)
     h = rng.uniform(6.0, 10.0)
     lean = rng.uniform(-6, 6)
-    L.cyl((x, y + h / 2, z), 0.35, h, "#7a5c3a", roll=lean)
+    L.cyl((x, y + h / 2, z), 0.35, h, "#7a5c3a", roll=lean, look="trunk")
     top = (x - math.sin(math.radians(lean)) * h, y + h, z)
     for a in range(0, 360, 60):
         r = math.radians(a + rng.uniform(-10, 10))
         L.box((top[0] + 1.6 * math.sin(r), top[1] - 0.3, top[2] + 1.6 * math.cos(r)),
               (0.7, 0.12, 3.6), rng.choice(("#4f7a33", "#5d8a3a", "#44702c")), yaw=a,
-              pitch=20, solid=False)
+              pitch=20, solid=False, look="frond")
     return 3.0
 
 
@@ -288,7 +288,8 @@ def _crag(L, x, z, rng, colours, cap=None):
         s = rng.uniform(25, 55)
         # low and broad, sunk to half its height: a ridge of rock, not a ball
         L.prop("sphere", (x + rng.uniform(-14, 14), y - s * 0.2, z + rng.uniform(-14, 14)),
-               (s * 1.4, s * rng.uniform(0.5, 0.8), s * 1.1), rng.choice(colours), solid=False)
+               (s * 1.4, s * rng.uniform(0.5, 0.8), s * 1.1), rng.choice(colours), solid=False,
+               look="crag")
     if cap:
         L.prop("sphere", (x, y + 8, z), (26, 10, 22), cap, solid=False)
     return 40.0

@@ -278,11 +278,11 @@ def tree(L, x, z, h, crown="#3f6b35", trunk="#5b4127", base=None):
 
 def pine(L, x, z, h, crown="#2f5a3a", base=None):
     y = L.height(x, z) if base is None else base
-    L.cyl((x, y + h * 0.2, z), 0.4, h * 0.4, "#4a3522")
+    L.cyl((x, y + h * 0.2, z), 0.4, h * 0.4, "#4a3522", look="trunk")
     for i, f in enumerate((0.9, 0.65, 0.4)):
         L.prop("sphere", (x, y + h * (0.35 + i * 0.2), z), (h * 0.35 * f * 1.6, h * 0.3,
                                                             h * 0.35 * f * 1.6), crown,
-               solid=False)
+               solid=False, look="pine")
 
 
 def rock(L, x, z, s, colour="#8c8378", base=None, squash=0.6):
@@ -321,15 +321,16 @@ def wall(L, x0, z0, x1, z1, h, t, colour, base=None):
 
 def car(L, x, z, colour, yaw=0.0, base=None):
     y = L.height(x, z) if base is None else base
-    L.box((x, y + 0.75, z), (1.8, 0.8, 4.3), colour, yaw=yaw)
-    L.box((x, y + 1.4, z), (1.6, 0.6, 2.2), "#2b3440", yaw=yaw)
+    L.box((x, y + 0.75, z), (1.8, 0.8, 4.3), colour, yaw=yaw, look="car")
+    L.box((x, y + 1.4, z), (1.6, 0.6, 2.2), "#2b3440", yaw=yaw, look="glasshouse")
 
 
 def truck(L, x, z, colour, yaw=0.0, base=None):
     y = L.height(x, z) if base is None else base
     c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
-    L.box((x + 3.0 * s, y + 1.5, z + 3.0 * c), (2.4, 2.2, 2.2), colour, yaw=yaw)
-    L.box((x - 1.2 * s, y + 1.9, z - 1.2 * c), (2.5, 2.8, 6.0), "#c9c3b5", yaw=yaw)
+    L.box((x + 3.0 * s, y + 1.5, z + 3.0 * c), (2.4, 2.2, 2.2), colour, yaw=yaw, look="cab")
+    L.box((x - 1.2 * s, y + 1.9, z - 1.2 * c), (2.5, 2.8, 6.0), "#c9c3b5", yaw=yaw,
+          look="cargo")
 
 
 def tent(L, x, z, w, d, colour, yaw=0.0, base=None):
@@ -342,6 +343,7 @@ def tower(L, x, z, h, top_w, colour, deck="#6b5a45", base=None):
     y = L.height(x, z) if base is None else base
     for dx in (-1, 1):
         for dz in (-1, 1):
-            L.box((x + dx * top_w * 0.4, y + h / 2, z + dz * top_w * 0.4), (0.3, h, 0.3), colour)
-    L.box((x, y + h, z), (top_w, 0.3, top_w), deck)
+            L.box((x + dx * top_w * 0.4, y + h / 2, z + dz * top_w * 0.4), (0.3, h, 0.3), colour,
+                  look="leg")
+    L.box((x, y + h, z), (top_w, 0.3, top_w), deck, look="deck")
     return y + h + 0.15

@@ -44,11 +44,11 @@ def mud_house(L, x, z, w, d, h, colour=MUD, yaw=0.0, base=None):
 
 def palm(L, x, z, h, base=None):
     y = L.height(x, z) if base is None else base
-    L.cyl((x, y + h / 2, z), 0.45, h, "#8a6a44")
+    L.cyl((x, y + h / 2, z), 0.45, h, "#8a6a44", look="trunk")
     for a in range(0, 360, 72):
         r = math.radians(a)
         L.box((x + 1.6 * math.sin(r), y + h - 0.2, z + 1.6 * math.cos(r)), (0.5, 0.15, 3.4),
-              "#4f7a33", yaw=a, pitch=18, solid=False)
+              "#4f7a33", yaw=a, pitch=18, solid=False, look="frond")
 
 
 def level11():
