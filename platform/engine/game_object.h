@@ -191,7 +191,8 @@ class GameObject : public Object {
     bool m_activeInHierarchy = false;  // set by the world once the object is part of a live scene
     bool m_pendingDestroy = false;
     bool m_survivesLoad = false;
-    std::size_t m_worldIndex = 0;
+    std::size_t m_worldIndex = 0;  // its place in the world's list, which destruction reorders
+    std::uint64_t m_created = 0;   // how many objects the world made before it: creation order
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -78,6 +78,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(this, std::move(name));
     GameObject& object = *owned;
     object.m_worldIndex = m_objects.size();
+    object.m_created = m_objectsMade++;
     m_objects.push_back(std::move(owned));
     if (parent) {
         object.m_transform.m_parent = parent;
@@ -159,10 +160,16 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 }
 
 GameObject* World::findByName(std::string_view name) const {
+    // m_objects is in creation order only until something is destroyed (the last object takes
+    // the freed place), so every object of the name is looked at.
+    GameObject* first = nullptr;
     for (const auto& o : m_objects) {
-        if (o->name() == name && o->activeInHierarchy()) return o.get();
+        if (o->name() == name && o->activeInHierarchy() &&
+            (!first || o->m_created < first->m_created)) {
+            first = o.get();
+        }
     }
-    return nullptr;
+    return first;
 }
 
 void World::onTagChanged(GameObject& object, const std::string& oldTag) {
@@ -172,10 +179,11 @@ void World::onTagChanged(GameObject& object, const std::string& oldTag) {
     }
     if (object.m_tag != "Untagged") {
         auto& list = m_tags[object.m_tag];
-        // Keep creation order, so that "first with the tag" means the same thing on every run.
+        // Keep creation order, so that "first with the tag" means the same thing on every run. Not
+        // the handle index: a new object may take the slot an older one freed.
         auto at = std::upper_bound(
             list.begin(), list.end(), &object,
-            [](GameObject* a, GameObject* b) { return a->handleIndex() < b->handleIndex(); });
+            [](GameObject* a, GameObject* b) { return a->m_created < b->m_created; });
         list.insert(at, &object);
     }
 }

@@ -94,7 +94,10 @@ class World {
     void destroyImmediate(GameObject& object);
     void dontDestroyOnLoad(GameObject& object);
 
+    // The first active object with the tag, or of the name, in creation order: the same object
+    // however many were destroyed before (handle slots and list places are reused).
     GameObject* findWithTag(std::string_view tag) const;
+    // Every active object with the tag, in creation order.
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     GameObject* findByName(std::string_view name) const;
     template <class T>
@@ -257,6 +260,7 @@ class World {
     // Before the objects: their components leave the lists as they are freed.
     std::vector<Roster> m_rosters;
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::uint64_t m_objectsMade = 0;
     std::vector<GameObject*> m_roots;
     std::unordered_map<std::string, std::vector<GameObject*>> m_tags;
     StepList m_updateList, m_lateList, m_fixedList;

@@ -212,6 +212,31 @@ TEST_F(LifecycleTest, LookupsFollowActivityAndHierarchy) {
     EXPECT_EQ(world->findWithTag("Enemy"), &b) << "creation order decides between active ones";
 }
 
+// "First" is the earliest created, whatever was destroyed before: a new object takes the handle
+// slot an older one freed, and the last object takes the freed place in the world's list.
+TEST_F(LifecycleTest, TheFirstFoundIsTheEarliestCreatedAfterObjectsWereDestroyed) {
+    GameObject& first = world->createObject("first");
+    GameObject& spare = world->createObject("spare");
+    GameObject& older = world->createObject("older");
+    older.setTag("Enemy");
+    world->destroyImmediate(spare);
+    GameObject& newer = world->createObject("newer");
+    newer.setTag("Enemy");
+    ASSERT_LT(newer.handleIndex(), older.handleIndex()) << "the new object took a freed slot";
+    EXPECT_EQ(world->findWithTag("Enemy"), &older);
+    first.setTag("Enemy");
+    EXPECT_EQ(world->findWithTag("Enemy"), &first) << "tagged last, created first";
+    EXPECT_EQ(world->findAllWithTag("Enemy"), (std::vector<GameObject*>{&first, &older, &newer}));
+
+    GameObject& gap = world->createObject("gap");
+    GameObject& sentry = world->createObject("Sentry");
+    GameObject& relief = world->createObject("Sentry");
+    world->destroyImmediate(gap);  // the relief takes its place in the list, before the sentry
+    EXPECT_EQ(world->findByName("Sentry"), &sentry);
+    sentry.setActive(false);
+    EXPECT_EQ(world->findByName("Sentry"), &relief);
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsOrReplacesTheWorldPose) {
     GameObject& p = world->createObject("p");
     p.transform().setPosition({5, 0, 0});
