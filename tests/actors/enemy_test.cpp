@@ -20,7 +20,26 @@ namespace {
 using templates::EnemyKind;
 using S = EnemyState;
 
-class EnemyTest : public ActorMissionTest {};
+class EnemyTest : public ActorMissionTest {
+  protected:
+    // A standard mission with a standing shooter 30 m out, killed by a shot in the chest; null
+    // (the failure recorded) when the shot struck nothing or did not kill.
+    Enemy* shooterShotInTheChest() {
+        begin({.mode = 0});
+        GameObject& g = spawn(EnemyKind::StandingShooter, Vec3(0.f, 0.f, 30.f), S::idle);
+        frames(5);
+        if (!shootAt(partCentre(g, Bone::Chest))) {
+            ADD_FAILURE() << "the shot at the chest struck nothing";
+            return nullptr;
+        }
+        Enemy* enemy = g.getComponent<Enemy>();
+        if (!enemy->m_isDead) {
+            ADD_FAILURE() << "a shot in the chest did not kill";
+            return nullptr;
+        }
+        return enemy;
+    }
+};
 
 bool allKinematic(const Enemy& enemy) {
     for (const Ref<Rigidbody>& b : enemy.m_ragdollBodies) {
@@ -80,12 +99,9 @@ TEST_F(EnemyTest, ABodyShotKillsWithoutAHeadShotAndAWeaponHitDoesNot) {
 }
 
 TEST_F(EnemyTest, AShootersKillingShotSwitchesTheDeadBodyToAttackWithItsGunfireHidden) {
-    begin({.mode = 0});
-    GameObject& g = spawn(EnemyKind::StandingShooter, Vec3(0.f, 0.f, 30.f), S::idle);
-    Enemy& enemy = *g.getComponent<Enemy>();
-    frames(5);
-    ASSERT_TRUE(shootAt(partCentre(g, Bone::Chest)));
-    ASSERT_TRUE(enemy.m_isDead);
+    Enemy* shot = shooterShotInTheChest();
+    ASSERT_NE(shot, nullptr);
+    Enemy& enemy = *shot;
     EXPECT_EQ(enemy.StateMachine()->CurrentState, S::attackstate);
     EXPECT_FALSE(enemy.Bullets->activeSelf());
     frames(10);
@@ -227,11 +243,9 @@ TEST_F(EnemyTest, AnEnemyReachingTheEscapePointAliveFailsTheMission) {
 }
 
 TEST_F(EnemyTest, ADeadBodySlidingIntoTheEscapePointDoesNothing) {
-    begin({.mode = 0});
-    GameObject& g = spawn(EnemyKind::StandingShooter, Vec3(0.f, 0.f, 30.f), S::idle);
-    frames(5);
-    ASSERT_TRUE(shootAt(partCentre(g, Bone::Chest)));
-    ASSERT_TRUE(g.getComponent<Enemy>()->m_isDead);
+    Enemy* shot = shooterShotInTheChest();
+    ASSERT_NE(shot, nullptr);
+    GameObject& g = shot->gameObject();
     const std::size_t eventsBefore = events().size();
     checkPoint(*world, Vec3(20.f, 0.f, 30.f));
     g.transform().setPosition(Vec3(20.f, 0.f, 30.f));
@@ -266,12 +280,9 @@ TEST_F(EnemyTest, AZombieKilledSwapsItsBodyModelForItsDeathEffect) {
 // A body that came to rest is fixed where it lies: a shot still stops at it and counts as a hit
 // on it, but kills nothing, and leaves it lying as it was.
 TEST_F(EnemyTest, AShotOnABodyAtRestHitsItAndLeavesItWhereItLies) {
-    begin({.mode = 0});
-    GameObject& g = spawn(EnemyKind::StandingShooter, Vec3(0.f, 0.f, 30.f), S::idle);
-    Enemy& enemy = *g.getComponent<Enemy>();
-    frames(5);
-    ASSERT_TRUE(shootAt(partCentre(g, Bone::Chest)));
-    ASSERT_TRUE(enemy.m_isDead);
+    Enemy* shot = shooterShotInTheChest();
+    ASSERT_NE(shot, nullptr);
+    GameObject& g = shot->gameObject();
     seconds(4.f);
     Transform& chest = *templates::bodyPart(g, Bone::Chest);
     Rigidbody& body = *chest.gameObject().getComponent<Rigidbody>();
