@@ -22,12 +22,11 @@ declare -A shipped=(
   [fuzz_settings]=content/settings.json [fuzz_sounds]=content/sounds.json
   [fuzz_rewards]=content/rewards.json [fuzz_promotions]=content/promotions.json
   [fuzz_tips]=content/tips.json [fuzz_weapons]=content/weapons.json
-  [fuzz_briefings]=content/objectives.json [fuzz_json_check]=content/rewards.json
-  [fuzz_objectives]=content/objectives.json
+  [fuzz_objectives]=content/objectives.json [fuzz_json_check]=content/rewards.json
 )
 declare -A dictionary=(
   [fuzz_settings]=1 [fuzz_sounds]=1 [fuzz_rewards]=1 [fuzz_promotions]=1 [fuzz_tips]=1
-  [fuzz_weapons]=1 [fuzz_json_check]=1 [fuzz_briefings]=1 [fuzz_levels]=1 [fuzz_objectives]=1
+  [fuzz_weapons]=1 [fuzz_json_check]=1 [fuzz_levels]=1 [fuzz_objectives]=1
 )
 
 if (($# > 0)); then

@@ -12,6 +12,7 @@
 #include "core/sound_list.h"
 #include "core/sound_names.h"
 #include "menus/loading_tips.h"
+#include "mission/objectives_file.h"
 #include "platform/visual/sprite_catalog.h"
 #include "rewards/rewards_content.h"
 #include "scenes/art/menu_art.h"
@@ -59,10 +60,9 @@ class Checker {
         checkRewards();
         checkPromotions();
         checkTips();
-        // The level checks read the objectives file themselves: every entry there, none empty.
-        if (!m_log.options().levels) checkBriefings();
-        // A level is built with the weapons, sounds and tips; when one of those is refused, the
-        // levels are only read.
+        checkBriefings();
+        // A level is built with the weapons, sounds, tips and briefings; when one of those is
+        // refused, the levels are only read.
         if (m_log.options().levels) checkLevels(m_log, m_log.problemCount() == 0);
         return m_log.take();
     }
@@ -252,7 +252,8 @@ class Checker {
 
     void checkBriefings() {
         constexpr std::string_view file = "objectives.json";
-        auto briefings = scenes::loadBriefings(path(file), label(file));
+        // One entry for every level, as the level selection needs; the mission would take fewer.
+        auto briefings = loadObjectives(path(file), label(file), ObjectivesRule::EveryLevel);
         if (!briefings) return loaderProblem(file, briefings.error());
         loaded(file);
     }

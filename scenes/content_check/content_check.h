@@ -38,7 +38,8 @@ struct ContentCheckOptions {
     // The levels whose scenes are built and checked, as (mode, zero-based index); every level
     // when empty. The others are only read.
     std::vector<std::pair<int, int>> build;
-    bool levels = true;  // false: the level files and briefings are left alone
+    // false: the level files are left alone (the briefings are checked all the same).
+    bool levels = true;
 };
 
 ContentCheckReport checkContent(const ContentCheckOptions& options);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "actors/enemy.h"
@@ -299,25 +298,6 @@ class LevelCheck {
 }  // namespace
 
 void checkLevels(ProblemLog& log, bool sharedFilesSound) {
-    constexpr std::string_view objectivesFile = "objectives.json";
-    auto objectives = levels::loadObjectives(log.path(objectivesFile), log.label(objectivesFile));
-    if (!objectives) {
-        log.loaderProblem(objectivesFile, objectives.error());
-        sharedFilesSound = false;
-    } else {
-        log.loaded(objectivesFile);
-        for (auto [mode, name, asset] :
-             {std::tuple{kStandardMode, "standard", objectives->standard.get()},
-              std::tuple{kGunshipMode, "gunship", objectives->gunship.get()}}) {
-            const int have = asset ? static_cast<int>(asset->LevelsObjects.size()) : 0;
-            for (int i = have; i < levelCountOfMode(mode); ++i) {
-                log.problem(objectivesFile, name,
-                            "no briefing for level " + std::to_string(i + 1) + " (" +
-                                levels::levelPath(mode, i).generic_string() + ")");
-            }
-        }
-    }
-
     scenes::MissionSceneConfig config;
     config.contentDir = log.options().dir;
     config.label = [&log](std::string_view relative) { return log.label(relative); };

@@ -49,7 +49,8 @@ class ProblemLog {
     ContentCheckReport m_report;
 };
 
-// The level files, the briefings and the scenes built from them.
+// The level files and the scenes built from them; the scenes only when `sharedFilesSound` (the
+// other files a mission is built from, the briefings among them, were read).
 void checkLevels(ProblemLog& log, bool sharedFilesSound);
 
 }  // namespace lw::content_check

@@ -71,7 +71,8 @@ Result<std::shared_ptr<const MenuContent>> loadMenuContent(const std::filesystem
     auto promotions = loadCustomAdData(dir / "promotions.json", label("promotions.json"));
     if (!promotions) return Failure{promotions.error()};
     c->promotions = std::move(*promotions);
-    auto briefings = loadBriefings(dir / "objectives.json", label("objectives.json"));
+    auto briefings = loadObjectives(dir / "objectives.json", label("objectives.json"),
+                                    ObjectivesRule::EveryLevel);
     if (!briefings) return Failure{briefings.error()};
     c->briefings = std::move(*briefings);
     return std::shared_ptr<const MenuContent>(std::move(c));

@@ -5,10 +5,8 @@
 // file stops the program with one line naming the file and the field; scenes never read files.
 //
 // The level selection shows the headline and text of content/objectives.json, the briefings the
-// mission's objective panel types, and needs one entry for every level:
-//
-//   {"standard": [{"headline": "Fishing pier at dawn", "briefing": "A gunman waits ..."}, ... 40],
-//    "gunship": [... 10 entries]}
+// mission's objective panel types, and needs one entry for every level
+// (ObjectivesRule::EveryLevel).
 
 #include <filesystem>
 #include <functional>
@@ -21,17 +19,12 @@
 #include "core/settings.h"
 #include "core/sound_list.h"
 #include "menus/weapon_data.h"
-#include "mission/level_objectives.h"
+#include "mission/objectives_file.h"
 #include "platform/engine/result.h"
 #include "rewards/rewards_content.h"
 #include "scenes/templates/weapon_list.h"
 
 namespace lw::scenes {
-
-struct Briefings {
-    std::shared_ptr<const LevelObjectives> standard;
-    std::shared_ptr<const LevelObjectives> gunship;
-};
 
 struct MenuContent {
     GameSettings settings;
@@ -41,7 +34,7 @@ struct MenuContent {
     std::shared_ptr<const AllWeaponsData> weapons;  // the shop's view of weaponList
     std::vector<std::string> tips;
     std::shared_ptr<const Kv_CustomAdData> promotions;
-    Briefings briefings;
+    Objectives briefings;
 };
 
 // `label` turns a file's name in the folder into how errors name it ("content/weapons.json").
@@ -50,9 +43,6 @@ using ContentLabel = std::function<std::string(std::string_view relative)>;
 Result<std::shared_ptr<const MenuContent>> loadMenuContent(const std::filesystem::path& dir,
                                                            const GameSettings& settings,
                                                            const ContentLabel& label);
-
-Result<Briefings> parseBriefings(std::string_view text, std::string label);
-Result<Briefings> loadBriefings(const std::filesystem::path& file, std::string label);
 
 // The shop's entries for the weapon list, in the same order: name, description, unlock kind,
 // price, ad count, tip, the stats, the rifle silhouette as the button picture and the model.

@@ -575,40 +575,4 @@ Result<Level> loadLevel(const std::filesystem::path& contentDir, int mode, int i
     return parseLevel(*bytes, label, mode, index);
 }
 
-Result<Objectives> parseObjectives(std::string_view text, const std::string& label) {
-    JsonCheck check(label);
-    Reader in(check);
-    const std::optional<json> parsed = check.parse(text);
-    if (!parsed) return Failure{check.error()};
-    if (!check.object(*parsed, "") || !check.onlyKeys(*parsed, "", {"standard", "gunship"})) {
-        return Failure{check.error()};
-    }
-    Objectives out;
-    for (auto [key, mode] :
-         {std::pair{"standard", kStandardMode}, std::pair{"gunship", kGunshipMode}}) {
-        auto asset = std::make_shared<LevelObjectives>();
-        const json* list = in.array(*parsed, "", key, 1);
-        if (list && list->size() > static_cast<std::size_t>(levelCountOfMode(mode))) {
-            in.fail(key, "expected at most " + std::to_string(levelCountOfMode(mode)) +
-                             " entries, one per level");
-        }
-        for (std::size_t i = 0; list && i < list->size() && !in.failed(); ++i) {
-            const std::string at = JsonCheck::index(key, i);
-            const json& e = (*list)[i];
-            if (!check.object(e, at) || !check.onlyKeys(e, at, {"headline", "briefing"})) break;
-            asset->LevelsObjects.push_back(
-                {in.text(e, at, "briefing"), in.text(e, at, "headline")});
-        }
-        (mode == kStandardMode ? out.standard : out.gunship) = asset;
-    }
-    if (in.failed()) return Failure{check.error()};
-    return out;
-}
-
-Result<Objectives> loadObjectives(const std::filesystem::path& file, const std::string& label) {
-    Result<std::string> bytes = content::readContentFile(file);
-    if (!bytes) return Failure{label + ": " + bytes.error()};
-    return parseObjectives(*bytes, label);
-}
-
 }  // namespace lw::levels

@@ -1,7 +1,6 @@
 #pragma once
 // One mission level as its file describes it (content/levels/<mode>/NN.json, NN the level number
-// 01..40 as players count), and the briefing assets of the standard and gunship levels
-// (content/objectives.json). The format is documented in content/README.md. Every file is checked
+// 01..40 as players count). The format is documented in content/README.md. Every file is checked
 // whole when read: a problem refuses it with the file, the field path and what was expected.
 
 #include <array>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "actors/enemy_state.h"
-#include "mission/level_objectives.h"
 #include "platform/engine/math.h"
 #include "platform/engine/result.h"
 #include "platform/visual/environment.h"
@@ -152,11 +150,5 @@ struct Level {
 Result<Level> parseLevel(std::string_view text, const std::string& label, int mode, int index);
 Result<Level> loadLevel(const std::filesystem::path& contentDir, int mode, int index,
                         const std::string& label);
-
-struct Objectives {
-    std::shared_ptr<LevelObjectives> standard, gunship;
-};
-Result<Objectives> parseObjectives(std::string_view text, const std::string& label);
-Result<Objectives> loadObjectives(const std::filesystem::path& file, const std::string& label);
 
 }  // namespace lw::levels

@@ -26,6 +26,7 @@
 #include "mission/level_manager.h"
 #include "mission/mission_links.h"
 #include "mission/mission_modes.h"
+#include "mission/objectives_file.h"
 #include "mission/prison_level_manager.h"
 #include "mission/type_writer_effect.h"
 #include "mission/ui_manager.h"
@@ -64,7 +65,7 @@ using levels::Level;
 
 struct PreparedMission {
     Level level;
-    levels::Objectives objectives;
+    Objectives objectives;
     templates::WeaponList weapons;
     SoundList sounds;
     std::vector<std::string> tips;
@@ -611,8 +612,10 @@ Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionScene
     if (!level) return Failure{level.error()};
     mission->level = std::move(*level);
     report(0.1f);
-    Result<levels::Objectives> objectives =
-        levels::loadObjectives(config.contentDir / "objectives.json", label("objectives.json"));
+    // A level past the end of its mode's list plays without a briefing.
+    Result<Objectives> objectives =
+        loadObjectives(config.contentDir / "objectives.json", label("objectives.json"),
+                       ObjectivesRule::UpToEveryLevel);
     if (!objectives) return Failure{objectives.error()};
     mission->objectives = *objectives;
     Result<templates::WeaponList> weapons =

@@ -85,11 +85,11 @@ TEST(ContentCheckTest, TheShippedContentIsSound) {
         checkContent({.dir = test::sourceDir() / "content", .label = {}, .build = {{-1, -1}}});
     EXPECT_TRUE(r.ok()) << allLines(r);
     for (const char* file : {"settings.json", "sounds.json", "weapons.json", "rewards.json",
-                             "promotions.json", "tips.json"}) {
-        EXPECT_NE(std::find_if(r.filesRead.begin(), r.filesRead.end(),
-                               [&](const std::string& f) { return f.ends_with(file); }),
-                  r.filesRead.end())
-            << file << " was not read";
+                             "promotions.json", "tips.json", "objectives.json"}) {
+        EXPECT_EQ(std::count_if(r.filesRead.begin(), r.filesRead.end(),
+                                [&](const std::string& f) { return f.ends_with(file); }),
+                  1)
+            << file << " was not read once";
     }
 }
 
@@ -242,6 +242,9 @@ TEST(ContentCheckTest, EachBreakageIsReportedWithItsFileAndField) {
         {"a tip the overlay cannot show on one line",
          [](ContentCopy& c) { c.edit("tips.json", [](json& d) { d["tips"][2] = "two\nlines"; }); },
          fixed("copy/tips.json: tips[2]: expected one line of printable text")},
+        {"a briefing list that ends a level early",
+         [](ContentCopy& c) { c.edit("objectives.json", [](json& d) { d["gunship"].erase(9); }); },
+         fixed("copy/objectives.json: gunship: expected a list of 10 briefings, one per level")},
         {"a file is missing", [](ContentCopy& c) { fs::remove(c.dir() / "rewards.json"); },
          fixed("copy/rewards.json: cannot read the file")},
     };
@@ -334,7 +337,8 @@ TEST(ContentCheckTest, MissingLevelsAndBriefingsAreReported) {
     const std::string lines = allLines(r);
     for (const char* part :
          {"copy/levels/zombie/07.json: cannot read the file",
-          "copy/objectives.json: standard: no briefing for level 40 (levels/standard/40.json)"}) {
+          "copy/objectives.json: standard: expected a list of 40 briefings, one per level (it "
+          "has 39)"}) {
         EXPECT_NE(lines.find(part), std::string::npos) << part << "\n" << lines;
     }
     EXPECT_EQ(r.problems.size(), 2u) << lines;

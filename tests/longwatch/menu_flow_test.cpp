@@ -338,7 +338,8 @@ TEST_P(MenuFlowTest, EveryLevelsBriefingFitsTheLevelSelectionsCard) {
     GameObject* heading = world->findByName("Heading");
     GameObject* briefing = world->findByName("Briefing");
     ASSERT_TRUE(heading && briefing);
-    auto objectives = scenes::loadBriefings(sourceContent() / "objectives.json", "objectives.json");
+    auto objectives = loadObjectives(sourceContent() / "objectives.json", "objectives.json",
+                                     ObjectivesRule::EveryLevel);
     ASSERT_TRUE(objectives) << objectives.error();
     const auto inkOf = [&](GameObject& o, const std::string& text) {
         const Text* t = o.getComponent<Text>();

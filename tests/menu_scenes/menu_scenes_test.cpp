@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "core/pref_keys.h"
 #include "core/sound_names.h"
@@ -16,6 +19,7 @@
 #include "scenes/menus/rifle_art.h"
 #include "tests/menu_scenes/layout_probe.h"
 #include "tests/menu_scenes/menu_scenes_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace lw {
 namespace {
@@ -307,43 +311,29 @@ TEST_F(MenuScenesTest, TheWheelShowsARiflePrizeAsThatRiflesSilhouette) {
     EXPECT_GE(rifles, 1) << "the shipped wheel has a rifle prize";
 }
 
-// The level selection's briefings (the objectives file) are refused whole, with the field at fault;
-// the shipped one has an entry for every standard and gunship level.
-TEST(BriefingsTest, ABadFileIsRefusedNamingTheField) {
-    const auto entries = [](int n, const char* entry) {
-        std::string list = "[";
-        for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + entry;
-        return list + "]";
-    };
-    const std::string good = R"({"headline": "Pier", "briefing": "One target."})";
-    const std::string gunship = entries(10, good.c_str());
-    struct Case {
-        std::string text;
-        std::string error;
-    };
-    const Case cases[] = {
-        {R"({"standard": )" + entries(39, good.c_str()) + R"(, "gunship": )" + gunship + "}",
-         "b.json: standard: expected an array of 40 briefings, one per level"},
-        {R"({"standard": )" + entries(40, R"({"headline": "Pier"})") + R"(, "gunship": )" +
-             gunship + "}",
-         "b.json: standard[0].briefing: missing"},
-        {R"({"standard": )" + entries(40, R"({"headline": "", "briefing": "x"})") +
-             R"(, "gunship": )" + gunship + "}",
-         "b.json: standard[0].headline: "},
-        {R"({"standard": )" + entries(40, good.c_str()) + R"(, "gunship": )" + gunship +
-             R"(, "zombie": []})",
-         "b.json: "},
-        {"{", "b.json: "},
-    };
-    for (const Case& c : cases) {
-        const auto r = scenes::parseBriefings(c.text, "b.json");
-        ASSERT_FALSE(r) << c.error;
-        EXPECT_EQ(r.error().rfind(c.error, 0), 0u) << r.error();
-    }
+// The level selection shows a briefing for every standard and gunship level: the shipped content
+// has one for each, and a briefings file that ends a level early stops the menus being built,
+// naming the list (the mission would play on without the missing one).
+TEST(BriefingsTest, TheMenusHaveABriefingForEveryLevelOrRefuseTheFile) {
     const auto content = test::shippedMenuContent();
     ASSERT_TRUE(content);
     EXPECT_EQ(content->briefings.standard->LevelsObjects.size(), 40u);
     EXPECT_EQ(content->briefings.gunship->LevelsObjects.size(), 10u);
+
+    test::TempDir copy;
+    for (const auto& entry : std::filesystem::directory_iterator(test::contentDir())) {
+        if (entry.is_regular_file()) std::filesystem::copy(entry.path(), copy.path());
+    }
+    const std::filesystem::path file = copy.path() / "objectives.json";
+    nlohmann::json briefings = nlohmann::json::parse(std::ifstream(file));
+    briefings["standard"].erase(39);
+    std::ofstream(file, std::ios::trunc) << briefings.dump();
+    const auto refused = scenes::loadMenuContent(copy.path(), content->settings,
+                                                 [](std::string_view f) { return std::string(f); });
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with(
+        "objectives.json: standard: expected a list of 40 briefings, one per level"))
+        << refused.error();
 }
 
 // Held back by the first run, a button darkens but stays solid: nothing shows through it.

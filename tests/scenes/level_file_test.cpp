@@ -15,7 +15,7 @@ namespace {
 
 const std::filesystem::path kContent = test::sourceDir() / "content";
 
-TEST(LevelFileTest, EveryShippedLevelAndTheObjectivesRead) {
+TEST(LevelFileTest, EveryShippedLevelReads) {
     for (int mode = 0; mode < kModeCount; ++mode) {
         for (int index = 0; index < levelCountOfMode(mode); ++index) {
             if (!std::filesystem::exists(kContent / levels::levelPath(mode, index))) continue;
@@ -30,11 +30,6 @@ TEST(LevelFileTest, EveryShippedLevelAndTheObjectivesRead) {
                 << levels::levelPath(mode, index);
         }
     }
-    auto objectives =
-        levels::loadObjectives(kContent / "objectives.json", "content/objectives.json");
-    ASSERT_TRUE(objectives) << objectives.error();
-    EXPECT_GE(objectives->standard->LevelsObjects.size(), 3u);
-    EXPECT_GE(objectives->gunship->LevelsObjects.size(), 3u);
 }
 
 TEST(LevelFileTest, PathsAreNamedByModeAndLevelNumber) {
@@ -112,11 +107,6 @@ TEST(LevelFileTest, AMissingOrOversizedFileIsNamed) {
     auto missing = levels::loadLevel(dir.path(), 0, 0, "content/levels/standard/01.json");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().rfind("content/levels/standard/01.json: ", 0), 0u);
-    auto objectives = levels::parseObjectives(R"({"standard": [], "gunship": [{}]})", "o.json");
-    ASSERT_FALSE(objectives);
-    EXPECT_NE(objectives.error().find("o.json: standard: expected a list of 1 to"),
-              std::string::npos)
-        << objectives.error();
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "core/app_controller.h"
@@ -214,6 +217,30 @@ TEST_F(MissionSceneTest, TheBriefingIsHeadedByTheLevelsHeadline) {
         const Text* text = title->find("Text")->gameObject().getComponent<Text>();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text, c.heading);
+    }
+}
+
+// A briefings file that ends before the level does not stop the mission: the level plays under the
+// panel's own heading, while the one before the end keeps its headline.
+TEST_F(MissionSceneTest, ALevelPastTheEndOfTheBriefingsPlaysUnderThePanelsHeading) {
+    test::TempDir dir;
+    std::filesystem::copy(test::sourceDir() / "content", dir.path() / "content",
+                          std::filesystem::copy_options::recursive);
+    config.contentDir = dir.path() / "content";
+    const std::filesystem::path file = config.contentDir / "objectives.json";
+    nlohmann::json briefings = nlohmann::json::parse(std::ifstream(file));
+    briefings["standard"].erase(39);
+    std::ofstream(file, std::ios::trunc) << briefings.dump();
+    std::string before = briefings["standard"][38]["headline"];
+    for (char& c : before) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    for (auto [level, heading] :
+         {std::pair{38, before}, std::pair{39, std::string("MISSION BRIEFING")}}) {
+        SCOPED_TRACE(testing::Message() << "level " << level + 1);
+        load(kStandardMode, level);
+        const Transform* title = UIManager::Instance->ObjectivePanel->transform().find("Title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->find("Text")->gameObject().getComponent<Text>()->text, heading);
     }
 }
 
