@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app_controller.h"
+#include "core/json_check.h"
 #include "scenes/mission/level_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,6 +108,15 @@ TEST(LevelFileTest, AMissingOrOversizedFileIsNamed) {
     auto missing = levels::loadLevel(dir.path(), 0, 0, "content/levels/standard/01.json");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().rfind("content/levels/standard/01.json: ", 0), 0u);
+
+    // A level file past the content size limit is refused before it is parsed.
+    const std::filesystem::path file = dir.path() / levels::levelPath(0, 0);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << std::string(content::kMaxContentFileBytes + 1, ' ');
+    auto oversized = levels::loadLevel(dir.path(), 0, 0, "content/levels/standard/01.json");
+    ASSERT_FALSE(oversized);
+    EXPECT_EQ(oversized.error().rfind("content/levels/standard/01.json: ", 0), 0u);
+    EXPECT_NE(oversized.error().find("larger than"), std::string::npos) << oversized.error();
 }
 
 }  // namespace
