@@ -25,6 +25,19 @@ class IndicatorTest : public test::UiTest {
         camera->setFieldOfView(60.f);
         player = &world->createObject("Player");
     }
+    // A marker following `target`, on the canvas, seen by the camera.
+    WayPoint& markerOver(GameObject& target) {
+        GameObject& indicator =
+            world->instantiate(templates::enemyIndicator(), Vec3(0.f), identityRotation());
+        indicator.transform().setParent(&canvasRect.transform(), false);
+        WayPoint& way = *indicator.getComponent<WayPoint>();
+        way.target = &target;
+        way.Player = player;
+        way.cam = camera;
+        way.setEnabled(true);
+        return way;
+    }
+
     Camera* camera = nullptr;
     GameObject* player = nullptr;
 };
@@ -42,20 +55,13 @@ TEST_P(IndicatorPlaceTest, TheDistanceStaysOnTheScreenBesideItsMarker) {
     const Place& c = GetParam();
     GameObject& enemy = world->createObject("Enemy");
     enemy.transform().setPosition(c.target);
-    GameObject& indicator =
-        world->instantiate(templates::enemyIndicator(), Vec3(0.f), identityRotation());
-    indicator.transform().setParent(&canvasRect.transform(), false);
-    WayPoint& way = *indicator.getComponent<WayPoint>();
-    way.target = &enemy;
-    way.Player = player;
-    way.cam = camera;
-    way.setEnabled(true);
+    WayPoint& way = markerOver(enemy);
     seconds(1.5f);  // it follows its target and fades in
 
     const Rect marker = way.UIWayPoint->rectTransform()->screenRect();
     const Rect label = way.DistanceTxt->rectTransform()->screenRect();
     EXPECT_EQ(way.DistanceTxt->text, std::to_string(std::lround(glm::length(c.target))) + "m");
-    EXPECT_GT(indicator.getComponent<CanvasGroup>()->alpha, 0.5f) << "shown";
+    EXPECT_GT(way.gameObject().getComponent<CanvasGroup>()->alpha, 0.5f) << "shown";
     if (c.pinned) {
         EXPECT_TRUE(marker.min.y < 60.f || marker.max.y > 660.f) << "pinned to an edge";
     } else {
@@ -90,15 +96,7 @@ class MarkerLayoutTest : public IndicatorTest {
     WayPoint& markerFor(Vec3 at) {
         GameObject& enemy = world->createObject("Enemy");
         enemy.transform().setPosition(at - Vec3(0.f, 2.3f, 0.f));
-        GameObject& indicator =
-            world->instantiate(templates::enemyIndicator(), Vec3(0.f), identityRotation());
-        indicator.transform().setParent(&canvasRect.transform(), false);
-        WayPoint& way = *indicator.getComponent<WayPoint>();
-        way.target = &enemy;
-        way.Player = player;
-        way.cam = camera;
-        way.setEnabled(true);
-        return way;
+        return markerOver(enemy);
     }
     static Rect face(const WayPoint& w) { return w.UIWayPoint->rectTransform()->screenRect(); }
     static Rect distance(const WayPoint& w) { return w.DistanceTxt->rectTransform()->screenRect(); }
