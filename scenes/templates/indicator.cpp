@@ -98,16 +98,6 @@ struct Placed {
     Rect on() const { return {box.min + at, box.max + at}; }
 };
 
-bool overlaps(const Rect& a, const Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-float overlapArea(const Rect& a, const Rect& b) {
-    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
-    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
-    return w > 0.f && h > 0.f ? w * h : 0.f;
-}
-
 Rect unite(const Rect& a, const Rect& b) {
     return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
 }
@@ -192,9 +182,9 @@ void MarkerLayout::layOut() {
         for (std::size_t i = 0; i < placed.size(); ++i) {
             for (std::size_t j = i + 1; j < placed.size(); ++j) {
                 const Rect a = placed[i].on(), b = placed[j].on();
-                if (!overlaps(a, b)) continue;
-                const float ox = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
-                const float oy = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+                const Rect both = a.intersect(b);
+                if (both.empty()) continue;
+                const float ox = both.width(), oy = both.height();
                 const Vec2 gap = b.center() - a.center();
                 Vec2 push(0.f);
                 if (ox < oy) {
@@ -225,12 +215,15 @@ void MarkerLayout::layOut() {
         auto covered = [&] {
             float area = 0.f;
             const Rect mine = r->screenRect();
-            for (const Placed& p : placed) area += overlapArea(mine, p.on());
+            for (const Placed& p : placed) {
+                const Rect both = mine.intersect(p.on());
+                area += both.width() * both.height();  // nothing where they do not meet
+            }
             return area;
         };
-        if (covered() <= 0.f) continue;
-        Vec2 best = r->anchoredPosition;
         float least = covered();
+        if (least <= 0.f) continue;
+        Vec2 best = r->anchoredPosition;
         for (const Vec2& place : h.places) {
             r->anchoredPosition = place;
             const float area = covered();
