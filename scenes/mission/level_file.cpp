@@ -213,12 +213,9 @@ void readLook(Reader& in, const json& p, const std::string& at, const std::strin
         return;
     }
     const MeshKind dressed = templates::lookShape(*known);
-    const PropShape wanted = dressed == MeshKind::Box        ? PropShape::box
-                             : dressed == MeshKind::Cylinder ? PropShape::cylinder
-                                                             : PropShape::sphere;
-    if (prop.shape != wanted) {
-        const char* name = wanted == PropShape::box        ? "box"
-                           : wanted == PropShape::cylinder ? "cylinder"
+    if (meshKindOf(prop.shape) != dressed) {
+        const char* name = dressed == MeshKind::Box        ? "box"
+                           : dressed == MeshKind::Cylinder ? "cylinder"
                                                            : "sphere";
         in.fail(path, "\"" + look + "\" dresses a " + name + ", not a " + shape);
         return;
@@ -485,6 +482,18 @@ const char* modeFolder(int mode) {
         default:
             return "";
     }
+}
+
+MeshKind meshKindOf(PropShape shape) {
+    switch (shape) {
+        case PropShape::box:
+            return MeshKind::Box;
+        case PropShape::cylinder:
+            return MeshKind::Cylinder;
+        case PropShape::sphere:
+            return MeshKind::Sphere;
+    }
+    return MeshKind::Box;
 }
 
 std::filesystem::path levelPath(int mode, int level) {

@@ -42,6 +42,8 @@ struct Ground {
 };
 
 enum class PropShape { box, cylinder, sphere };
+// The renderer's shape a prop is drawn and dressed as.
+MeshKind meshKindOf(PropShape shape);
 
 // Anything the level is furnished with. Solid props stop bullets and walkers; walkable ones are
 // part of the navigation surface (a roof, a bridge deck).

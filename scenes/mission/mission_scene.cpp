@@ -262,9 +262,7 @@ struct LevelBuild {
         for (const levels::Prop& p : level.props) {
             GameObject& o = child("Prop " + std::to_string(n++), p.at, p.yaw);
             if (p.pitch != 0.f || p.roll != 0.f) o.transform().setLocalRotation(propRotation(p));
-            const MeshKind kind = p.shape == levels::PropShape::box        ? MeshKind::Box
-                                  : p.shape == levels::PropShape::cylinder ? MeshKind::Cylinder
-                                                                           : MeshKind::Sphere;
+            const MeshKind kind = levels::meshKindOf(p.shape);
             if (p.look == templates::PropLook::plain) {
                 o.addComponent<MeshRenderer>(kind, p.size, p.colour,
                                              Vec3(0.f, p.size.y * 0.5f, 0.f));
