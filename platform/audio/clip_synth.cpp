@@ -466,7 +466,6 @@ void start(Buffer& b, int variant) {
 constexpr float kWhizzLengths[] = {0.45f, 0.35f, 0.55f};
 
 void whizz(Buffer& b, int variant) {
-    const float* lengths = kWhizzLengths;
     const float peaks[] = {0.4f, 0.3f, 0.5f};
     const float pitches[] = {3000.f, 3600.f, 2600.f};
     const int v = variant % 3;
@@ -474,10 +473,10 @@ void whizz(Buffer& b, int variant) {
     HighPass hp(1200.f);
     LowPass lp(5000.f);
     Oscillator whine;
-    const float peakAt = peaks[v] * lengths[v];
+    const float peakAt = peaks[v] * kWhizzLengths[v];
     for (std::size_t i = 0; i < b.size(); ++i) {
         const float t = timeOf(i);
-        const float d = (t - peakAt) / (0.25f * lengths[v]);
+        const float d = (t - peakAt) / (0.25f * kWhizzLengths[v]);
         const float env = std::exp(-d * d);
         const float pitch =
             pitches[v] * (t < peakAt ? 1.f : 0.6f + 0.4f * std::exp(-(t - peakAt) / 0.05f));
