@@ -94,4 +94,25 @@ ElementFrame frameOf(const GameObject& object, Vec2 screenSize) {
     return frame;
 }
 
+ElementFrame frameWithin(const ElementFrame& ancestorFrame, const GameObject& ancestor,
+                         const GameObject& object, Vec2 screenSize) {
+    // Markers and their labels sit a level or two below the element that lays them out.
+    constexpr std::size_t kNear = 8;
+    std::array<const GameObject*, kNear> chain{};
+    std::size_t count = 0;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (&o == &ancestor) {
+            ElementFrame frame = ancestorFrame;
+            for (std::size_t i = count; i-- > 0;) frame = childFrame(frame, *chain[i]);
+            return frame;
+        }
+        // A canvas in between could be the topmost one, where frameOf starts; a deep chain is
+        // rare. Both are left to frameOf.
+        if (count == kNear || o.getComponent<Canvas>()) break;
+        chain[count++] = &o;
+    }
+    return frameOf(object, screenSize);
+}
+
 }  // namespace lw

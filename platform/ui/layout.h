@@ -27,6 +27,11 @@ ElementFrame childFrame(const ElementFrame& parent, const GameObject& child,
 // The frame of any object: from the topmost canvas above it (or the screen, when there is none)
 // down to it.
 ElementFrame frameOf(const GameObject& object, Vec2 screenSize);
+// The frame of `object` from the frame of one of its ancestors, already worked out by frameOf:
+// the same result as frameOf(object) without laying out the chain above `ancestor` again. When
+// `ancestor` is not above `object`, or a canvas lies between them, it is frameOf(object).
+ElementFrame frameWithin(const ElementFrame& ancestorFrame, const GameObject& ancestor,
+                         const GameObject& object, Vec2 screenSize);
 // The topmost canvas on the way up from `object`, if any.
 Canvas* rootCanvasOf(const GameObject& object);
 

@@ -63,10 +63,14 @@ void RectTransform::setScreenPosition(Vec2 pixels) {
         anchoredPosition += pixels - screenPosition();
         return;
     }
+    setScreenPosition(pixels, frameOf(parent->gameObject(), screenOf(*this)).toScreen,
+                      screenPosition());
+}
+
+void RectTransform::setScreenPosition(Vec2 pixels, const Affine2& parentToScreen, Vec2 pivotNow) {
     // The pivot moves one for one with anchoredPosition in the parent's units.
-    const Affine2 parentToScreen = frameOf(parent->gameObject(), screenOf(*this)).toScreen;
     if (!invertible(parentToScreen)) return;
-    anchoredPosition += applyVector(glm::inverse(parentToScreen), pixels - screenPosition());
+    anchoredPosition += applyVector(glm::inverse(parentToScreen), pixels - pivotNow);
 }
 
 bool RectTransform::containsScreenPoint(Vec2 pixels) const {

@@ -52,6 +52,8 @@ class RectTransform : public Component {
     Vec2 screenPosition() const;                // the pivot, in pixels
     // Moves anchoredPosition so that the pivot lands on `pixels`.
     void setScreenPosition(Vec2 pixels);
+    // The same for a layout that already has the parent's map to pixels and the pivot's place.
+    void setScreenPosition(Vec2 pixels, const Affine2& parentToScreen, Vec2 pivotNow);
     bool containsScreenPoint(Vec2 pixels) const;
     // The root canvas this element is laid out in, if any.
     Canvas* canvas() const;

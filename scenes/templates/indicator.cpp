@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "actors/enemy_pointer.h"
 #include "platform/device/device.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
 
@@ -94,7 +96,9 @@ void build(GameObject& root, const IndicatorOptions& o) {
 struct Placed {
     WayPoint* marker;
     Vec2 at;
-    Rect box;  // relative to `at`
+    Rect box{};                             // relative to `at`
+    Vec2 pivot{0.f};                        // where the face's pivot is now
+    std::optional<Affine2> parentToScreen;  // of the face's parent, when it has one
     Rect on() const { return {box.min + at, box.max + at}; }
 };
 
@@ -104,8 +108,7 @@ Rect unite(const Rect& a, const Rect& b) {
 
 // The distance's box as wide as its figures, not its whole line: a label's rectangle is three
 // markers wide, and neighbours a marker apart would push each other away for nothing.
-Rect distanceBox(const Text& label) {
-    const Rect r = label.rectTransform()->screenRect();
+Rect distanceBox(const Text& label, const Rect& r) {
     const RectTransform& t = *label.rectTransform();
     const float scale = t.sizeDelta.y > 0.f ? r.height() / t.sizeDelta.y : 1.f;
     const float wide = (0.62f * static_cast<float>(label.text.size()) + 0.5f) *
@@ -115,6 +118,10 @@ Rect distanceBox(const Text& label) {
     return {{mid - half, r.min.y}, {mid + half, r.max.y}};
 }
 
+Rect screenRectOf(const ElementFrame& f) {
+    return bounds(mapCorners(f.toScreen, f.rect));
+}
+
 }  // namespace
 
 void MarkerLayout::keepClear(RectTransform& hint, std::vector<Vec2> places) {
@@ -122,6 +129,9 @@ void MarkerLayout::keepClear(RectTransform& hint, std::vector<Vec2> places) {
 }
 
 void MarkerLayout::layOut() {
+    // Every marker's frame is worked out from this element's, laid out once for all of them.
+    const Vec2 screenSize = device().screenSize();
+    const ElementFrame here = frameOf(gameObject(), screenSize);
     std::vector<Placed> placed;
     for (Transform* child : transform().children()) {
         WayPoint* w = child->gameObject().getComponent<WayPoint>();
@@ -134,13 +144,26 @@ void MarkerLayout::layOut() {
             continue;
         }
         RectTransform& r = *face->rectTransform();
-        const Vec2 pivot = r.screenPosition();
-        Rect box = r.screenRect();
+        Placed p{w, w->followed(), {}, Vec2(0.f), std::nullopt};
+        ElementFrame f;
+        if (const Transform* up = r.transform().parent()) {
+            const ElementFrame parent =
+                frameWithin(here, gameObject(), up->gameObject(), screenSize);
+            p.parentToScreen = parent.toScreen;
+            f = childFrame(parent, face->gameObject(), &r);
+        } else {
+            f = frameOf(face->gameObject(), screenSize);
+        }
+        p.pivot = applyPoint(f.toScreen, Vec2(0.f));
+        Rect box = screenRectOf(f);
         if (const Text* label = w->DistanceTxt.get();
             label && label->gameObject().activeInHierarchy() && !label->text.empty()) {
-            box = unite(box, distanceBox(*label));
+            const ElementFrame lf =
+                frameWithin(f, face->gameObject(), label->gameObject(), screenSize);
+            box = unite(box, distanceBox(*label, screenRectOf(lf)));
         }
-        placed.push_back({w, w->followed(), {box.min - pivot, box.max - pivot}});
+        p.box = {box.min - p.pivot, box.max - p.pivot};
+        placed.push_back(p);
     }
 
     // Out of the lens: onto its rim, on the target's side. Near the middle the side is the one it
@@ -206,7 +229,12 @@ void MarkerLayout::layOut() {
     for (Placed& p : placed) {
         onScreen(p);
         p.marker->shift = p.at - p.marker->followed();
-        p.marker->UIWayPoint->rectTransform()->setScreenPosition(p.at);
+        RectTransform& r = *p.marker->UIWayPoint->rectTransform();
+        if (p.parentToScreen) {
+            r.setScreenPosition(p.at, *p.parentToScreen, p.pivot);
+        } else {
+            r.setScreenPosition(p.at);
+        }
     }
 
     for (Hint& h : m_hints) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ui/layout.h"
 #include "tests/support/expect_near.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -177,6 +178,61 @@ TEST_F(LayoutTest, DeepTreesAndCanvasesInsideCanvasesLayOutFromTheTopmostCanvas)
         }
         expectNear(at->screenPosition(), Vec2(2.f * depth, 1.f * depth), 1e-3f);
         EXPECT_EQ(at->canvas(), &canvas);
+    }
+}
+
+// A frame worked out from an ancestor's is the very frame frameOf gives, bit for bit: below a
+// turned, scaled parent, several levels down, without RectTransforms on the way, and where the
+// ancestor is not above the object at all or a canvas lies between (frameOf decides then).
+TEST_F(LayoutTest, AFrameFromAnAncestorsFrameIsTheFrameOfTheObject) {
+    device.setScreenSize(2400, 1080);
+    RectTransform& layer = createUiObject("layer", &canvasRect.transform());
+    layer.sizeDelta = {400, 300};
+    layer.anchoredPosition = {-120.3f, 47.9f};
+    layer.transform().setLocalEulerAngles({0, 0, 17});
+    layer.transform().setLocalScale({0.7f, 1.3f, 1.f});
+    RectTransform& marker = createUiObject("marker", &layer.transform());
+    marker.anchorMin = {0.1f, 0.2f};
+    marker.anchorMax = {0.3f, 0.9f};
+    marker.anchoredPosition = {13.7f, -8.1f};
+    GameObject& plain = world->createObject("plain", &marker.transform());
+    RectTransform& label = createUiObject("label", &plain.transform());
+    label.sizeDelta = {84, 19.6f};
+    label.anchoredPosition = {0, -25.2f};
+    RectTransform& apart = createUiObject("apart", &canvasRect.transform());
+    apart.anchoredPosition = {300, 100};
+    RectTransform& inner = createUiObject("inner", &apart.transform());
+    inner.anchoredPosition = {5, 5};
+    // Outside the canvas, under an object that is its own canvas.
+    RectTransform& loose = createUiObject("loose");
+    loose.gameObject().addComponent<Canvas>();
+    RectTransform& looseChild = createUiObject("looseChild", &loose.transform());
+    looseChild.anchoredPosition = {40, -30};
+
+    const Vec2 screen = device.screenSize();
+    struct Case {
+        const char* name;
+        const GameObject& ancestor;
+        const GameObject& object;
+    };
+    const Case cases[] = {
+        {"the parent", layer.gameObject(), marker.gameObject()},
+        {"the object itself", marker.gameObject(), marker.gameObject()},
+        {"two levels up, through an element without a rect", marker.gameObject(),
+         label.gameObject()},
+        {"three levels up", layer.gameObject(), label.gameObject()},
+        {"the canvas", canvasRect.gameObject(), label.gameObject()},
+        {"not above the object", layer.gameObject(), inner.gameObject()},
+        {"a canvas between", canvasRect.gameObject(), looseChild.gameObject()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementFrame expected = frameOf(c.object, screen);
+        const ElementFrame got =
+            frameWithin(frameOf(c.ancestor, screen), c.ancestor, c.object, screen);
+        EXPECT_EQ(got.toScreen, expected.toScreen);
+        EXPECT_EQ(got.rect.min, expected.rect.min);
+        EXPECT_EQ(got.rect.max, expected.rect.max);
     }
 }
 
