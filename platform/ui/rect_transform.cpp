@@ -3,6 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 
 namespace lw {
@@ -63,8 +64,14 @@ void RectTransform::setScreenPosition(Vec2 pixels) {
         anchoredPosition += pixels - screenPosition();
         return;
     }
-    setScreenPosition(pixels, frameOf(parent->gameObject(), screenOf(*this)).toScreen,
-                      screenPosition());
+    // The element's own frame from its parent's, laid out once for both. A canvas of its own may
+    // be where the layout starts; frameOf decides for it.
+    const Vec2 screen = screenOf(*this);
+    const ElementFrame up = frameOf(parent->gameObject(), screen);
+    const ElementFrame own = gameObject().getComponent<Canvas>()
+                                 ? frameOf(gameObject(), screen)
+                                 : childFrame(up, gameObject(), this);
+    setScreenPosition(pixels, up.toScreen, applyPoint(own.toScreen, Vec2(0.f)));
 }
 
 void RectTransform::setScreenPosition(Vec2 pixels, const Affine2& parentToScreen, Vec2 pivotNow) {
