@@ -19,6 +19,9 @@ float Canvas::scaleFactorFor(Vec2 screenSize) const {
         !(screenSize.y > 0.f)) {
         return 1.f;
     }
+    if (scaleMode == ScaleMode::FitReference) {
+        return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
+    }
     const float byWidth = std::log2(screenSize.x / referenceResolution.x);
     const float byHeight = std::log2(screenSize.y / referenceResolution.y);
     const float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);

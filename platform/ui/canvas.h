@@ -10,7 +10,10 @@ namespace lw {
 
 class Canvas : public Component {
   public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // ScaleWithScreenSize follows the width, the height or a blend (matchWidthOrHeight);
+    // FitReference follows whichever keeps the whole reference resolution on the screen: a wider
+    // screen gets more room sideways, a narrower one more room up and down.
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, FitReference };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1280.f, 720.f};

@@ -204,7 +204,10 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     RectTransform& root = createUiObject("HUD");
     Canvas& canvas = root.gameObject().addComponent<Canvas>();
     canvas.referenceResolution = {1280.f, 720.f};
-    canvas.matchWidthOrHeight = 1.f;  // follows the height: wider phones get more room sideways
+    // Follows the height on a phone, where wider ones get more room sideways; on a screen
+    // narrower than 16:9 it follows the width, so that the lens, which takes its size from the
+    // height, leaves room beside it for the buttons.
+    canvas.scaleMode = Canvas::ScaleMode::FitReference;
     canvas.sortOrder = 1;
     Transform& top = root.transform();
     UIManager& hud = root.gameObject().addComponent<UIManager>();
@@ -248,7 +251,9 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
                                {170.f, 170.f}, scenes::art::kButtonRed, false);
     Button& fireLeft = b.pill(play, "FireLeft", "FIRE", {0.f, 0.f}, {120.f, 200.f}, {130.f, 130.f},
                               scenes::art::kButtonRed, false);
-    Button& zoomBtn = b.pill(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-300.f, 90.f}, {110.f, 110.f},
+    // Low in the corner beside the big fire button, where the lens's round edge is furthest
+    // away: clear of it down to a 4:3 screen.
+    Button& zoomBtn = b.pill(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-275.f, 80.f}, {110.f, 110.f},
                              scenes::art::kButtonBlue, false);
     Button& reload = b.pill(play, "ReloadBtn", "R", {1.f, 0.f}, {-120.f, 320.f}, {90.f, 90.f},
                             scenes::art::kButtonGrey);
@@ -343,7 +348,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     };
     hud.FireBtnsFinger = {hint("FireFingerLeft", {0.f, 0.f}, {120.f, 305.f}, "Tap to fire"),
                           hint("FireFingerRight", {1.f, 0.f}, {-160.f, 245.f}, "Tap to fire")};
-    hud.ScopeFinger = hint("ScopeFinger", {1.f, 0.f}, {-465.f, 90.f}, "Tap to zoom");
+    hud.ScopeFinger = hint("ScopeFinger", {1.f, 0.f}, {-440.f, 80.f}, "Tap to zoom");
     hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-194.f, 45.f}, "Slide to zoom");
     hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around", 300.f);
     for (GameObject* openViewHint : {hud.MovingImg.get(), hud.ScopeFinger.get()}) {
@@ -548,7 +553,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     RectTransform& indicators = createUiObject("IndicatorCanvas");
     Canvas& indicatorCanvas = indicators.gameObject().addComponent<Canvas>();
     indicatorCanvas.referenceResolution = {1280.f, 720.f};
-    indicatorCanvas.matchWidthOrHeight = 1.f;
+    indicatorCanvas.scaleMode = Canvas::ScaleMode::FitReference;
     indicatorCanvas.sortOrder = 0;
     out.indicatorCanvas = &indicators;
     templates::MarkerLayout& markers =
@@ -565,6 +570,13 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
             {model.centre.x * screen.x, (1.f - model.centre.y) * screen.y},
             model.radius * screen.y};
     };
+    // No marker hides under the panels and buttons of the play, nor under the tutorial's hints
+    // that stay in their places.
+    for (RectTransform* panel : out.playLayout) markers.keepOff(*panel);
+    for (const Ref<GameObject>& fixedHint :
+         {hud.FireBtnsFinger[0], hud.FireBtnsFinger[1], hud.ScopeFinger, hud.SliderFinger}) {
+        if (fixedHint) markers.keepOff(*fixedHint->getComponent<RectTransform>());
+    }
     // Under the middle of the view while no target's marker is there, else above it or lower.
     if (GameObject* drag = hud.MovingImg.get()) {
         markers.keepClear(*drag->getComponent<RectTransform>(),

@@ -99,8 +99,14 @@ struct Placed {
     Rect box{};                             // relative to `at`
     Vec2 pivot{0.f};                        // where the face's pivot is now
     std::optional<Affine2> parentToScreen;  // of the face's parent, when it has one
+    float gap = 0.f;                        // kept between it and a panel, in pixels
+    bool onRim = false;                     // moved onto the lens's rim
     Rect on() const { return {box.min + at, box.max + at}; }
 };
+
+bool meets(const Rect& box, const Vec2& centre, float radius) {
+    return glm::distance(glm::clamp(centre, box.min, box.max), centre) < radius;
+}
 
 Rect unite(const Rect& a, const Rect& b) {
     return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
@@ -126,6 +132,10 @@ Rect screenRectOf(const ElementFrame& f) {
 
 void MarkerLayout::keepClear(RectTransform& hint, std::vector<Vec2> places) {
     m_hints.push_back({&hint, std::move(places)});
+}
+
+void MarkerLayout::keepOff(RectTransform& panel) {
+    m_panels.push_back(&panel);
 }
 
 void MarkerLayout::layOut() {
@@ -163,6 +173,8 @@ void MarkerLayout::layOut() {
             box = unite(box, distanceBox(*label, screenRectOf(lf)));
         }
         p.box = {box.min - p.pivot, box.max - p.pivot};
+        // A fifth of the marker's face between it and a panel's edge.
+        p.gap = 0.2f * screenRectOf(f).height();
         placed.push_back(p);
     }
 
@@ -170,7 +182,9 @@ void MarkerLayout::layOut() {
     // had, so a target under the crosshair does not send its marker round the rim as the aim
     // trembles.
     std::vector<Rim> rims;
-    if (const std::optional<Lens> l = lens ? lens() : std::nullopt; l && l->radius > 0.f) {
+    std::optional<Lens> shownLens = lens ? lens() : std::nullopt;
+    if (shownLens && !(shownLens->radius > 0.f)) shownLens.reset();
+    if (const std::optional<Lens>& l = shownLens) {
         for (Placed& p : placed) {
             const Rect on = p.on();
             const float reach = 0.5f * std::max(on.width(), on.height());
@@ -188,15 +202,68 @@ void MarkerLayout::layOut() {
             const Vec2 centre =
                 l->centre + (l->radius - diagonal) * Vec2(std::cos(angle), std::sin(angle));
             p.at += centre - on.center();
+            p.onRim = true;
         }
     }
     m_rims = std::move(rims);
 
-    // On the screen: being pushed could take a marker pinned to an edge past it.
+    std::vector<Rect> panels;
+    for (const Ref<RectTransform>& ref : m_panels) {
+        const RectTransform* panel = ref.get();
+        if (!panel || !panel->gameObject().activeInHierarchy()) continue;
+        const CanvasGroup* group = panel->gameObject().getComponent<CanvasGroup>();
+        if (group && group->alpha < 0.02f) continue;
+        panels.push_back(panel->screenRect());
+    }
+
+    // On the screen: being pushed could take a marker pinned to an edge past it. Off the panels:
+    // the nearest place whose box, with its gap, meets none of them. Each coordinate of that
+    // place is either the marker's own or one that sets the box against a panel's side or the
+    // screen's edge, so those are the only places tried.
     const Vec2 screen(static_cast<float>(device().screenWidth()),
                       static_cast<float>(device().screenHeight()));
-    auto onScreen = [&screen](Placed& p) {
-        p.at = glm::clamp(p.at, -p.box.min, glm::max(-p.box.min, screen - p.box.max));
+    auto onScreen = [&screen, &panels, &shownLens](Placed& p) {
+        const Vec2 low = -p.box.min, high = glm::max(low, screen - p.box.max);
+        p.at = glm::clamp(p.at, low, high);
+        if (panels.empty()) return;
+        const Rect box{p.box.min - Vec2(p.gap), p.box.max + Vec2(p.gap)};
+        auto offPanels = [&panels, &box](Vec2 at) {
+            const Rect on{box.min + at, box.max + at};
+            return std::none_of(panels.begin(), panels.end(),
+                                [&on](const Rect& k) { return !on.intersect(k).empty(); });
+        };
+        if (offPanels(p.at)) return;
+        std::vector<float> xs{p.at.x, low.x, high.x}, ys{p.at.y, low.y, high.y};
+        for (const Rect& k : panels) {
+            xs.insert(xs.end(), {k.min.x - box.max.x, k.max.x - box.min.x});
+            ys.insert(ys.end(), {k.min.y - box.max.y, k.max.y - box.min.y});
+        }
+        // A marker beside the lens does not go into it; one on its rim stays there anyway.
+        const bool keepOutOfLens = shownLens && !p.onRim;
+        std::optional<Vec2> best, bestInLens;
+        float nearest = 0.f, nearestInLens = 0.f;
+        for (float x : xs) {
+            if (x < low.x || x > high.x) continue;
+            for (float y : ys) {
+                if (y < low.y || y > high.y) continue;
+                const Vec2 at(x, y);
+                const float d = glm::distance(at, p.at);
+                if ((best && d >= nearest) || !offPanels(at)) continue;
+                if (keepOutOfLens &&
+                    meets({p.box.min + at, p.box.max + at}, shownLens->centre, shownLens->radius)) {
+                    if (!bestInLens || d < nearestInLens) {
+                        bestInLens = at;
+                        nearestInLens = d;
+                    }
+                    continue;
+                }
+                best = at;
+                nearest = d;
+            }
+        }
+        // Over the lens is still better than hidden under a panel.
+        if (!best) best = bestInLens;
+        if (best) p.at = *best;
     };
     // Apart: each overlapping pair moves away along the axis they overlap least on, half each,
     // and back onto the screen, so that two pinned in a corner part along its other edge.

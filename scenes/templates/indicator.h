@@ -29,6 +29,9 @@ ObjectTemplate enemyIndicator(const IndicatorOptions& options = {});
 //   target's side, so no marker covers the aim point or the view round it;
 // - markers whose faces or distances would overlap move apart until each distance reads beside
 //   its own marker (near targets in a crowd, one above the other);
+// - no marker sits over a panel or a button of the HUD it keeps off: one that would (a target
+//   behind a button, or pinned to the screen's edge where a panel is) moves the shortest way
+//   out that stays on the screen, and outside the lens while the scope is up;
 // - a hint kept clear of the markers goes to the first of its places that no marker covers.
 class MarkerLayout : public Component {
   public:
@@ -41,6 +44,9 @@ class MarkerLayout : public Component {
 
     // `places` are anchored positions of the hint; it keeps its own while no marker covers it.
     void keepClear(RectTransform& hint, std::vector<Vec2> places);
+
+    // Markers keep off `panel` while it is shown (active and not faded out).
+    void keepOff(RectTransform& panel);
 
     // Lays the markers out now (the component does it after every frame's update).
     void layOut();
@@ -58,6 +64,7 @@ class MarkerLayout : public Component {
         float angle = 0.f;
     };
     std::vector<Hint> m_hints;
+    std::vector<Ref<RectTransform>> m_panels;
     std::vector<Rim> m_rims;
 };
 
