@@ -120,7 +120,11 @@ void DynamicScopeSystem::recomputeDropMarks() {
     // The circle sits in the middle of the view and magnifies as the scope camera does, so its
     // share of the view's height gives its own field of view.
     m_overlay.centre = Vec2(0.5f);
-    m_overlay.radius = 0.5f * maskScale;
+    // On a phone the circle spans the mask's share of the height; on a screen narrower than
+    // 16:9 (a 4:3 tablet) it keeps the share of the width it has at 16:9, so the controls on
+    // either side of it keep their room.
+    const float aspect = camera ? camera->aspect() : kPhoneAspect;
+    m_overlay.radius = 0.5f * maskScale * std::min(1.f, aspect / kPhoneAspect);
     m_overlay.fieldOfView = ScopeModel::circleFieldOfView(viewFieldOfView, m_overlay.radius);
     if (!m_hasBullet || !(markSpacing > 0.f)) return;
 

@@ -56,6 +56,8 @@ class DynamicScopeSystem : public Component {
     float markSpacing = 100.f;  // m between two drop marks
     float markRange = 1000.f;   // m of the furthest mark
     float maskScale = 0.95f;    // mask radius as a fraction of half the view's height
+    // The narrowest screen whose height the mask follows; narrower ones keep its width.
+    static constexpr float kPhoneAspect = 16.f / 9.f;
 
     // The selected weapon object, whose camera the scope looks through. Set it before the scope
     // wakes; set later, it takes the camera at once.

@@ -205,8 +205,8 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     Canvas& canvas = root.gameObject().addComponent<Canvas>();
     canvas.referenceResolution = {1280.f, 720.f};
     // Follows the height on a phone, where wider ones get more room sideways; on a screen
-    // narrower than 16:9 it follows the width, so that the lens, which takes its size from the
-    // height, leaves room beside it for the buttons.
+    // narrower than 16:9 it follows the width, as the scope's lens does there, so the buttons
+    // keep their places beside it.
     canvas.scaleMode = Canvas::ScaleMode::FitReference;
     canvas.sortOrder = 1;
     Transform& top = root.transform();
@@ -252,7 +252,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     Button& fireLeft = b.pill(play, "FireLeft", "FIRE", {0.f, 0.f}, {120.f, 200.f}, {130.f, 130.f},
                               scenes::art::kButtonRed, false);
     // Low in the corner beside the big fire button, where the lens's round edge is furthest
-    // away: clear of it down to a 4:3 screen.
+    // away.
     Button& zoomBtn = b.pill(play, "ZoomBtn", "ZOOM", {1.f, 0.f}, {-275.f, 80.f}, {110.f, 110.f},
                              scenes::art::kButtonBlue, false);
     Button& reload = b.pill(play, "ReloadBtn", "R", {1.f, 0.f}, {-120.f, 320.f}, {90.f, 90.f},
@@ -349,7 +349,7 @@ MissionHud buildMissionHud(World& world, const HudOptions& options) {
     hud.FireBtnsFinger = {hint("FireFingerLeft", {0.f, 0.f}, {120.f, 305.f}, "Tap to fire"),
                           hint("FireFingerRight", {1.f, 0.f}, {-160.f, 245.f}, "Tap to fire")};
     hud.ScopeFinger = hint("ScopeFinger", {1.f, 0.f}, {-440.f, 80.f}, "Tap to zoom");
-    hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-194.f, 45.f}, "Slide to zoom");
+    hud.SliderFinger = hint("SliderFinger", {1.f, 0.5f}, {-186.f, 45.f}, "Slide to zoom", 184.f);
     hud.MovingImg = hint("MovingImg", {0.5f, 0.5f}, {0.f, -140.f}, "Drag to look around", 300.f);
     for (GameObject* openViewHint : {hud.MovingImg.get(), hud.ScopeFinger.get()}) {
         HiddenWhileCovered& hide = openViewHint->addComponent<HiddenWhileCovered>();

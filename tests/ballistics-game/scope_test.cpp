@@ -194,15 +194,15 @@ TEST_F(ScopeTest, DropMarksFollowTheSolverAndTheZoom) {
     EXPECT_NEAR(narrow.marks[1].offset, wide.marks[1].offset * spread, 1e-3);
 }
 
-// The same scope on a square, a wide and a tall view: nothing of the model depends on the
-// screen's size in pixels.
-TEST_F(ScopeTest, TheModelIsTheSameWhateverTheScreenSize) {
+// The same scope on a phone's view of any width from 16:9 on: nothing of the model depends on
+// the screen's size in pixels.
+TEST_F(ScopeTest, TheModelIsTheSameWhateverThePhonesScreenSize) {
     bar->setValue(1.f);
     scope->ShowScope(0.f, match308(DragModel::G7));
     const ScopeModel reference = scope->overlay();
     ASSERT_FALSE(reference.marks.empty());
     for (const ScreenSize size :
-         {ScreenSize{800, 800}, ScreenSize{2560, 1080}, ScreenSize{720, 1280}}) {
+         {ScreenSize{1920, 1080}, ScreenSize{2560, 1080}, ScreenSize{3200, 1440}}) {
         SCOPED_TRACE(size.width);
         camera->setPixelSize(size);
         scope->ZoomIn();
@@ -213,6 +213,39 @@ TEST_F(ScopeTest, TheModelIsTheSameWhateverTheScreenSize) {
         ASSERT_EQ(m.marks.size(), reference.marks.size());
         for (std::size_t i = 0; i < m.marks.size(); ++i)
             EXPECT_FLOAT_EQ(m.marks[i].offset, reference.marks[i].offset);
+    }
+}
+
+// On a view narrower than 16:9 (a 4:3 tablet, a square, an upright phone) the circle keeps the
+// share of the width it has at 16:9 instead of its share of the height, so it leaves the
+// controls beside it their room; it magnifies as before, so it takes in less, and the marks
+// follow its smaller field of view.
+TEST_F(ScopeTest, OnANarrowerViewTheCircleKeepsItsShareOfTheWidth) {
+    bar->setValue(1.f);
+    scope->ShowScope(0.f, match308(DragModel::G7));
+    const ScopeModel reference = scope->overlay();
+    ASSERT_FALSE(reference.marks.empty());
+    for (const ScreenSize size :
+         {ScreenSize{1024, 768}, ScreenSize{800, 800}, ScreenSize{720, 1280}}) {
+        SCOPED_TRACE(size.width);
+        camera->setPixelSize(size);
+        scope->ZoomIn();
+        const ScopeModel& m = scope->overlay();
+        const float width = static_cast<float>(size.width);
+        const float height = static_cast<float>(size.height);
+        EXPECT_EQ(m.centre, reference.centre);
+        // Its diameter across the width, in pixels of a view 720 high at 16:9 and of this one.
+        EXPECT_NEAR(m.radius * height / width, reference.radius * 720.f / 1280.f, 1e-6f);
+        EXPECT_LT(m.fieldOfView, reference.fieldOfView);
+        EXPECT_FLOAT_EQ(m.fieldOfView,
+                        ScopeModel::circleFieldOfView(camera->fieldOfView(), m.radius));
+        ASSERT_FALSE(m.marks.empty());
+        ASSERT_EQ(m.marks.size(), scope->dropMarks().size());
+        for (std::size_t i = 0; i < m.marks.size(); ++i) {
+            const DropMark& mark = scope->dropMarks()[i];
+            EXPECT_NEAR(m.marks[i].offset, ScopeModel::offsetForAngle(mark.angle, m.fieldOfView),
+                        1e-4f);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "actors/enemy_pointer.h"
 #include "core/app_controller.h"
 #include "menus/loading.h"
 #include "mission/game_manager.h"
@@ -22,6 +23,7 @@
 #include "mission/ui_manager.h"
 #include "mission/zombie_level_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/ballistics/dynamic_scope.h"
 #include "platform/cameras/camera.h"
 #include "platform/device/device.h"
 #include "platform/navigation/navigation_system.h"
@@ -43,6 +45,7 @@
 #include "scenes/mission/mission_scene.h"
 #include "scenes/templates/enemies.h"
 #include "scenes/templates/helicopter.h"
+#include "scenes/templates/indicator.h"
 #include "tests/menu_scenes/layout_probe.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -311,14 +314,15 @@ TEST_F(MissionSceneTest, RestartReloadsTheMissionThroughTheLoadingOverlay) {
     EXPECT_NE(ZombieLevelManager::Instance.get(), nullptr);
 }
 
-// Every in-play element of the HUD on a landscape phone: inside the screen, overlapping nothing.
-TEST_F(MissionSceneTest, TheHudFitsSixteenByNineToTwentyByNineWithoutOverlaps) {
+// Every in-play element of the HUD on a landscape screen, from a 4:3 tablet to a 20:9 phone:
+// inside the screen, overlapping nothing.
+TEST_F(MissionSceneTest, TheHudFitsFourByThreeToTwentyByNineWithoutOverlaps) {
     HudOptions options;
     options.gateBar = true;
     MissionHud hud = buildMissionHud(*world, options);
     for (RectTransform* r : hud.playLayout) r->gameObject().setActive(true);
-    for (Vec2 screen :
-         {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2400.f, 1080.f), Vec2(1600.f, 720.f)}) {
+    for (Vec2 screen : {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2400.f, 1080.f),
+                        Vec2(1600.f, 720.f), Vec2(1024.f, 768.f), Vec2(2160.f, 1440.f)}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
         std::vector<Rect> rects;
         for (RectTransform* r : hud.playLayout) {
@@ -345,7 +349,7 @@ TEST_F(MissionSceneTest, TheHudFitsSixteenByNineToTwentyByNineWithoutOverlaps) {
 
 // The tutorial's hints each lie beside what they point at and over nothing else of the HUD, and
 // the ones shown through the scope (the zoom slider's and the fire buttons') lie clear of the
-// lens's circle, on every phone shape.
+// lens's circle, as do the buttons and panels, on every phone shape and on a 4:3 tablet.
 TEST_F(MissionSceneTest, TheTutorialsHintsStayOffTheButtonsAndOutOfTheLens) {
     HudOptions options;
     options.gateBar = true;
@@ -362,15 +366,20 @@ TEST_F(MissionSceneTest, TheTutorialsHintsStayOffTheButtonsAndOutOfTheLens) {
                                      {ui.SliderFinger.get(), true},
                                      {ui.FireBtnsFinger[0].get(), true},
                                      {ui.FireBtnsFinger[1].get(), true}};
-    const ScopeModel lens;
+    // The lens as the rifle's scope draws it: in the middle, its radius the mask's share of half
+    // the view's height, or on a screen narrower than 16:9 the share of the width it has there.
+    const float maskScale =
+        world->createObject("Scope").addComponent<DynamicScopeSystem>().maskScale;
     const auto boxOf = [](const GameObject& o, Vec2 screen) {
         const ElementFrame frame = frameOf(o, screen);
         return bounds(mapCorners(frame.toScreen, frame.rect));
     };
     for (Vec2 screen :
-         {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2340.f, 1080.f), Vec2(1600.f, 720.f)}) {
-        const Vec2 centre = lens.centre * screen;
-        const float radius = lens.radius * screen.y;
+         {Vec2(1280.f, 720.f), Vec2(1920.f, 1080.f), Vec2(2340.f, 1080.f), Vec2(1600.f, 720.f),
+          Vec2(1280.f, 800.f), Vec2(2160.f, 1440.f), Vec2(1024.f, 768.f)}) {
+        const Vec2 centre = 0.5f * screen;
+        const float radius =
+            0.5f * maskScale * std::min(screen.y, screen.x / DynamicScopeSystem::kPhoneAspect);
         for (const Hint& h : hints) {
             ASSERT_NE(h.object, nullptr);
             h.object->setActive(true);
@@ -389,11 +398,16 @@ TEST_F(MissionSceneTest, TheTutorialsHintsStayOffTheButtonsAndOutOfTheLens) {
                 EXPECT_GT(glm::distance(nearest, centre), radius * 1.02f) << "over the lens";
             }
         }
-        // Nor does the lens cut through the rest of the HUD shown with it (the gate's bar too).
+        // Nor does the lens cut through the rest of the HUD shown with it (the gate's bar too):
+        // a square button is drawn as a disc, anything else fills its box.
         for (RectTransform* r : hud.playLayout) {
             const Rect box = boxOf(r->gameObject(), screen);
-            const Vec2 nearest = glm::clamp(centre, box.min, box.max);
-            EXPECT_GT(glm::distance(nearest, centre), radius * 1.02f)
+            const bool disc = r->gameObject().getComponent<Button>() &&
+                              std::abs(box.width() - box.height()) < 0.5f;
+            const float clearance =
+                disc ? glm::distance(box.center(), centre) - 0.5f * box.width()
+                     : glm::distance(glm::clamp(centre, box.min, box.max), centre);
+            EXPECT_GT(clearance, radius * 1.02f)
                 << r->gameObject().name() << " under the lens at " << screen.x << "x" << screen.y;
         }
     }
@@ -408,6 +422,58 @@ TEST_F(MissionSceneTest, TheTutorialsHintsStayOffTheButtonsAndOutOfTheLens) {
         EXPECT_EQ(shown(ui.MovingImg.get()), !scoped);
         EXPECT_EQ(shown(ui.ScopeFinger.get()), !scoped);
         EXPECT_TRUE(shown(ui.SliderFinger.get()));
+    }
+}
+
+// A target's marker never hides under the HUD: one whose target is seen behind a panel or a
+// button of the play (or pinned to the screen's edge where one is) moves off it, on a phone and
+// on a 4:3 tablet.
+TEST_F(MissionSceneTest, TargetMarkersKeepOffTheHudsPanelsAndButtons) {
+    for (Vec2 screen : {Vec2(1280.f, 720.f), Vec2(1024.f, 768.f)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        world->system<Device>().setScreenSize(static_cast<int>(screen.x),
+                                              static_cast<int>(screen.y));
+        HudOptions options;
+        options.gateBar = true;
+        MissionHud hud = buildMissionHud(*world, options);
+        hud.hud->UI->setActive(true);
+        hud.scopeOverlay->setActive(true);  // the zoom bar and its label too
+        for (RectTransform* r : hud.playLayout) r->gameObject().setActive(true);
+        GameObject& eye = world->createObject("Eye");
+        Camera& camera = eye.addComponent<Camera>();
+        GameObject& player = world->createObject("Player");
+        frames(1);
+        std::vector<WayPoint*> markers;
+        for (RectTransform* panel : hud.playLayout) {
+            GameObject& target = world->createObject("Target");
+            const Vec3 seen = camera.screenToWorldPoint(Vec3(panel->screenRect().center(), 60.f));
+            target.transform().setPosition(seen - templates::IndicatorOptions{}.offset);
+            GameObject& indicator =
+                world->instantiate(templates::enemyIndicator(), Vec3(0.f), identityRotation());
+            indicator.transform().setParent(&hud.indicatorCanvas->transform(), false);
+            WayPoint& way = *indicator.getComponent<WayPoint>();
+            way.target = &target;
+            way.Player = &player;
+            way.cam = &camera;
+            way.setEnabled(true);
+            markers.push_back(&way);
+        }
+        seconds(1.5f);
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            const Rect face = markers[i]->UIWayPoint->rectTransform()->screenRect();
+            SCOPED_TRACE(testing::Message()
+                         << "the marker seen behind " << hud.playLayout[i]->gameObject().name());
+            EXPECT_GE(face.min.x, 0.f);
+            EXPECT_GE(face.min.y, 0.f);
+            EXPECT_LE(face.max.x, screen.x);
+            EXPECT_LE(face.max.y, screen.y);
+            for (RectTransform* panel : hud.playLayout) {
+                EXPECT_TRUE(face.intersect(panel->screenRect()).empty())
+                    << "under " << panel->gameObject().name();
+            }
+        }
+        for (GameObject* root : std::vector<GameObject*>(world->roots())) world->destroy(*root);
+        frames(1);
     }
 }
 
@@ -453,7 +519,8 @@ TEST_F(MissionSceneTest, EveryHudStateFitsItsPhoneScreenWithoutOverlaps) {
              h.hud->LevelFailQuote->text = "A civilian was hit. Hold fire when in doubt.";
          }},
     };
-    for (Vec2 screen : {Vec2(1280.f, 720.f), Vec2(2340.f, 1080.f), Vec2(1600.f, 720.f)}) {
+    for (Vec2 screen :
+         {Vec2(1280.f, 720.f), Vec2(2340.f, 1080.f), Vec2(1600.f, 720.f), Vec2(1024.f, 768.f)}) {
         for (const State& state : states) {
             SCOPED_TRACE(testing::Message() << state.name << " at " << screen.x << "x" << screen.y);
             world->system<Device>().setScreenSize(static_cast<int>(screen.x),

@@ -2,9 +2,12 @@
 // pinned to the screen's edge when the target is out of view; its distance in metres stays on
 // the screen either way, under the marker where there is room and above it at the bottom edge.
 // The canvas's layout keeps markers readable together: near targets' distances do not overlap,
-// no marker sits in the scope's lens off its rim, and a hint moves off a marker it would cover.
+// no marker sits in the scope's lens off its rim nor under a panel or a button of the HUD, and a
+// hint moves off a marker it would cover.
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 #include "actors/enemy_pointer.h"
 #include "platform/cameras/camera.h"
@@ -100,6 +103,14 @@ class MarkerLayoutTest : public IndicatorTest {
     }
     static Rect face(const WayPoint& w) { return w.UIWayPoint->rectTransform()->screenRect(); }
     static Rect distance(const WayPoint& w) { return w.DistanceTxt->rectTransform()->screenRect(); }
+    // The face and the figures of the distance, as wide as the face (the label's rectangle is
+    // wider than what it shows).
+    static Rect both(const WayPoint& w) {
+        const Rect a = face(w), b = distance(w);
+        const float half = 0.5f * a.width();
+        return {glm::min(a.min, Vec2(b.center().x - half, b.min.y)),
+                glm::max(a.max, Vec2(b.center().x + half, b.max.y))};
+    }
     // Where the camera puts a point, in pixels from the bottom left.
     Vec2 projected(Vec3 at) const { return Vec2(camera->worldToScreenPoint(at)); }
 
@@ -233,6 +244,115 @@ TEST_F(MarkerLayoutTest, AHintMovesOffAMarkerItWouldCover) {
     EXPECT_FALSE(overlaps(hint.screenRect(), distance(way)));
     EXPECT_FALSE(overlaps(hint.screenRect(), face(way)));
     EXPECT_EQ(hint.anchoredPosition, Vec2(0.f, 140.f));
+}
+
+// The HUD's panels and buttons as a phone screen has them, in pixels of a 1280 x 720 screen.
+struct Panel {
+    const char* name;
+    Rect box;
+};
+const Panel kPanels[] = {{"Status", {{20.f, 608.f}, {268.f, 700.f}}},
+                         {"Ammo", {{28.f, 24.f}, {258.f, 84.f}}},
+                         {"Pause", {{1184.f, 624.f}, {1260.f, 700.f}}},
+                         {"Fire", {{1075.f, 35.f}, {1245.f, 205.f}}},
+                         {"Zoom", {{950.f, 25.f}, {1060.f, 135.f}}}};
+
+enum class Edge { None, Left, Right, Bottom, Top };
+
+struct NearAPanel {
+    const char* name;
+    Vec2 wanted;        // where the target is seen, in pixels: off the screen it is pinned
+    const char* panel;  // the one its marker would sit under
+    Edge edge;          // the edge it stays pinned to once moved off the panel
+};
+
+class MarkerPanelTest : public MarkerLayoutTest, public ::testing::WithParamInterface<NearAPanel> {
+  protected:
+    // A marker over what the camera sees at `pixel`, 50 m out.
+    WayPoint& markerSeenAt(Vec2 pixel) {
+        return markerFor(camera->screenToWorldPoint(Vec3(pixel, 50.f)));
+    }
+};
+
+TEST_P(MarkerPanelTest, AMarkerMovesOffThePanelItWouldSitUnder) {
+    const NearAPanel& c = GetParam();
+    WayPoint& way = markerSeenAt(c.wanted);
+    seconds(1.5f);
+    const Vec2 free = face(way).center();
+    const Panel* hit = nullptr;
+    std::vector<RectTransform*> panels;
+    for (const Panel& p : kPanels) {
+        RectTransform& r = element(p.name, p.box);
+        layout.keepOff(r);
+        panels.push_back(&r);
+        if (std::string_view(p.name) == c.panel) hit = &p;
+    }
+    ASSERT_NE(hit, nullptr);
+    ASSERT_TRUE(overlaps(both(way), hit->box)) << "the case puts the marker under its panel";
+
+    seconds(0.5f);
+    const Rect moved = both(way);
+    for (const Panel& p : kPanels) EXPECT_FALSE(overlaps(moved, p.box)) << "under " << p.name;
+    EXPECT_GE(moved.min.x, 0.f);
+    EXPECT_GE(moved.min.y, 0.f);
+    EXPECT_LE(moved.max.x, 1280.f);
+    EXPECT_LE(moved.max.y, 720.f);
+    // The shortest way out: along the edge it is pinned to, not across the screen.
+    const Rect f = face(way);
+    switch (c.edge) {
+        case Edge::Left:
+            EXPECT_LT(f.min.x, f.width()) << "left the left edge";
+            break;
+        case Edge::Right:
+            EXPECT_GT(f.max.x, 1280.f - f.width()) << "left the right edge";
+            break;
+        case Edge::Bottom:
+            EXPECT_LT(f.min.y, f.height()) << "left the bottom edge";
+            break;
+        case Edge::Top:
+            EXPECT_GT(f.max.y, 720.f - f.height()) << "left the top edge";
+            break;
+        case Edge::None:
+            break;
+    }
+    EXPECT_LT(glm::distance(f.center(), free), 150.f) << "thrown far from its target";
+    // Settled where it went.
+    seconds(0.5f);
+    EXPECT_NEAR(glm::distance(face(way).center(), f.center()), 0.f, 0.5f);
+
+    // A panel that is not shown keeps no marker off: it goes back over its target's place.
+    for (RectTransform* r : panels) r->gameObject().setActive(false);
+    seconds(0.5f);
+    EXPECT_NEAR(glm::distance(face(way).center(), free), 0.f, 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MarkerPanelTest,
+    ::testing::Values(
+        NearAPanel{"LeftEdgeBesideTheStatus", {-600.f, 650.f}, "Status", Edge::Left},
+        NearAPanel{"TopEdgeAtTheStatussEnd", {200.f, 1500.f}, "Status", Edge::Top},
+        NearAPanel{"LeftEdgeBesideTheAmmo", {-600.f, 60.f}, "Ammo", Edge::Left},
+        NearAPanel{"BottomEdgeAtTheAmmosEnd", {240.f, -800.f}, "Ammo", Edge::Bottom},
+        NearAPanel{"InTheCornerUnderThePause", {2200.f, 1500.f}, "Pause", Edge::Right},
+        NearAPanel{"RightEdgeBesideTheFireButton", {2200.f, 120.f}, "Fire", Edge::Right},
+        NearAPanel{"BottomEdgeUnderTheZoomButton", {1000.f, -800.f}, "Zoom", Edge::Bottom},
+        NearAPanel{"InViewBehindTheFireButton", {1160.f, 120.f}, "Fire", Edge::None}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Beside the scope's lens the shortest way off a panel can lead into the lens, over the view the
+// player aims through: the marker takes the way out on the other side instead.
+TEST_F(MarkerLayoutTest, AMarkerBesideTheLensLeavesAPanelAwayFromTheLens) {
+    const MarkerLayout::Lens lens{{640.f, 360.f}, 342.f};
+    layout.lens = [lens] { return std::optional<MarkerLayout::Lens>(lens); };
+    const Rect tall{{990.f, 200.f}, {1100.f, 460.f}};
+    layout.keepOff(element("Panel", tall));
+    WayPoint& way = markerFor(camera->screenToWorldPoint(Vec3(1020.f, 330.f, 50.f)));
+    seconds(1.5f);
+    const Rect r = both(way);
+    EXPECT_FALSE(overlaps(r, tall)) << "under the panel";
+    const Vec2 nearest = glm::clamp(lens.centre, r.min, r.max);
+    EXPECT_GE(glm::distance(nearest, lens.centre), lens.radius) << "in the lens";
+    EXPECT_GT(r.min.x, tall.max.x) << "out on the side away from the lens";
 }
 
 }  // namespace

@@ -76,11 +76,12 @@ TEST_F(LayoutTest, StretchAnchorsFollowTheParentAndNestedElementsFollowThem) {
     EXPECT_EQ(panel.size(), Vec2(100, 50));
 }
 
-TEST_F(LayoutTest, CanvasScalesWithTheScreenByWidthHeightOrABlend) {
+TEST_F(LayoutTest, CanvasScalesWithTheScreenByWidthHeightABlendOrToFitTheReference) {
     struct Case {
         int width, height;
         float match;
         float scale;
+        Canvas::ScaleMode mode = Canvas::ScaleMode::ScaleWithScreenSize;
     };
     const Case cases[] = {
         {1280, 720, 0.f, 1.f},
@@ -91,6 +92,11 @@ TEST_F(LayoutTest, CanvasScalesWithTheScreenByWidthHeightOrABlend) {
         {640, 720, 0.5f, std::sqrt(0.5f)},
         {1280, 1440, 0.5f, std::sqrt(2.f)},
         {960, 540, 0.3f, 0.75f},
+        // Fitting the reference follows the tighter of the two, whatever the match says: the
+        // height on a screen wider than the reference, the width on a narrower one.
+        {2400, 1080, 0.f, 1.5f, Canvas::ScaleMode::FitReference},
+        {1024, 768, 1.f, 0.8f, Canvas::ScaleMode::FitReference},
+        {2560, 1440, 1.f, 2.f, Canvas::ScaleMode::FitReference},
     };
     RectTransform& middle = createUiObject("middle", &canvasRect.transform());
     middle.sizeDelta = {200, 100};
@@ -100,6 +106,7 @@ TEST_F(LayoutTest, CanvasScalesWithTheScreenByWidthHeightOrABlend) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " match " << c.match);
         ASSERT_TRUE(device.setScreenSize(c.width, c.height));
         canvas.matchWidthOrHeight = c.match;
+        canvas.scaleMode = c.mode;
         EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f);
         const Vec2 screen(static_cast<float>(c.width), static_cast<float>(c.height));
         expectNear(canvas.size(), screen / c.scale, 1e-2f);
