@@ -1,9 +1,11 @@
 #pragma once
-// The mission's HUD, laid out for a landscape phone screen: a 1280 x 720 reference that follows the
-// screen's height, every element anchored to the corner or edge it belongs to, so that the layout
-// holds from 16:9 to 20:9 without overlaps. It carries the UIManager with every element, the
-// briefing panel and its typewriter, the pause, level-complete (with its reveal) and level-failed
-// panels, the loading overlay, the scope overlay, the gate's health bar and the indicator canvas.
+// The mission's HUD, laid out for a landscape screen: a 1280 x 720 reference that follows the
+// screen's height from 16:9 on and its width below that, every element anchored to the corner or
+// edge it belongs to, so that the layout holds from 4:3 to 20:9 without overlaps and clear of the
+// scope's lens. The indicator canvas's layout keeps the targets' markers off its panels and
+// buttons. It carries the UIManager with every element, the briefing panel and its typewriter, the
+// pause, level-complete (with its reveal) and level-failed panels, the loading overlay, the scope
+// overlay, the gate's health bar and the indicator canvas.
 
 #include <string>
 #include <vector>
