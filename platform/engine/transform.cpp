@@ -10,8 +10,11 @@ namespace lw {
 void Transform::markDirty() {
     // A dirty node's descendants are dirty too (a clean node always has clean ancestors), so the
     // walk can stop at the first node that is already dirty.
+    // A clean node is one whose world values someone may have read: each time one turns dirty
+    // its version moves on.
     if (m_dirty) return;
     m_dirty = true;
+    ++m_version;
     for (Transform* c : m_children) c->markDirty();
 }
 
@@ -39,7 +42,7 @@ void Transform::setLocalScale(Vec3 s) {
     markDirty();
 }
 
-const Mat4& Transform::localToWorld() const {
+const Mat4& Transform::updateWorld() const {
     settle();
     if (m_dirty) {
         // Translation * rotation * scale, written out: the rotation's columns scaled, the
@@ -57,15 +60,6 @@ const Mat4& Transform::localToWorld() const {
         m_dirty = false;
     }
     return m_world;
-}
-
-Vec3 Transform::position() const {
-    return Vec3(localToWorld()[3]);
-}
-
-Quat Transform::rotation() const {
-    localToWorld();
-    return m_worldRotation;
 }
 
 Vec3 Transform::lossyScale() const {

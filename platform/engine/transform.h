@@ -2,6 +2,7 @@
 // The pose of a scene object and its place in the hierarchy. World values are derived from the
 // parent chain and cached until something above changes.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -50,8 +51,11 @@ class Transform {
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(fromEuler(degrees)); }
 
     // World pose.
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const { return Vec3(localToWorld()[3]); }
+    Quat rotation() const {
+        localToWorld();
+        return m_worldRotation;
+    }
     Vec3 lossyScale() const;
     Vec3 eulerAngles() const { return toEuler(rotation()); }
     void setPosition(Vec3 p);
@@ -64,7 +68,11 @@ class Transform {
     Vec3 up() const { return rotation() * kUp; }
     void setForward(Vec3 direction) { setRotation(lookRotation(direction)); }
 
-    const Mat4& localToWorld() const;
+    const Mat4& localToWorld() const {
+        if (m_dirty || m_deferred) [[unlikely]]
+            return updateWorld();
+        return m_world;
+    }
     Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     Vec3 transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.f)); }
     Vec3 inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1.f)); }
@@ -100,9 +108,16 @@ class Transform {
     void deferPose(DeferredPose* source);
     bool posePending() const { return m_deferred != nullptr; }
 
+    // Changes whenever the world pose may have changed: a local position, rotation or scale set
+    // here or above, a new parent, a pose owed. Read after reading the pose, it says whether the
+    // pose read then still holds: while the number stays the same, so do the world values, to
+    // the bit. Never 0.
+    std::uint64_t poseVersion() const { return m_version; }
+
   private:
     friend class World;
     void markDirty();
+    const Mat4& updateWorld() const;
     void detachFromParent();
     void settle() const {
         if (m_deferred) [[unlikely]]
@@ -118,6 +133,8 @@ class Transform {
     mutable Mat4 m_world{1.f};
     mutable Quat m_worldRotation = identityRotation();
     mutable bool m_dirty = true;
+    // Counts the moments this node went from clean to dirty (it starts dirty).
+    std::uint64_t m_version = 1;
     DeferredPose* m_deferred = nullptr;
 };
 

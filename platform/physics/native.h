@@ -70,8 +70,11 @@ struct ColliderNative {
     std::size_t ownIndex = 0;  // in the service's list of own objects
     bool inWorld = false;
     ObjectInfo info;
+    // The pose last written to the Bullet object, and the transform's pose version it was read
+    // at (0: not known to match the transform).
     Vec3 lastPosition{0.f};
     Quat lastRotation = identityRotation();
+    std::uint64_t lastVersion = 0;
 
     int pairs = 0;                       // touching pairs in the contact table
     std::vector<Ref<Collider>> ignored;  // colliders this one never touches
@@ -89,8 +92,11 @@ struct BodyNative {
     bool childrenElsewhere = false;                      // some child sits on another object
     btTransform principal = btTransform::getIdentity();  // object frame -> centre of mass frame
     btTransform principalInv = btTransform::getIdentity();
+    // As for colliders: the pose last given to (or taken from) Bullet, and the pose version of the
+    // transform it matches (0: none known).
     Vec3 lastPosition{0.f};
     Quat lastRotation = identityRotation();
+    std::uint64_t lastVersion = 0;
     btVector3 unitInertia{0.1f, 0.1f, 0.1f};  // inertia per kilogram
     int depth = 0;
     // Pose of child `i`'s shape in the body frame (the body's shape itself when single).

@@ -217,6 +217,17 @@ inline btTransform objectPose(const Transform& t) {
     return toBt(t.position(), t.rotation());
 }
 
+// Reads a transform's world pose, and returns the pose version it holds for: 0 when reading it
+// changed it (a pose owed and settled between the two reads), and for a pose that is not a number,
+// which never compares equal to itself and so is written again at every step.
+inline std::uint64_t readPose(const Transform& t, Vec3& position, Quat& rotation) {
+    position = t.position();
+    const std::uint64_t version = t.poseVersion();
+    rotation = t.rotation();
+    const bool comparable = position == position && rotation == rotation;
+    return comparable && t.poseVersion() == version ? version : 0;
+}
+
 inline int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;

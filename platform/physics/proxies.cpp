@@ -158,8 +158,7 @@ void PhysicsImpl::placeAtTransform(Rigidbody& b) {
     n.body->setInterpolationLinearVelocity(btVector3(0.f, 0.f, 0.f));
     n.body->setInterpolationAngularVelocity(btVector3(0.f, 0.f, 0.f));
     n.body->clearForces();
-    n.lastPosition = t.position();
-    n.lastRotation = t.rotation();
+    n.lastVersion = readPose(t, n.lastPosition, n.lastRotation);
 }
 
 void PhysicsImpl::poseHeld(const Rigidbody& b) {

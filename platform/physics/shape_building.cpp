@@ -194,8 +194,7 @@ void PhysicsImpl::attach(Collider& c) {
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     const Transform& t = c.transform();
-    n.lastPosition = t.position();
-    n.lastRotation = t.rotation();
+    n.lastVersion = readPose(t, n.lastPosition, n.lastRotation);
     o.setWorldTransform(toBt(n.lastPosition, n.lastRotation) * shapeOffset(c, n.shapeScale));
     const int category = categoryOf(c);
     dynamics->addCollisionObject(&o, category, maskFor(category));
@@ -353,8 +352,7 @@ void PhysicsImpl::rebuildBody(Rigidbody& b) {
     n.body->setWorldTransform(bodyPose);
     n.body->setInterpolationWorldTransform(bodyPose);
     n.body->setCenterOfMassTransform(bodyPose);
-    n.lastPosition = bt.position();
-    n.lastRotation = bt.rotation();
+    n.lastVersion = readPose(bt, n.lastPosition, n.lastRotation);
     n.depth = depthOf(bt);
     addToWorld(b);
     if (!b.isKinematic()) {

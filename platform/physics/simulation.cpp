@@ -114,14 +114,22 @@ void PhysicsImpl::updateOrder() {
 }
 
 void PhysicsImpl::syncToBullet(bool updateBoxes) {
+    // Most objects have not moved since their pose was last written: the transform's pose
+    // version tells so without working out its world pose. A body whose colliders sit on other
+    // objects always has its parts checked.
     for (Rigidbody* b : bodies) {
         BodyNative& n = native(*b);
         if (!n.inWorld) continue;
         const Transform& t = b->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
+        if (t.poseVersion() == n.lastVersion && !n.childrenElsewhere) continue;
+        Vec3 p;
+        Quat q;
+        const std::uint64_t version = readPose(t, p, q);
         if (n.childrenElsewhere) syncChildren(*b);
-        if (p == n.lastPosition && q == n.lastRotation) continue;
+        if (p == n.lastPosition && q == n.lastRotation) {
+            n.lastVersion = version;
+            continue;
+        }
         // Moved from code: a body fixed at rest is simulated again, from there.
         if (n.fixed) unfixBody(*b);
         const btTransform bodyPose = toBt(p, q) * n.principal;
@@ -138,13 +146,17 @@ void PhysicsImpl::syncToBullet(bool updateBoxes) {
         }
         n.lastPosition = p;
         n.lastRotation = q;
+        n.lastVersion = version;
         if (updateBoxes) dynamics->updateSingleAabb(n.body.get());
     }
     for (Collider* c : own) {
         ColliderNative& n = native(*c);
         const Transform& t = c->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
+        if (t.poseVersion() == n.lastVersion) continue;
+        Vec3 p;
+        Quat q;
+        const std::uint64_t version = readPose(t, p, q);
+        n.lastVersion = version;
         if (p == n.lastPosition && q == n.lastRotation) continue;
         n.object->setWorldTransform(toBt(p, q) * shapeOffset(*c, n.shapeScale));
         n.lastPosition = p;
@@ -196,8 +208,7 @@ void PhysicsImpl::writeBack() {
     for (Rigidbody* b : dynamicOrder) {
         BodyNative& n = native(*b);
         if (!n.body->isActive()) continue;
-        n.lastPosition = b->transform().position();
-        n.lastRotation = b->transform().rotation();
+        n.lastVersion = readPose(b->transform(), n.lastPosition, n.lastRotation);
     }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "platform/engine/curve.h"
 #include "platform/engine/math.h"
@@ -134,6 +138,120 @@ TEST_F(TransformTest, AWriteAfterAnOwedPoseWinsAndAnotherDebtSettlesTheFirst) {
     bone.deferPose(nullptr);  // forgotten: nothing is written
     expectNear(bone.forward(), {0, 0, -1}, 1e-5f);
     EXPECT_EQ(other.settled, 1);
+}
+
+// A small tree: top > mid > node > leaf, a sibling of node under mid, and another root.
+struct PoseTree {
+    Transform *top, *mid, *node, *leaf, *sibling, *other;
+    explicit PoseTree(World& w) {
+        top = &w.createObject("top").transform();
+        mid = &w.createObject("mid", top).transform();
+        node = &w.createObject("node", mid).transform();
+        leaf = &w.createObject("leaf", node).transform();
+        sibling = &w.createObject("sibling", mid).transform();
+        other = &w.createObject("other").transform();
+        top->setPosition({1, 2, 3});
+        mid->setLocalRotation(angleAxis(30.f, kUp));
+        node->setLocalPosition({0, 1, 0});
+        leaf->setLocalPosition({0, 0, 0.5f});
+        sibling->setLocalPosition({2, 0, 0});
+        other->setPosition({-5, 0, 0});
+    }
+    std::array<Transform*, 6> all() const { return {top, mid, node, leaf, sibling, other}; }
+};
+
+// Whoever remembers a world pose with its version may skip reading it again while the version
+// stands: so every change that can move a node, here or above, moves its version on, and
+// nothing else does (a version that moved for everything would make skipping worthless).
+TEST_F(TransformTest, ThePoseVersionMovesForEveryChangeThatCanMoveTheWorldPoseAndOnlyThen) {
+    struct Case {
+        const char* what;
+        std::function<void(PoseTree&)> change;
+        std::vector<const char*> moved;
+    };
+    OwedTurn turn;
+    const Case cases[] = {
+        {"a local position",
+         [](PoseTree& t) {
+             t.node->setLocalPosition({0, 2, 0});
+         },
+         {"node", "leaf"}},
+        {"a local rotation",
+         [](PoseTree& t) { t.node->setLocalRotation(angleAxis(10.f, kRight)); },
+         {"node", "leaf"}},
+        {"a local scale", [](PoseTree& t) { t.node->setLocalScale(Vec3(2.f)); }, {"node", "leaf"}},
+        {"two changes with no read between",
+         [](PoseTree& t) {
+             t.node->setLocalPosition({0, 2, 0});
+             t.node->translate({1, 0, 0});
+         },
+         {"node", "leaf"}},
+        {"the parent moved",
+         [](PoseTree& t) {
+             t.mid->setPosition({0, 0, 9});
+         },
+         {"mid", "node", "leaf", "sibling"}},
+        {"the root turned",
+         [](PoseTree& t) { t.top->rotate(kUp, 45.f); },
+         {"top", "mid", "node", "leaf", "sibling"}},
+        {"re-parented keeping the world pose",
+         [](PoseTree& t) { t.node->setParent(t.other); },
+         {"node", "leaf"}},
+        {"re-parented keeping the local values",
+         [](PoseTree& t) { t.node->setParent(t.other, false); },
+         {"node", "leaf"}},
+        {"made a root", [](PoseTree& t) { t.node->setParent(nullptr, false); }, {"node", "leaf"}},
+        {"a pose owed",
+         [&turn](PoseTree& t) {
+             turn.bone = t.node;
+             turn.owe(90.f);
+         },
+         {"node", "leaf"}},
+        {"another root moved",
+         [](PoseTree& t) {
+             t.other->setLocalPosition({0, 0, 0});
+         },
+         {"other"}},
+        {"disabled and enabled again",
+         [](PoseTree& t) {
+             t.node->gameObject().setActive(false);
+             t.node->gameObject().setActive(true);
+         },
+         {}},
+        {"the sibling order changed", [](PoseTree& t) { t.sibling->setSiblingIndex(0); }, {}},
+        {"only read",
+         [](PoseTree& t) {
+             (void)t.leaf->lossyScale();
+             (void)t.node->forward();
+             (void)t.mid->localEulerAngles();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoseTree tree(*world);
+        std::vector<std::uint64_t> versions;
+        std::vector<Mat4> poses;
+        for (Transform* t : tree.all()) {
+            poses.push_back(t->localToWorld());
+            versions.push_back(t->poseVersion());
+            EXPECT_NE(versions.back(), 0u);
+        }
+        c.change(tree);
+        for (std::size_t i = 0; i < tree.all().size(); ++i) {
+            Transform& t = *tree.all()[i];
+            const Mat4 now = t.localToWorld();
+            const bool expected =
+                std::find_if(c.moved.begin(), c.moved.end(), [&](const char* name) {
+                    return t.gameObject().name() == name;
+                }) != c.moved.end();
+            EXPECT_EQ(t.poseVersion() != versions[i], expected) << t.gameObject().name();
+            if (t.poseVersion() == versions[i]) {
+                EXPECT_EQ(std::memcmp(&now, &poses[i], sizeof now), 0)
+                    << t.gameObject().name() << " kept its version but not its pose";
+            }
+        }
+    }
 }
 
 TEST(RandomTest, RangesStayInsideTheirBoundsAndSeedsRepeat) {

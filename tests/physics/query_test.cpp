@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,105 @@ TEST_F(FigureTest, AnimatedPartsAreHitWhereTheyAreAfterTheNextStepOrASync) {
     seconds(0.05f);
     ASSERT_TRUE(Physics::raycast(Vec3(0.f, 1.7f, 0.f), kForward, hit));
     EXPECT_EQ(hit.transform(), &head->transform());
+}
+
+// Owes a transform a new local position, as an animator owes its bones a pose.
+struct OwedStep : DeferredPose {
+    Transform* owed = nullptr;
+    Vec3 to{0.f};
+    void settle() override {
+        if (!owed->posePending()) return;
+        owed->deferPose(nullptr);
+        owed->setLocalPosition(to);
+    }
+};
+
+// The steps leave alone what has not moved since they last wrote it. Whichever way a stone that
+// stood still for a while then moves, the next step has it where it is now and nowhere else.
+TEST_F(QueryTest, WhatStoodStillAndThenMovedIsFoundWhereItWentAfterTheNextStep) {
+    struct Lane {
+        GameObject* holder;  // a parent with nothing of its own in the simulation
+        GameObject* stone;   // the collider, under the holder
+        GameObject* elsewhere;
+    };
+    struct Case {
+        const char* what;
+        // Builds the stone under the holder (a plain static collider unless told otherwise).
+        std::function<void(Lane&)> build;
+        std::function<void(Lane&)> move;
+    };
+    OwedStep owed;
+    const auto body = [](bool kinematic) {
+        return [kinematic](Lane& l) {
+            Rigidbody& rb = l.stone->addComponent<Rigidbody>();
+            rb.setIsKinematic(kinematic);
+            rb.setUseGravity(false);
+        };
+    };
+    const auto nothing = [](Lane&) {};
+    const Case cases[] = {
+        {"a static collider moved", nothing,
+         [](Lane& l) {
+             l.stone->transform().setLocalPosition({0, 3, 0});
+         }},
+        {"a static collider whose parent moved", nothing,
+         [](Lane& l) {
+             l.holder->transform().translate({0, 3, 0});
+         }},
+        {"a kinematic body whose parent moved", body(true),
+         [](Lane& l) {
+             l.holder->transform().translate({0, 3, 0});
+         }},
+        {"a kinematic body re-parented keeping its local values", body(true),
+         [](Lane& l) { l.stone->transform().setParent(&l.elsewhere->transform(), false); }},
+        {"a sleeping dynamic body put elsewhere from code", body(false),
+         [](Lane& l) {
+             EXPECT_TRUE(l.stone->getComponent<Rigidbody>()->isSleeping());
+             l.stone->transform().setLocalPosition({0, 3, 0});
+         }},
+        {"a static collider moved while disabled", nothing,
+         [](Lane& l) {
+             l.stone->setActive(false);
+             l.stone->transform().setLocalPosition({0, 3, 0});
+             l.stone->setActive(true);
+         }},
+        {"a kinematic body owed a pose", body(true),
+         [&owed](Lane& l) {
+             owed.owed = &l.stone->transform();
+             owed.to = {0, 3, 0};
+             l.stone->transform().deferPose(&owed);
+         }},
+    };
+    RaycastHit hit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lane l;
+        l.holder = &world->createObject("holder");
+        l.holder->transform().setPosition({0, 0, 0});
+        l.elsewhere = &world->createObject("elsewhere");
+        l.elsewhere->transform().setPosition({0, 3, 0});
+        l.stone = &world->createObject("stone", &l.holder->transform());
+        l.stone->addComponent<SphereCollider>(0.5f);
+        c.build(l);
+        seconds(1.5f);  // long enough for a resting body to fall asleep
+        EXPECT_TRUE(Physics::raycast({0, 0, -5}, kForward, hit) &&
+                    hit.collider.get() == l.stone->getComponent<Collider>())
+            << "not found where it stood";
+
+        c.move(l);
+        frames(2);  // at least one physics step
+        const bool found = Physics::raycast({0, 3, -5}, kForward, hit);
+        EXPECT_TRUE(found) << "not found where it went";
+        if (found) {
+            EXPECT_EQ(hit.collider.get(), l.stone->getComponent<Collider>());
+            EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+        }
+        EXPECT_FALSE(Physics::raycast({0, 0, -5}, kForward, hit)) << "still where it was";
+
+        world->destroy(*l.holder);
+        world->destroy(*l.elsewhere);
+        frames(1);
+    }
 }
 
 TEST_F(FigureTest, RaycastAllListsEveryColliderOnceNearestFirst) {
