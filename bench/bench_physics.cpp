@@ -99,6 +99,33 @@ void BM_PhysicsStepMissionWithTheDead(benchmark::State& state) {
     }
     countBodies(state, m);
 }
+// A step among a level's scenery: the crates, walls and props that never move once laid out, in
+// groups under holders as levels place them, besides 30 living characters. What stands still
+// costs the step little; the figure is the number of scenery colliders.
+void BM_PhysicsStepAmongStillScenery(benchmark::State& state) {
+    Mission m(30, 0);
+    const int props = static_cast<int>(state.range(0));
+    for (int i = 0; i < props; i += 10) {
+        GameObject& group = m.world->createObject("props");
+        group.transform().setPosition(Vec3(static_cast<float>(i % 100) - 50.f, 0.f,
+                                           static_cast<float>(i / 100) * 4.f - 40.f));
+        group.transform().setLocalRotation(angleAxis(static_cast<float>(i), kUp));
+        for (int k = 0; k < 10 && i + k < props; ++k) {
+            GameObject& prop = m.world->createObject("prop", &group.transform());
+            prop.transform().setLocalPosition(Vec3(static_cast<float>(k) * 0.9f, 0.4f, 0.f));
+            prop.addComponent<BoxCollider>(Vec3(0.8f));
+        }
+    }
+    m.world->runFrames(3, 1.f / 60.f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.animate();
+        state.ResumeTiming();
+        m.step();
+    }
+    state.counters["own"] = m.world->system<PhysicsWorld>().stats().ownColliders;
+}
+
 double minimum(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
@@ -123,6 +150,15 @@ BENCHMARK(BM_PhysicsStepBusyMission)
     ->Args({30, 0, 4})
     ->Args({0, 10, 4})
     ->Args({0, 10, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStepAmongStillScenery)
+    ->Arg(0)
+    ->Arg(300)
+    ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(100)
     ->Repetitions(5)
