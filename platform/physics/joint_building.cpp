@@ -7,12 +7,24 @@
 namespace lw::detail {
 
 Rigidbody* PhysicsImpl::ownBody(Joint& j) {
+    // The first body of the object's that is registered here: which one that is changes only
+    // when a body is registered or leaves (components keep their order).
+    JointNative& n = native(j);
+    if (n.ownAt == bodyCount) return n.own;
+    n.ownAt = bodyCount;
+    n.own = nullptr;
     // Nearly always the one body on the object, found without making a list.
-    if (Rigidbody* rb = j.gameObject().getComponent<Rigidbody>(); rb && owns(*rb)) return rb;
-    for (Rigidbody* rb : j.gameObject().getComponents<Rigidbody>()) {
-        if (owns(*rb)) return rb;
+    if (Rigidbody* rb = j.gameObject().getComponent<Rigidbody>(); rb && owns(*rb)) {
+        n.own = rb;
+    } else {
+        for (Rigidbody* other : j.gameObject().getComponents<Rigidbody>()) {
+            if (owns(*other)) {
+                n.own = other;
+                break;
+            }
+        }
     }
-    return nullptr;
+    return n.own;
 }
 
 void PhysicsImpl::captureRest(Joint& j) {

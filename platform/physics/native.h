@@ -126,6 +126,10 @@ struct JointNative {
     bool restCaptured = false;
     Vec3 restPosition{0.f};
     Quat restRotation = identityRotation();
+    // The body on the joint's own object as last looked up, and the service's body count then:
+    // the same until a body comes or goes.
+    Rigidbody* own = nullptr;
+    std::uint64_t ownAt = 0;
 };
 
 struct ProxyNative {

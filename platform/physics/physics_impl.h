@@ -115,6 +115,8 @@ class PhysicsImpl {
     // Counts the moments poses may have changed (frames, steps, syncs): proxies' boxes are made
     // anew once per count.
     std::uint64_t poseStamp = 1;
+    // Moves on whenever a body is registered or leaves.
+    std::uint64_t bodyCount = 1;
     std::uint64_t stampFrame = ~std::uint64_t{0};
     std::vector<Collider*> dirtyColliders;
     std::vector<Rigidbody*> dirtyBodies;

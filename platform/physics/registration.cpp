@@ -53,6 +53,7 @@ void PhysicsImpl::addBody(Rigidbody& b) {
     n.physics = this;
     n.index = bodies.size();
     bodies.push_back(&b);
+    ++bodyCount;
     markBody(b);
     // Colliders below may belong to this body from now on.
     for (Collider* c : b.gameObject().getComponentsInChildren<Collider>()) {
@@ -81,6 +82,7 @@ void PhysicsImpl::removeBody(Rigidbody& b) {
         n.dirty = false;
     }
     eraseAt(bodies, n.index, &BodyNative::index);
+    ++bodyCount;
     n.body.reset();
     n.compound.reset();
     n.physics = nullptr;
@@ -98,6 +100,7 @@ void PhysicsImpl::addJoint(Joint& j) {
     n.physics = this;
     n.index = joints.size();
     joints.push_back(&j);
+    n.ownAt = 0;
     captureRest(j);
     jointsDirty = pending = true;
 }

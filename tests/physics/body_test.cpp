@@ -250,5 +250,35 @@ TEST_F(BodyTest, JointsBetweenKinematicBodiesWaitUntilOneTurnsDynamic) {
     EXPECT_LT(b.transform().position().y, 2.f) << "falls once its anchor is gone";
 }
 
+// A joint holds by the body its object has now: none while that is disabled or gone, and a new
+// one added in its place.
+TEST_F(BodyTest, AJointHoldsByTheBodyItsObjectHasNow) {
+    GameObject& a = box(Vec3(0.f, 3.f, 0.f), Vec3(0.2f));
+    auto& ra = a.addComponent<Rigidbody>();
+    ra.setIsKinematic(true);
+    GameObject& b = box(Vec3(0.f, 2.5f, 0.f), Vec3(0.2f));
+    auto* rb = &b.addComponent<Rigidbody>();
+    auto& joint = b.addComponent<ConeTwistJoint>();
+    joint.setAnchor(Vec3(0.f, 0.5f, 0.f));
+    joint.setConnectedBody(&ra);
+    seconds(0.5f);
+    EXPECT_TRUE(joint.active());
+
+    rb->setEnabled(false);
+    frames(2);
+    EXPECT_FALSE(joint.active()) << "its body disabled";
+    rb->setEnabled(true);
+    seconds(0.5f);
+    EXPECT_TRUE(joint.active()) << "enabled again";
+
+    world->destroy(*rb);
+    frames(2);
+    EXPECT_FALSE(joint.active()) << "its body destroyed";
+    rb = &b.addComponent<Rigidbody>();
+    seconds(1.f);
+    EXPECT_TRUE(joint.active()) << "a new body in its place";
+    EXPECT_NEAR(b.transform().position().y, 2.5f, 0.05f) << "the new body hangs from the joint";
+}
+
 }  // namespace
 }  // namespace lw
