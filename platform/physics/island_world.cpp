@@ -60,25 +60,27 @@ struct IslandWorld::Collector : btSimulationIslandManager::IslandCallback {
                        int numManifolds, int islandId) override {
         Island island{};
         island.id = islandId;
-        island.firstBody = sizeOf(world.m_bodies);
+        island.firstBody = sizeOf(world.m_groupBodies);
         island.bodies = numBodies;
-        world.m_bodies.insert(world.m_bodies.end(), bodies, bodies + numBodies);
-        island.firstManifold = sizeOf(world.m_manifolds);
+        world.m_groupBodies.insert(world.m_groupBodies.end(), bodies, bodies + numBodies);
+        island.firstManifold = sizeOf(world.m_groupManifolds);
         island.manifolds = numManifolds;
-        world.m_manifolds.insert(world.m_manifolds.end(), manifolds, manifolds + numManifolds);
-        if (islandId < 0) {
-            // Not split into islands: everything at once.
-            island.firstConstraint = 0;
-            island.constraints = count;
-        } else {
+        world.m_groupManifolds.insert(world.m_groupManifolds.end(), manifolds,
+                                      manifolds + numManifolds);
+        int first = 0, joints = count;  // not split into islands: everything at once
+        if (islandId >= 0) {
             // Islands come in rising order, as the joints were sorted; look from the start
             // otherwise.
             if (cursor < count && islandOf(sorted[cursor]) > islandId) cursor = 0;
             while (cursor < count && islandOf(sorted[cursor]) < islandId) ++cursor;
-            island.firstConstraint = cursor;
+            first = cursor;
             while (cursor < count && islandOf(sorted[cursor]) == islandId) ++cursor;
-            island.constraints = cursor - island.firstConstraint;
+            joints = cursor - first;
         }
+        island.firstConstraint = sizeOf(world.m_groupConstraints);
+        island.constraints = joints;
+        world.m_groupConstraints.insert(world.m_groupConstraints.end(), sorted + first,
+                                        sorted + first + joints);
         world.m_islands.push_back(island);
     }
 
@@ -117,8 +119,9 @@ void IslandWorld::solveConstraints(btContactSolverInfo& info) {
 
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
     m_islands.clear();
-    m_bodies.clear();
-    m_manifolds.clear();
+    m_groupBodies.clear();
+    m_groupManifolds.clear();
+    m_groupConstraints.clear();
     Collector collector(*this, sorted, m_sortedConstraints.size());
     m_islandManager->buildAndProcessIslands(m_dispatcher1, this, &collector);
     gatherGroups();
@@ -160,12 +163,13 @@ void IslandWorld::gatherGroups() {
         };
         for (int m = 0; m < is.manifolds; ++m) {
             const btPersistentManifold* p =
-                m_manifolds[static_cast<std::size_t>(is.firstManifold + m)];
+                m_groupManifolds[static_cast<std::size_t>(is.firstManifold + m)];
             note(p->getBody0());
             note(p->getBody1());
         }
         for (int c = 0; c < is.constraints; ++c) {
-            const btTypedConstraint* j = m_sortedConstraints[is.firstConstraint + c];
+            const btTypedConstraint* j =
+                m_groupConstraints[static_cast<std::size_t>(is.firstConstraint + c)];
             note(&j->getRigidBodyA());
             note(&j->getRigidBodyB());
         }
@@ -185,30 +189,45 @@ void IslandWorld::gatherGroups() {
 
     // Sets in the order of their first island, each whole in one group; small ones share.
     m_order.clear();
-    for (int i = 0; i < n; ++i) m_order.emplace_back(findRoot(m_parent, i), i);
-    std::sort(m_order.begin(), m_order.end());
+    bool inOrder = true;
+    for (int i = 0; i < n; ++i) {
+        const int set = findRoot(m_parent, i);
+        m_order.emplace_back(set, i);
+        // A set whose islands are not all next to each other: the lists are laid out anew.
+        inOrder = inOrder && (i == 0 || set >= m_order[static_cast<std::size_t>(i - 1)].first);
+    }
+    if (!inOrder) {
+        std::sort(m_order.begin(), m_order.end());
+        m_spareBodies.clear();
+        m_spareManifolds.clear();
+        m_spareConstraints.clear();
+        for (const auto& [set, island] : m_order) {
+            const Island& is = m_islands[static_cast<std::size_t>(island)];
+            const auto append = [](auto& to, const auto& from, int first, int count) {
+                to.insert(to.end(), from.begin() + first, from.begin() + first + count);
+            };
+            append(m_spareBodies, m_groupBodies, is.firstBody, is.bodies);
+            append(m_spareManifolds, m_groupManifolds, is.firstManifold, is.manifolds);
+            append(m_spareConstraints, m_groupConstraints, is.firstConstraint, is.constraints);
+        }
+        m_groupBodies.swap(m_spareBodies);
+        m_groupManifolds.swap(m_spareManifolds);
+        m_groupConstraints.swap(m_spareConstraints);
+    }
     m_groups.clear();
-    m_groupBodies.clear();
-    m_groupManifolds.clear();
-    m_groupConstraints.clear();
     Group g;
     for (std::size_t k = 0; k < m_order.size(); ++k) {
         const bool setStarts = k == 0 || m_order[k].first != m_order[k - 1].first;
         if (setStarts && g.bodies > 0 && g.work() >= kGroupWork) {
             m_groups.push_back(g);
+            // The next one starts where this one ends.
+            const Group& last = m_groups.back();
             g = Group{};
-            g.firstBody = sizeOf(m_groupBodies);
-            g.firstManifold = sizeOf(m_groupManifolds);
-            g.firstConstraint = sizeOf(m_groupConstraints);
+            g.firstBody = last.firstBody + last.bodies;
+            g.firstManifold = last.firstManifold + last.manifolds;
+            g.firstConstraint = last.firstConstraint + last.constraints;
         }
         const Island& is = m_islands[static_cast<std::size_t>(m_order[k].second)];
-        const auto bodies = m_bodies.begin() + is.firstBody;
-        m_groupBodies.insert(m_groupBodies.end(), bodies, bodies + is.bodies);
-        const auto manifolds = m_manifolds.begin() + is.firstManifold;
-        m_groupManifolds.insert(m_groupManifolds.end(), manifolds, manifolds + is.manifolds);
-        for (int c = 0; c < is.constraints; ++c) {
-            m_groupConstraints.push_back(m_sortedConstraints[is.firstConstraint + c]);
-        }
         g.bodies += is.bodies;
         g.manifolds += is.manifolds;
         g.constraints += is.constraints;

@@ -57,19 +57,24 @@ class IslandWorld : public btDiscreteDynamicsWorld {
     std::vector<std::unique_ptr<RowSolver>> m_laneSolvers;  // lanes 1..; lane 0 has the world's
     const btContactSolverInfo* m_info = nullptr;            // during a solve
 
-    // The islands of the step as the island manager gave them, in its order.
+    // The islands of the step as the island manager gave them, in its order: where each one's
+    // bodies, manifolds and joints are in the group lists below.
     struct Island {
         int id;
         int firstBody, bodies, firstManifold, manifolds, firstConstraint, constraints;
     };
     std::vector<Island> m_islands;
-    std::vector<btCollisionObject*> m_bodies;
-    std::vector<btPersistentManifold*> m_manifolds;
-    // The groups, and their bodies, manifolds and joints laid out one group after the other.
+    // The groups, and their bodies, manifolds and joints laid out one group after the other. The
+    // island manager's lists are copied straight into these, island after island as it hands
+    // them over; that is the groups' order too unless islands were tied to ones further on.
     std::vector<Group> m_groups;
     std::vector<btCollisionObject*> m_groupBodies;
     std::vector<btPersistentManifold*> m_groupManifolds;
     std::vector<btTypedConstraint*> m_groupConstraints;
+    // The lists laid out again in the groups' order, when that is another.
+    std::vector<btCollisionObject*> m_spareBodies;
+    std::vector<btPersistentManifold*> m_spareManifolds;
+    std::vector<btTypedConstraint*> m_spareConstraints;
     std::vector<int> m_parent;  // islands tied through a shared body, to their set's first
     std::vector<std::pair<const btCollisionObject*, int>> m_met;  // body, an island meeting it
     std::vector<std::pair<int, int>> m_order;                     // set, island

@@ -19,7 +19,8 @@ namespace {
 
 // A yard of limp chains (a few limbs on cone and hinge joints) dropped onto the ground: most
 // alone, two tangled together, three landing on one kinematic slab that slides under them, and
-// loose crates that make islands too small to be worth a thread of their own.
+// loose crates that make islands too small to be worth a thread of their own, one of them on the
+// slab too.
 struct Yard {
     // `threads` 0: Bullet's own world, which solves small islands in batches together.
     explicit Yard(int threads, std::unique_ptr<RowSolver> own = std::make_unique<RowSolver>())
@@ -52,6 +53,9 @@ struct Yard {
                 dynamic(crate, 3.f, btVector3(-5.f + 2.f * static_cast<float>(i), 0.6f, -4.f));
             c->setAngularVelocity(btVector3(0.5f, 0.f, 0.2f * static_cast<float>(i)));
         }
+        // Last, so that its island comes after the crates' above: the slab ties it to the chains
+        // on it, islands that are not next to it.
+        lastOnSlab = dynamic(crate, 3.f, btVector3(3.3f, 0.6f, 7.f));
     }
     ~Yard() {
         for (auto& j : joints) world->removeConstraint(j.get());
@@ -121,6 +125,7 @@ struct Yard {
     btCapsuleShape capsule{0.06f, 0.28f};
     btBoxShape hand{btVector3(0.04f, 0.1f, 0.05f)};
     btRigidBody* slab = nullptr;
+    btRigidBody* lastOnSlab = nullptr;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 };
@@ -210,7 +215,9 @@ TEST(IslandWorldTest, IslandsOnOneKinematicBodyAreSolvedInOneCall) {
         for (const auto& call : recorder.calls) {
             if (!call.count(chainOnSlab(0))) continue;
             ++withFirst;
-            EXPECT_TRUE(call.count(chainOnSlab(1)) && call.count(chainOnSlab(2))) << "step " << i;
+            EXPECT_TRUE(call.count(chainOnSlab(1)) && call.count(chainOnSlab(2)) &&
+                        call.count(yard.lastOnSlab))
+                << "step " << i;
         }
         EXPECT_EQ(withFirst, 1) << "step " << i;
         EXPECT_GT(recorder.calls.size(), 3u) << "the rest apart";
