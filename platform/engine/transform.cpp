@@ -170,6 +170,7 @@ void Transform::setSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), s.size());
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), this);
+    if (World* world = m_owner.world()) world->onTreeReordered();
 }
 
 Transform* Transform::find(std::string_view path) const {

@@ -190,6 +190,7 @@ void World::onTagChanged(GameObject& object, const std::string& oldTag) {
 
 void World::onParentChanged(GameObject& object, bool wasRoot) {
     const bool isRoot = object.transform().parent() == nullptr;
+    onTreeReordered();
     if (wasRoot && !isRoot) std::erase(m_roots, &object);
     if (!wasRoot && isRoot) m_roots.push_back(&object);
     setActive(object, object.m_activeSelf);  // re-derives the hierarchy flag under the new parent
@@ -199,24 +200,32 @@ void World::onComponentAttached(Component& component) {
     for (Roster& r : m_rosters) {
         if (!r.matches(&component)) continue;
         r.members.push_back(&component);
+        r.orderedAt = 0;
         component.m_rostered = true;
     }
     if (m_deferWake == 0 && component.m_gameObject->activeInHierarchy()) refresh(component);
 }
 
 const std::vector<Component*>& World::roster(std::type_index type, RosterMatch matches) {
-    for (const Roster& r : m_rosters) {
-        if (r.type == type) return r.members;
-    }
-    Roster& r = m_rosters.emplace_back(Roster{type, matches, {}});
-    for (const auto& o : m_objects) {
-        for (const auto& c : o->m_components) {
-            if (c->m_destroyed || !matches(c.get())) continue;
-            r.members.push_back(c.get());
-            c->m_rostered = true;
+    auto it = std::find_if(m_rosters.begin(), m_rosters.end(),
+                           [&](const Roster& r) { return r.type == type; });
+    if (it == m_rosters.end()) {
+        Roster& made = m_rosters.emplace_back(Roster{type, matches, {}});
+        for (const auto& o : m_objects) {
+            for (const auto& c : o->m_components) {
+                if (c->m_destroyed || !matches(c.get())) continue;
+                made.members.push_back(c.get());
+                c->m_rostered = true;
+            }
         }
+        it = m_rosters.end() - 1;
     }
-    return r.members;
+    // Members leaving keep the others' order; one coming, or the tree moving, may not.
+    if (it->orderedAt != m_treeOrder) {
+        inWalkOrder(it->members);
+        it->orderedAt = m_treeOrder;
+    }
+    return it->members;
 }
 
 void World::unroster(Component& component) {

@@ -100,34 +100,29 @@ class World {
     // Every active object with the tag, in creation order.
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     GameObject* findByName(std::string_view name) const;
-    template <class T>
-    T* findObjectOfType(bool includeInactive = false) const {
-        for (GameObject* root : m_roots) {
-            if (T* t = root->getComponentInChildren<T>(includeInactive)) return t;
-        }
-        return nullptr;
-    }
     // Every component of type T (or of a type derived from it) that is not marked for
     // destruction, on objects active in the hierarchy unless `includeInactive`: what
     // getComponentsInChildren<T> on each root in turn finds, in the same order. Unlike that it
     // walks no tree: the first request for a type looks at every object once, and from then on the
-    // world keeps that type's list as components are attached and destroyed. Meant for the kinds
-    // there are a few of in a scene (people, spawn points), not for every collider: each
-    // destruction of one is a look through the list, and each answer is put in order.
+    // world keeps that type's list as components are attached and destroyed, in walk order (put
+    // in order again only after it gained a member or the tree's order changed). Meant for the
+    // kinds there are a few of in a scene (people, spawn points, managers), not for every
+    // collider: each destruction of one is a look through the list.
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) {
-        std::vector<Component*> found;
-        for (Component* c : roster(
-                 typeid(T), [](Component* x) { return detail::componentCast<T>(x) != nullptr; })) {
-            if (c->pendingDestroy()) continue;
-            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            found.push_back(c);
-        }
-        inWalkOrder(found);
         std::vector<T*> out;
-        out.reserve(found.size());
-        for (Component* c : found) out.push_back(detail::componentCast<T>(c));
+        for (Component* c : roster(typeid(T), &isOfType<T>)) {
+            if (counts(*c, includeInactive)) out.push_back(detail::componentCast<T>(c));
+        }
         return out;
+    }
+    // The first of those: what getComponentInChildren<T> on each root in turn finds first.
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) {
+        for (Component* c : roster(typeid(T), &isOfType<T>)) {
+            if (counts(*c, includeInactive)) return detail::componentCast<T>(c);
+        }
+        return nullptr;
     }
     const std::vector<GameObject*>& roots() const { return m_roots; }
     std::size_t objectCount() const { return m_objects.size(); }
@@ -237,10 +232,22 @@ class World {
     void cancelAsyncLoad(int supersededBy);
     void reapCancelledLoads(bool wait);
     void addSystem(std::type_index type, SystemPhase phase, std::unique_ptr<System> system);
-    // The kept list of one type's components (see findObjectsOfType), made on first request.
+    // The kept list of one type's components (see findObjectsOfType), made on first request, in
+    // walk order.
     using RosterMatch = bool (*)(Component*);
+    template <class T>
+    static bool isOfType(Component* c) {
+        return detail::componentCast<T>(c) != nullptr;
+    }
     const std::vector<Component*>& roster(std::type_index type, RosterMatch matches);
     void unroster(Component& component);  // from its destructor
+    // What a walk from the roots takes of a kept list.
+    static bool counts(const Component& c, bool includeInactive) {
+        return !c.pendingDestroy() && (includeInactive || c.gameObject().activeInHierarchy());
+    }
+    // The order of the tree changed (an object moved to another parent, or among its siblings):
+    // every kept list is put in walk order again when next asked for.
+    void onTreeReordered() { ++m_treeOrder; }
     // Sorts components as a depth-first walk from the roots, in their order, meets them.
     void inWalkOrder(std::vector<Component*>& components) const;
     template <class F>
@@ -256,7 +263,10 @@ class World {
         std::type_index type;
         RosterMatch matches;
         std::vector<Component*> members;
+        std::uint64_t orderedAt = 0;  // the tree's order the members were sorted in; 0: not since
+                                      // a member came
     };
+    std::uint64_t m_treeOrder = 1;  // counts changes of the tree's order
     // Before the objects: their components leave the lists as they are freed.
     std::vector<Roster> m_rosters;
     std::vector<std::unique_ptr<GameObject>> m_objects;

@@ -1,5 +1,6 @@
 // The world's kept lists of components by type answer what a walk of the whole scene from its
-// roots finds, in the same order, however the scene changed since the list was first asked for.
+// roots finds, in the same order (and the first of them what a walk finds first), however the
+// scene changed since the list was first asked for.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,11 @@ class ObjectsOfTypeTest : public test::WorldTest {
     template <class T>
     void expectAsWalked(const std::string& after) {
         for (const bool inactive : {false, true}) {
-            EXPECT_EQ(world->findObjectsOfType<T>(inactive), walked<T>(inactive))
+            const std::vector<T*> all = walked<T>(inactive);
+            EXPECT_EQ(world->findObjectsOfType<T>(inactive), all)
                 << "after " << after << (inactive ? ", inactive ones too" : "");
+            EXPECT_EQ(world->findObjectOfType<T>(inactive), all.empty() ? nullptr : all.front())
+                << "the first, after " << after << (inactive ? ", inactive ones too" : "");
         }
     }
     void expectAllAsWalked(const std::string& after) {
@@ -88,6 +92,8 @@ TEST_F(ObjectsOfTypeTest, AnswersAsAWalkOfTheSceneThroughEveryKindOfChange) {
              g.transform().setParent(&houseA.transform(), false);
              g.transform().setSiblingIndex(0);
          }},
+        {"the last of the first house moved to its front, no one new",
+         [&] { object("a2").transform().setSiblingIndex(0); }},
         {"a family copied from its template into the square",
          [&] { world->instantiate(family, &square.transform()); }},
         {"a house shut (its people inactive)", [&] { houseA.setActive(false); }},
