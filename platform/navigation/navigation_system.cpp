@@ -58,14 +58,13 @@ bool nearestPolygon(const dtNavMeshQuery& query, const Vec3& point, const Vec3& 
     const float bound = std::min(std::min(small.x, small.z), small.y - climb);
     if (bound > 0.f) {
         ref = 0;
+        bool over = false;
         if (dtStatusSucceed(
-                query.findNearestPoly(ptr(point), ptr(small), filter, &ref, ptr(nearest))) &&
+                query.findNearestPoly(ptr(point), ptr(small), filter, &ref, ptr(nearest), &over)) &&
             ref) {
-            // How Detour measured the polygon it found.
-            bool over = false;
-            Vec3 closest;
-            query.closestPointOnPoly(ref, ptr(point), ptr(closest), &over);
-            const Vec3 diff = point - closest;
+            // How Detour measured the polygon it found: the point it gives is the one on the
+            // polygon nearest `point`, and whether `point` lies over it.
+            const Vec3 diff = point - nearest;
             const float off = over ? std::max(0.f, std::abs(diff.y) - climb) : glm::length(diff);
             // A little short of the bound: rounding must not decide.
             if (off < 0.9f * bound) return true;
