@@ -45,6 +45,15 @@ int findRoot(std::vector<int>& parent, int i) {
     return i;
 }
 
+// Bullet's test, with the delay given instead of the program's.
+bool wantsSleeping(const btRigidBody& b, btScalar delay) {
+    const int state = b.getActivationState();
+    if (state == DISABLE_DEACTIVATION) return false;
+    if (gDisableDeactivation || delay == btScalar(0.)) return false;
+    if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION) return true;
+    return b.getDeactivationTime() > delay;
+}
+
 template <class T>
 int sizeOf(const std::vector<T>& v) {
     return static_cast<int>(v.size());
@@ -107,6 +116,31 @@ void IslandWorld::internalSingleStepSimulation(btScalar timeStep) {
     // A step much like the last one is likely: its helpers get up while the collisions are found.
     if (m_crew && m_sharedLast) m_crew->wake();
     btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
+// The same steps as Bullet's, body by body, so that a world whose delay is the program's comes out
+// the same to the bit.
+void IslandWorld::updateActivationState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body) continue;
+        body->updateDeactivation(timeStep);
+        if (wantsSleeping(*body, m_sleepDelay)) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG) {
+                    body->setActivationState(WANTS_DEACTIVATION);
+                }
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+                    body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
+                }
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
+    }
 }
 
 void IslandWorld::solveConstraints(btContactSolverInfo& info) {

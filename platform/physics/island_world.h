@@ -31,9 +31,17 @@ class IslandWorld : public btDiscreteDynamicsWorld {
     int runningHelpers() const { return m_crew ? m_crew->helpers() : 0; }
     long sharedSteps() const { return m_sharedSteps; }
 
+    // How long a body lies still before it is put to sleep, in seconds; 0: never. This world's
+    // own: Bullet keeps one for every world of the program (gDeactivationTime), which this world
+    // does not read.
+    btScalar sleepDelay() const { return m_sleepDelay; }
+    void setSleepDelay(btScalar seconds) { m_sleepDelay = seconds; }
+
   protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
+    // Bullet's own look at which bodies fall asleep or wake, with this world's delay.
+    void updateActivationState(btScalar timeStep) override;
 
   private:
     struct Collector;
@@ -50,6 +58,7 @@ class IslandWorld : public btDiscreteDynamicsWorld {
     void solveGroup(int group, int lane);
     static void solveJob(void* self, int group, int lane);
 
+    btScalar m_sleepDelay = 2.f;  // Bullet's
     int m_threads = 1;
     bool m_sharedLast = false;  // the last step shared its islands out
     long m_sharedSteps = 0;

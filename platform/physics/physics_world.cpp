@@ -54,11 +54,11 @@ void PhysicsWorld::setSolverThreads(int threads) {
 }
 
 float PhysicsWorld::sleepDelay() const {
-    return gDeactivationTime;
+    return m_impl->dynamics->sleepDelay();
 }
 
 void PhysicsWorld::setSleepDelay(float seconds) {
-    if (std::isfinite(seconds) && seconds > 0.f) gDeactivationTime = seconds;
+    if (std::isfinite(seconds) && seconds > 0.f) m_impl->dynamics->setSleepDelay(seconds);
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,

@@ -69,7 +69,8 @@ class PhysicsWorld : public System {
     // to share and stop with the world.
     int solverThreads() const;
     void setSolverThreads(int threads);
-    // How long a body must stay below its sleep thresholds before it sleeps (seconds).
+    // How long a body must stay below its sleep thresholds before it sleeps (seconds): this
+    // world's own, whatever another world's is.
     float sleepDelay() const;
     void setSleepDelay(float seconds);
 

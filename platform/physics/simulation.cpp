@@ -51,7 +51,7 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
     // Sleeping and static objects keep their boxes; moved ones are updated one by one.
     dynamics->setForceUpdateAllAabbs(false);
     dynamics->getSolverInfo().m_numIterations = kDefaultSolverIterations;
-    gDeactivationTime = kDefaultSleepDelay;
+    dynamics->setSleepDelay(kDefaultSleepDelay);
     unloadingId = world.sceneUnloading().subscribe([this] { unloading = true; });
 }
 

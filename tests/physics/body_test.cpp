@@ -280,5 +280,25 @@ TEST_F(BodyTest, AJointHoldsByTheBodyItsObjectHasNow) {
     EXPECT_NEAR(b.transform().position().y, 2.5f, 0.05f) << "the new body hangs from the joint";
 }
 
+// A second physics service (another world's) setting its sleep delay leaves this world's alone.
+TEST_F(BodyTest, ASleepDelayIsItsWorldsOwn) {
+    PhysicsWorld& physics = world->system<PhysicsWorld>();
+    EXPECT_FLOAT_EQ(physics.sleepDelay(), 1.f);
+    ground();
+    GameObject& b = box(Vec3(0.f, 0.3f, 0.f));
+    auto& rb = b.addComponent<Rigidbody>();
+    rb.setMass(5.f);
+    physics.setSleepDelay(0.5f);
+    PhysicsWorld other(*world);
+    EXPECT_FLOAT_EQ(other.sleepDelay(), 1.f);
+    other.setSleepDelay(30.f);
+    EXPECT_FLOAT_EQ(physics.sleepDelay(), 0.5f);
+    EXPECT_FLOAT_EQ(other.sleepDelay(), 30.f);
+    seconds(0.3f);
+    EXPECT_FALSE(rb.isSleeping()) << "still settling";
+    seconds(1.5f);
+    EXPECT_TRUE(rb.isSleeping()) << "at rest longer than this world's delay";
+}
+
 }  // namespace
 }  // namespace lw

@@ -173,6 +173,40 @@ TEST(IslandWorldTest, AnyNumberOfThreadsMovesEverythingAsBulletsOwnSolveDoes) {
         << "the middle chain on the slab rode along with it";
 }
 
+int sleepingIn(const Yard& y) {
+    int n = 0;
+    for (const auto& b : y.bodies) {
+        // The ground counts as asleep from the start.
+        if (!b->isStaticOrKinematicObject()) n += b->getActivationState() == ISLAND_SLEEPING;
+    }
+    return n;
+}
+
+// Bodies fall asleep after the world's own delay, as Bullet's world does after the program's:
+// a yard on the program's delay and one that never sleeps, stepped side by side, each its own.
+TEST(IslandWorldTest, EachWorldPutsItsBodiesToSleepAfterItsOwnDelay) {
+    const float delays[] = {0.3f, 1.f};
+    int firstAsleep[2] = {-1, -1};  // the step in which the first body fell asleep
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE(delays[d]);
+        Yard bullet(0), own(1), wakeful(2);
+        gDeactivationTime = delays[d];  // read by Bullet's world alone
+        own.islands->setSleepDelay(delays[d]);
+        wakeful.islands->setSleepDelay(0.f);
+        for (int i = 0; i < 250; ++i) {
+            bullet.step();
+            own.step();
+            wakeful.step();
+            if (firstAsleep[d] < 0 && sleepingIn(own) > 0) firstAsleep[d] = i;
+        }
+        expectSameMotion(bullet, own);
+        EXPECT_GE(firstAsleep[d], 0) << "bodies fell asleep within the steps compared";
+        EXPECT_GT(sleepingIn(own), 10);
+        EXPECT_EQ(sleepingIn(wakeful), 0);
+    }
+    EXPECT_LT(firstAsleep[0], firstAsleep[1]) << "the shorter delay puts bodies to sleep sooner";
+}
+
 // Fewer threads than asked for, or a change of mind between steps, change nothing either.
 TEST(IslandWorldTest, ChangingTheThreadsBetweenStepsKeepsTheMotion) {
     Yard bullet(0), changing(2);
