@@ -211,7 +211,7 @@ bool MissionBot::inPlay() const {
 void MissionBot::updateTracks(double now) {
     for (auto it = m_tracks.begin(); it != m_tracks.end();) {
         GameObject* g = it->second.root.get();
-        const Enemy* e = g ? it->second.enemy.get() : nullptr;
+        const Enemy* e = g ? enemyOf(*g) : nullptr;
         if (!g || !g->activeInHierarchy() || !e || e->pendingDestroy() || e->m_isDead) {
             it = m_tracks.erase(it);
         } else {
@@ -220,14 +220,11 @@ void MissionBot::updateTracks(double now) {
     }
     for (GameObject* g : m_world.findAllWithTag("Enemy")) {
         if (!g->activeInHierarchy()) continue;
-        // One already tracked keeps its Enemy: no look through its components every frame.
-        const auto known = m_tracks.find(g);
-        Enemy* e = known != m_tracks.end() ? known->second.enemy.get() : enemyOf(*g);
+        const Enemy* e = enemyOf(*g);
         if (!e || e->m_isDead) continue;
-        Track& track = known != m_tracks.end() ? known->second : m_tracks[g];
+        Track& track = m_tracks[g];
         if (!track.root) {
             track.root = g;
-            track.enemy = e;
             track.seen = now;
         }
         // Something that falls or drifts under the physics moves at its steps, not at frames:
@@ -398,7 +395,7 @@ GameObject* MissionBot::chooseTarget(const glm::dvec3& eye, const glm::dvec3& fo
     for (auto& [key, track] : m_tracks) {
         GameObject* g = track.root.get();
         if (!g || now < track.blockedUntil) continue;
-        const Enemy* e = track.enemy.get();
+        const Enemy* e = enemyOf(*g);
         const StateMachine* machine = e ? e->StateMachine() : nullptr;
         const glm::dvec3 p = d(g->transform().position());
         Candidate c{g, 4, 0.0};

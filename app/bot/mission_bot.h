@@ -87,8 +87,7 @@ class MissionBot {
 
   private:
     struct Track {
-        Ref<GameObject> root;
-        Ref<Enemy> enemy;  // on the root
+        Ref<GameObject> root;  // its Enemy is enemyOf(root)
         struct Sample {
             double time;
             glm::dvec3 position;  // of the root
@@ -134,8 +133,8 @@ class MissionBot {
     bool inPlay() const;
     bool fireButtonShown() const;
     void updateTracks(double now);
-    // The Enemy on an object tagged as one, looked up once: the fallen stay tagged, and every
-    // frame goes past them.
+    // The Enemy on an object tagged as one, looked up once and kept for the tracks too: the
+    // fallen stay tagged, and every frame goes past them.
     Enemy* enemyOf(GameObject& g);
     void updateBystanders(double now);
     void handleReload(PlayerWeaponController& weapon, bool lull);
