@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <numbers>
 #include <string>
@@ -619,6 +618,23 @@ Buffer synthesize(const Recipe& recipe) {
     return b;
 }
 
+ClipPtr make(const Recipe& recipe, Samples samples) {
+    const std::string name(recipe.name);
+    if (samples == Samples::Now) return AudioClip::make(name, kSampleRate, 1, synthesize(recipe));
+    return AudioClip::deferred(name, kSampleRate, 1, lengthInFrames(recipe.seconds),
+                               [&recipe] { return synthesize(recipe); });
+}
+
+// The clip get() shares for the rest of the process, kept in its recipe's place.
+ClipPtr cached(const Recipe& recipe) {
+    static std::mutex mutex;
+    static std::array<ClipPtr, std::size(kRecipes)> cache;
+    std::lock_guard lock(mutex);
+    ClipPtr& clip = cache[static_cast<std::size_t>(&recipe - kRecipes)];
+    if (!clip) clip = make(recipe, Samples::OnFirstRead);
+    return clip;
+}
+
 }  // namespace
 
 std::span<const std::string_view> names() {
@@ -631,24 +647,12 @@ bool exists(std::string_view name) {
 
 ClipPtr generate(std::string_view name, Samples samples) {
     const Recipe* recipe = recipeOf(name);
-    if (!recipe) return nullptr;
-    if (samples == Samples::Now) {
-        return AudioClip::make(std::string(name), kSampleRate, 1, synthesize(*recipe));
-    }
-    return AudioClip::deferred(std::string(name), kSampleRate, 1, lengthInFrames(recipe->seconds),
-                               [recipe] { return synthesize(*recipe); });
+    return recipe ? make(*recipe, samples) : nullptr;
 }
 
 ClipPtr get(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, ClipPtr, std::less<>> cache;
-    if (!exists(name)) return nullptr;
-    std::lock_guard lock(mutex);
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
-    ClipPtr clip = generate(name, Samples::OnFirstRead);
-    cache.emplace(std::string(name), clip);
-    return clip;
+    const Recipe* recipe = recipeOf(name);
+    return recipe ? cached(*recipe) : nullptr;
 }
 
 SamplePreparer::SamplePreparer() {
@@ -658,7 +662,7 @@ SamplePreparer::SamplePreparer() {
     std::stable_sort(order.begin(), order.end(),
                      [](const Recipe* a, const Recipe* b) { return a->seconds > b->seconds; });
     std::vector<ClipPtr> clips;
-    for (const Recipe* r : order) clips.push_back(get(r->name));
+    for (const Recipe* r : order) clips.push_back(cached(*r));
     m_worker = std::jthread([clips = std::move(clips)](const std::stop_token& stop) {
         for (const ClipPtr& clip : clips) {
             if (stop.stop_requested()) break;
