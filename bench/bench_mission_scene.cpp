@@ -71,13 +71,26 @@ std::optional<lw::levels::Level> walkedLevel(benchmark::State& state) {
     lw::log::setStderr(false);
     auto level = lw::levels::loadLevel(kContent, static_cast<int>(state.range(0)),
                                        static_cast<int>(state.range(1)), "level");
-    if (!level || !lw::scenes::missionWalksSurface(*level)) {
-        state.SkipWithError("the level has no runners");
+    if (!level) {
+        state.SkipWithError(level.error().c_str());
         return std::nullopt;
     }
     state.SetLabel(std::string(lw::levels::modeFolder(level->mode)) + " " +
                    std::to_string(level->index + 1));
     return std::move(*level);
+}
+
+// The level's navigation surface as the game builds it; null, with the benchmark skipped, when
+// there is none.
+std::shared_ptr<lw::NavMesh> surfaceOf(benchmark::State& state, const lw::levels::Level& level,
+                                       const lw::NavMeshSettings& settings) {
+    std::optional<lw::NavMeshBuildResult> built = lw::scenes::buildMissionSurface(level, settings);
+    if (!built) {
+        state.SkipWithError("the level has no runners");
+        return nullptr;
+    }
+    if (!*built) state.SkipWithError(built->error.c_str());
+    return built->mesh;
 }
 
 void BM_BuildMissionSurface(benchmark::State& state) {
@@ -87,13 +100,10 @@ void BM_BuildMissionSurface(benchmark::State& state) {
     settings.threads = static_cast<int>(state.range(2));
     int polygons = 0, tiles = 0;
     for (auto _ : state) {
-        lw::NavMeshBuildResult built = lw::scenes::buildMissionSurface(*level, settings);
-        if (!built) {
-            state.SkipWithError(built.error.c_str());
-            return;
-        }
-        polygons = built.mesh->polygonCount();
-        tiles = built.mesh->tileCount();
+        const std::shared_ptr<lw::NavMesh> mesh = surfaceOf(state, *level, settings);
+        if (!mesh) return;
+        polygons = mesh->polygonCount();
+        tiles = mesh->tileCount();
     }
     state.counters["polygons"] = polygons;
     state.counters["tiles"] = tiles;
@@ -111,14 +121,12 @@ BENCHMARK(BM_BuildMissionSurface)
 void BM_RunnersFrame(benchmark::State& state) {
     const auto level = walkedLevel(state);
     if (!level) return;
-    lw::NavMeshBuildResult built = lw::scenes::buildMissionSurface(*level);
-    if (!built) {
-        state.SkipWithError(built.error.c_str());
-        return;
-    }
+    const std::shared_ptr<lw::NavMesh> mesh =
+        surfaceOf(state, *level, lw::scenes::missionSurfaceSettings());
+    if (!mesh) return;
     auto world = std::make_unique<lw::World>(lw::WorldConfig{.seed = 5});
     lw::NavigationSystem& nav = world->system<lw::NavigationSystem>();
-    nav.setNavMesh(built.mesh);
+    nav.setNavMesh(mesh);
     const lw::Vec3 goal = level->mode == lw::kZombieMode ? level->gateAt : level->escape.at;
     struct Runner {
         lw::NavMeshAgent* agent;
@@ -155,7 +163,7 @@ void BM_RunnersFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i) frame();  // under way
     for (auto _ : state) frame();
-    state.counters["polygons"] = built.mesh->polygonCount();
+    state.counters["polygons"] = mesh->polygonCount();
     runners.clear();
     world.reset();
 }

@@ -646,10 +646,9 @@ Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionScene
     }
     report(0.35f);
 
-    if (missionWalksSurface(mission->level)) {
-        NavMeshBuildResult built = buildMissionSurface(mission->level);
-        if (!built) return Failure{levelLabel + ": the navigation surface: " + built.error};
-        mission->navigation = built.mesh;
+    if (std::optional<NavMeshBuildResult> built = buildMissionSurface(mission->level)) {
+        if (!*built) return Failure{levelLabel + ": the navigation surface: " + built->error};
+        mission->navigation = built->mesh;
     }
     report(0.95f);
     return std::shared_ptr<const PreparedMission>(std::move(mission));
@@ -669,13 +668,12 @@ NavMeshSettings missionSurfaceSettings() {
     return settings;
 }
 
-bool missionWalksSurface(const Level& level) {
+std::optional<NavMeshBuildResult> buildMissionSurface(const Level& level,
+                                                      const NavMeshSettings& settings) {
     // Only the runners of zombie and prison levels walk the surface; other levels get none.
-    return !level.spawners.empty() && !walkedArea(level).empty();
-}
-
-NavMeshBuildResult buildMissionSurface(const Level& level, const NavMeshSettings& settings) {
+    if (level.spawners.empty()) return std::nullopt;
     const WalkedArea area = walkedArea(level);
+    if (area.empty()) return std::nullopt;
     NavMeshInput input;
     input.addPlane(Vec3(0.5f * (area.lo.x + area.hi.x), 0.f, 0.5f * (area.lo.y + area.hi.y)),
                    area.hi - area.lo);

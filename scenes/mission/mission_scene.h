@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,11 +39,10 @@ Result<std::shared_ptr<const PreparedMission>> prepareMission(const MissionScene
                                                               int mode, int level,
                                                               const ProgressFn& progress = {});
 // The navigation surface the runners of a level walk, as the preparation builds it (on the
-// calling thread); whether the level has runners that need one.
+// calling thread); none for a level without runners that need one.
 NavMeshSettings missionSurfaceSettings();
-bool missionWalksSurface(const levels::Level& level);
-NavMeshBuildResult buildMissionSurface(const levels::Level& level,
-                                       const NavMeshSettings& settings = missionSurfaceSettings());
+std::optional<NavMeshBuildResult> buildMissionSurface(
+    const levels::Level& level, const NavMeshSettings& settings = missionSurfaceSettings());
 // Builds the prepared mission into the world being loaded.
 void buildMission(World& world, const PreparedMission& mission);
 
