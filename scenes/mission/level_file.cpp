@@ -206,13 +206,13 @@ void readLook(Reader& in, const json& p, const std::string& at, const std::strin
     const std::string look = in.text(p, at, "look");
     if (in.failed()) return;
     const std::string path = JsonCheck::member(at, "look");
-    const std::optional<templates::PropLook> known = templates::propLookFromName(look);
+    const templates::PropLook* known = templates::propLookFromName(look);
     if (!known) {
         in.fail(path, "unknown look \"" + look + "\" (expected one of " +
                           templates::propLookNames() + ")");
         return;
     }
-    const MeshKind dressed = templates::lookShape(*known);
+    const MeshKind dressed = known->shape;
     if (meshKindOf(prop.shape) != dressed) {
         const char* name = dressed == MeshKind::Box        ? "box"
                            : dressed == MeshKind::Cylinder ? "cylinder"
@@ -220,7 +220,7 @@ void readLook(Reader& in, const json& p, const std::string& at, const std::strin
         in.fail(path, "\"" + look + "\" dresses a " + name + ", not a " + shape);
         return;
     }
-    prop.look = *known;
+    prop.look = known;
 }
 
 void readActors(Reader& in, const json& root, std::string_view key, bool enemy, bool optional,

@@ -56,8 +56,9 @@ struct Prop {
     Colour colour;
     bool solid = true;
     bool walkable = false;
-    // What it is dressed as; only what is drawn, never what it stops.
-    templates::PropLook look = templates::PropLook::plain;
+    // What it is dressed as (none: drawn as its own shape); only what is drawn, never what it
+    // stops.
+    const templates::PropLook* look = nullptr;
 };
 
 // A house or a block: walls, a roof, a row of windows on each long side; solid.

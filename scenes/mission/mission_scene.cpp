@@ -263,12 +263,12 @@ struct LevelBuild {
             GameObject& o = child("Prop " + std::to_string(n++), p.at, p.yaw);
             if (p.pitch != 0.f || p.roll != 0.f) o.transform().setLocalRotation(propRotation(p));
             const MeshKind kind = levels::meshKindOf(p.shape);
-            if (p.look == templates::PropLook::plain) {
+            if (!p.look) {
                 o.addComponent<MeshRenderer>(kind, p.size, p.colour,
                                              Vec3(0.f, p.size.y * 0.5f, 0.f));
             } else {
                 // Dressed, but its collider below is the plain box all the same.
-                templates::dressProp(o, p.look, p.size, p.colour, static_cast<std::uint32_t>(n));
+                templates::dressProp(o, *p.look, p.size, p.colour, static_cast<std::uint32_t>(n));
             }
             if (p.solid) o.addComponent<BoxCollider>(p.size, Vec3(0.f, p.size.y * 0.5f, 0.f));
         }

@@ -1,43 +1,10 @@
 #include "scenes/templates/prop_looks.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace lw::templates {
 namespace {
-
-struct Named {
-    std::string_view name;
-    PropLook look;
-    MeshKind shape;
-};
-
-constexpr std::array kLooks{
-    Named{"house", PropLook::house, MeshKind::Box},
-    Named{"block", PropLook::block, MeshKind::Box},
-    Named{"stall", PropLook::stall, MeshKind::Box},
-    Named{"awning", PropLook::awning, MeshKind::Box},
-    Named{"crate", PropLook::crate, MeshKind::Box},
-    Named{"container", PropLook::container, MeshKind::Box},
-    Named{"wall", PropLook::wall, MeshKind::Box},
-    Named{"fence", PropLook::fence, MeshKind::Box},
-    Named{"hull", PropLook::hull, MeshKind::Box},
-    Named{"cabin", PropLook::cabin, MeshKind::Box},
-    Named{"tent", PropLook::tent, MeshKind::Box},
-    Named{"rock", PropLook::rock, MeshKind::Sphere},
-    Named{"crown", PropLook::crown, MeshKind::Sphere},
-    Named{"pine", PropLook::pine, MeshKind::Sphere},
-    Named{"trunk", PropLook::trunk, MeshKind::Cylinder},
-    Named{"frond", PropLook::frond, MeshKind::Box},
-    Named{"car", PropLook::car, MeshKind::Box},
-    Named{"glasshouse", PropLook::glasshouse, MeshKind::Box},
-    Named{"cab", PropLook::cab, MeshKind::Box},
-    Named{"cargo", PropLook::cargo, MeshKind::Box},
-    Named{"leg", PropLook::leg, MeshKind::Box},
-    Named{"deck", PropLook::deck, MeshKind::Box},
-    Named{"crag", PropLook::crag, MeshKind::Sphere},
-};
 
 Colour shade(Colour c, float f) {
     return {std::min(1.f, c.r * f), std::min(1.f, c.g * f), std::min(1.f, c.b * f), c.a};
@@ -66,11 +33,18 @@ const Colour kSteel{0.62f, 0.64f, 0.66f, 1.f};
 const Colour kHeadlamp{1.f, 0.95f, 0.78f, 1.f};
 const Colour kTailLamp{0.85f, 0.1f, 0.08f, 1.f};
 
+}  // namespace
+
 // Where the pieces go: axis-aligned ones are further renderers on the prop itself (no object of
 // their own to keep); turned ones hang on a child object.
 class Dresser {
   public:
-    Dresser(GameObject& prop, Vec3 size, Colour colour) : m_prop(prop), s(size), c(colour) {}
+    Dresser(GameObject& prop, Vec3 size, Colour colour, std::uint32_t seed)
+        : m_prop(prop), m_seed(seed), s(size), c(colour) {}
+
+    // What the look leaves to chance, a number in [0, 1) for each salt: the same for the same
+    // seed.
+    float chance(std::uint32_t salt) const { return lw::templates::chance(m_seed, salt); }
 
     MeshRenderer& part(MeshKind kind, Vec3 size, Vec3 centre, Colour colour, bool shadow = false,
                        float roughness = 0.85f) {
@@ -81,6 +55,22 @@ class Dresser {
     }
     // The prop's box as it is.
     void body(bool shadow = true) { part(MeshKind::Box, s, Vec3(0.f, 0.5f * s.y, 0.f), c, shadow); }
+
+    // The way the prop is long: along z when it is longer that way (or as long, unless a square
+    // one is to run along x), else along x.
+    struct LongSide {
+        bool alongZ;
+        float length, width;
+    };
+    LongSide longSide(bool squareAlongZ = true) const {
+        const bool alongZ = squareAlongZ ? s.z >= s.x : s.z > s.x;
+        return {alongZ, alongZ ? s.z : s.x, alongZ ? s.x : s.z};
+    }
+    // A box laid along the long side: its size and centre given as (along it, up, across it).
+    MeshRenderer& lengthwise(const LongSide& side, Vec3 size, Vec3 centre, Colour colour) {
+        const auto turn = [&side](Vec3 v) { return side.alongZ ? Vec3(v.z, v.y, v.x) : v; };
+        return part(MeshKind::Box, turn(size), turn(centre), colour);
+    }
 
     GameObject& turned(Vec3 at, Vec3 degrees, Vec3 scale = Vec3(1.f)) {
         GameObject& o = m_prop.world()->createObject("Detail", &m_prop.transform());
@@ -98,11 +88,14 @@ class Dresser {
 
   private:
     GameObject& m_prop;
+    std::uint32_t m_seed;
 
   public:
     const Vec3 s;
     const Colour c;
 };
+
+namespace {
 
 // Floors of windows cut by bands: a strip of glass through the walls for each column shows on
 // both faces it crosses, and a band between two floors wraps all four walls, so a house of two
@@ -180,7 +173,7 @@ void block(Dresser& d) {
            shade(d.c, 0.7f));
 }
 
-void stall(Dresser& d, std::uint32_t seed) {
+void stall(Dresser& d) {
     const Vec3 s = d.s;
     static const Colour cloths[] = {{0.72f, 0.2f, 0.16f, 1.f},
                                     {0.18f, 0.38f, 0.66f, 1.f},
@@ -194,7 +187,7 @@ void stall(Dresser& d, std::uint32_t seed) {
     d.part(MeshKind::Box, {s.x, board, s.z}, {0.f, 0.5f * board, 0.f}, d.c, true);
     d.part(MeshKind::Box, {s.x + 0.1f, 0.06f * s.y, s.z + 0.1f}, {0.f, board + 0.03f * s.y, 0.f},
            shade(d.c, 0.75f), true);
-    const Colour cloth = cloths[static_cast<int>(chance(seed, 1) * 5.f) % 5];
+    const Colour cloth = cloths[static_cast<int>(d.chance(1) * 5.f) % 5];
     d.part(MeshKind::Box, {0.9f * s.x, 0.55f * board, s.z + 0.04f}, {0.f, 0.5f * board, 0.f},
            cloth);
     // Heaps of goods along the board, their tops at the prop's top.
@@ -202,7 +195,7 @@ void stall(Dresser& d, std::uint32_t seed) {
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1.f) * s.x / 3.f;
         const Colour g =
-            goods[static_cast<int>(chance(seed, 10u + static_cast<std::uint32_t>(i)) * 6.f) % 6];
+            goods[static_cast<int>(d.chance(10u + static_cast<std::uint32_t>(i)) * 6.f) % 6];
         d.part(MeshKind::Sphere, Vec3(std::min(0.28f * s.x, 0.8f * s.z)),
                {x, board + 0.06f * s.y + heap - 0.5f * std::min(0.28f * s.x, 0.8f * s.z), 0.f}, g,
                false, 0.7f);
@@ -213,16 +206,12 @@ void stall(Dresser& d, std::uint32_t seed) {
 void awning(Dresser& d) {
     const Vec3 s = d.s;
     d.body(true);
-    const bool alongZ = s.z >= s.x;
-    const float length = alongZ ? s.z : s.x;
-    const int stripes = std::clamp(static_cast<int>(length / 0.7f) | 1, 3, 11);
-    const float w = length / static_cast<float>(stripes);
+    const Dresser::LongSide side = d.longSide();
+    const int stripes = std::clamp(static_cast<int>(side.length / 0.7f) | 1, 3, 11);
+    const float w = side.length / static_cast<float>(stripes);
     for (int i = 1; i < stripes; i += 2) {
-        const float at = (static_cast<float>(i) + 0.5f) * w - 0.5f * length;
-        const Vec3 size =
-            alongZ ? Vec3(s.x + 0.02f, s.y + 0.02f, w) : Vec3(w, s.y + 0.02f, s.z + 0.02f);
-        const Vec3 centre = alongZ ? Vec3(0.f, 0.5f * s.y, at) : Vec3(at, 0.5f * s.y, 0.f);
-        d.part(MeshKind::Box, size, centre, kCream);
+        const float at = (static_cast<float>(i) + 0.5f) * w - 0.5f * side.length;
+        d.lengthwise(side, {w, s.y + 0.02f, side.width + 0.02f}, {at, 0.5f * s.y, 0.f}, kCream);
     }
 }
 
@@ -245,59 +234,52 @@ void crate(Dresser& d) {
 void container(Dresser& d) {
     const Vec3 s = d.s;
     d.body();
-    const bool alongX = s.x >= s.z;
-    const float length = alongX ? s.x : s.z, width = alongX ? s.z : s.x;
-    auto box = [&](float along, float across, float high, float at, float y, Colour colour) {
-        d.part(MeshKind::Box, alongX ? Vec3(along, high, across) : Vec3(across, high, along),
-               alongX ? Vec3(at, y, 0.f) : Vec3(0.f, y, at), colour);
-    };
+    const Dresser::LongSide side = d.longSide(false);
+    const float length = side.length, width = side.width;
     const Colour rib = shade(d.c, 0.8f);
     const int ribs = 6;
     for (int i = 0; i < ribs; ++i) {
         const float at = (static_cast<float>(i) + 0.5f) * length / ribs - 0.5f * length;
-        box(0.5f, width + 0.05f, s.y - 0.4f, at, 0.5f * s.y, rib);
+        d.lengthwise(side, {0.5f, s.y - 0.4f, width + 0.05f}, {at, 0.5f * s.y, 0.f}, rib);
     }
     const Colour rail = shade(d.c, 0.62f);
-    box(length + 0.04f, width + 0.04f, 0.16f, 0.f, s.y - 0.07f, rail);
-    box(length + 0.04f, width + 0.04f, 0.22f, 0.f, 0.11f, rail);
-    for (float side : {-0.25f, 0.25f}) {
-        const Vec3 bar = alongX ? Vec3(0.06f, s.y - 0.5f, 0.07f) : Vec3(0.07f, s.y - 0.5f, 0.06f);
-        const Vec3 at = alongX ? Vec3(0.5f * length + 0.02f, 0.5f * s.y, side * width)
-                               : Vec3(side * width, 0.5f * s.y, 0.5f * length + 0.02f);
-        d.part(MeshKind::Box, bar, at, Colour{0.55f, 0.56f, 0.58f, 1.f});
+    d.lengthwise(side, {length + 0.04f, 0.16f, width + 0.04f}, {0.f, s.y - 0.07f, 0.f}, rail);
+    d.lengthwise(side, {length + 0.04f, 0.22f, width + 0.04f}, {0.f, 0.11f, 0.f}, rail);
+    for (float across : {-0.25f, 0.25f}) {
+        d.lengthwise(side, {0.06f, s.y - 0.5f, 0.07f},
+                     {0.5f * length + 0.02f, 0.5f * s.y, across * width},
+                     Colour{0.55f, 0.56f, 0.58f, 1.f});
     }
 }
 
 void wall(Dresser& d) {
     const Vec3 s = d.s;
     d.body();
-    const bool alongZ = s.z >= s.x;
-    const float length = alongZ ? s.z : s.x, thick = alongZ ? s.x : s.z;
-    auto box = [&](float along, float across, float high, float at, float y, Colour colour) {
-        d.part(MeshKind::Box, alongZ ? Vec3(across, high, along) : Vec3(along, high, across),
-               alongZ ? Vec3(0.f, y, at) : Vec3(at, y, 0.f), colour);
-    };
+    const Dresser::LongSide side = d.longSide();
+    const float length = side.length, thick = side.width;
     const float coping = std::min(0.25f, 0.1f * s.y);
-    box(length + 0.1f, thick + 0.14f, coping, 0.f, s.y - 0.5f * coping + 0.02f, shade(d.c, 0.78f));
-    box(length + 0.02f, thick + 0.08f, std::min(0.4f, 0.2f * s.y), 0.f,
-        0.5f * std::min(0.4f, 0.2f * s.y), shade(d.c, 0.72f));
+    d.lengthwise(side, {length + 0.1f, coping, thick + 0.14f},
+                 {0.f, s.y - 0.5f * coping + 0.02f, 0.f}, shade(d.c, 0.78f));
+    const float plinth = std::min(0.4f, 0.2f * s.y);
+    d.lengthwise(side, {length + 0.02f, plinth, thick + 0.08f}, {0.f, 0.5f * plinth, 0.f},
+                 shade(d.c, 0.72f));
     const int piers = std::clamp(static_cast<int>(length / 5.f), 1, 12);
     const float every = length / static_cast<float>(piers);
     for (int i = 0; i <= piers; ++i) {
         const float at = static_cast<float>(i) * every - 0.5f * length;
         const float lo = std::clamp(at, -0.5f * length + 0.25f, 0.5f * length - 0.25f);
-        box(0.5f, thick + 0.16f, s.y - coping, lo, 0.5f * (s.y - coping), shade(d.c, 0.9f));
+        d.lengthwise(side, {0.5f, s.y - coping, thick + 0.16f}, {lo, 0.5f * (s.y - coping), 0.f},
+                     shade(d.c, 0.9f));
     }
 }
 
 void fence(Dresser& d) {
     const Vec3 s = d.s;
     d.body(false);
-    const bool alongZ = s.z >= s.x;
+    const Dresser::LongSide side = d.longSide();
     const Colour rail = shade(d.c, 1.18f);
     for (float y : {0.04f, 0.5f * s.y, s.y - 0.04f}) {
-        d.part(MeshKind::Box, alongZ ? Vec3(0.08f, 0.08f, s.z) : Vec3(s.x, 0.08f, 0.08f),
-               {0.f, y, 0.f}, rail);
+        d.lengthwise(side, {side.length, 0.08f, 0.08f}, {0.f, y, 0.f}, rail);
     }
 }
 
@@ -348,18 +330,18 @@ void tent(Dresser& d) {
 
 // A squashed lump the shape of the prop's box with two slabs of rock turned through it, their
 // edges showing as ridges: it reads as stone, not as a ball.
-void rock(Dresser& d, std::uint32_t seed) {
+void rock(Dresser& d) {
     const Vec3 s = d.s;
-    GameObject& lump = d.turned({0.f, 0.5f * s.y, 0.f}, {0.f, chance(seed, 1) * 360.f, 0.f},
+    GameObject& lump = d.turned({0.f, 0.5f * s.y, 0.f}, {0.f, d.chance(1) * 360.f, 0.f},
                                 Vec3(1.f, s.y / s.x, s.z / s.x));
     Dresser::on(lump, MeshKind::Sphere, Vec3(0.92f * s.x), Vec3(0.f), d.c, true);
     for (std::uint32_t i = 0; i < 2; ++i) {
-        const float f = 0.85f + 0.25f * chance(seed, 20u + i);
-        const Vec3 tilt{-25.f + 50.f * chance(seed, 30u + i), 360.f * chance(seed, 40u + i),
-                        -25.f + 50.f * chance(seed, 50u + i)};
-        const Vec3 off{(chance(seed, 60u + i) - 0.5f) * 0.16f * s.x,
-                       (0.45f + 0.1f * chance(seed, 70u + i)) * s.y,
-                       (chance(seed, 80u + i) - 0.5f) * 0.16f * s.z};
+        const float f = 0.85f + 0.25f * d.chance(20u + i);
+        const Vec3 tilt{-25.f + 50.f * d.chance(30u + i), 360.f * d.chance(40u + i),
+                        -25.f + 50.f * d.chance(50u + i)};
+        const Vec3 off{(d.chance(60u + i) - 0.5f) * 0.16f * s.x,
+                       (0.45f + 0.1f * d.chance(70u + i)) * s.y,
+                       (d.chance(80u + i) - 0.5f) * 0.16f * s.z};
         GameObject& slab = d.turned(off, tilt);
         Dresser::on(slab, MeshKind::Box, {0.62f * s.x, 0.5f * s.y, 0.55f * s.z}, Vec3(0.f),
                     shade(d.c, f), true);
@@ -368,9 +350,9 @@ void rock(Dresser& d, std::uint32_t seed) {
 
 // Clumps of leaves: the crown in three overlapping balls of slightly different greens, each
 // squashed as the prop's box is (a low bush is a low crown).
-void crown(Dresser& d, std::uint32_t seed) {
+void crown(Dresser& d) {
     const Vec3 s = d.s;
-    const float turn = chance(seed, 1) * 6.2832f;
+    const float turn = d.chance(1) * 6.2832f;
     d.part(MeshKind::Sphere, 0.8f * s, {0.f, 0.45f * s.y, 0.f}, shade(d.c, 0.9f), true);
     for (int i = 0; i < 2; ++i) {
         const float a = turn + static_cast<float>(i) * 3.1416f;
@@ -383,9 +365,9 @@ void crown(Dresser& d, std::uint32_t seed) {
 
 // A tier of boughs: three rings narrowing to the top, the lowest darkest in its own shade, so the
 // pine's tiers read as a cone of branches rather than a stack of balls.
-void pine(Dresser& d, std::uint32_t seed) {
+void pine(Dresser& d) {
     const Vec3 s = d.s;
-    const float tint = 0.94f + 0.12f * chance(seed, 1);
+    const float tint = 0.94f + 0.12f * d.chance(1);
     struct Ring {
         float wide, lo, hi, shade;
     };
@@ -566,107 +548,83 @@ void deck(Dresser& d) {
 
 // A crag seen from far off: a broad lump with shoulders of rock round it in other shades and a
 // few faces of stone turned through them, all inside the box the crag fills.
-void crag(Dresser& d, std::uint32_t seed) {
+void crag(Dresser& d) {
     const Vec3 s = d.s;
     d.part(MeshKind::Sphere, 0.92f * s, {0.f, 0.46f * s.y, 0.f}, d.c, true);
-    const float turn = chance(seed, 1) * 6.2832f;
+    const float turn = d.chance(1) * 6.2832f;
     for (std::uint32_t i = 0; i < 3; ++i) {
         const float a = turn + 2.0944f * static_cast<float>(i);
-        const float high = 0.45f + 0.25f * chance(seed, 10u + i);
+        const float high = 0.45f + 0.25f * d.chance(10u + i);
         d.part(
             MeshKind::Sphere, {0.5f * s.x, high * s.y, 0.5f * s.z},
             {0.22f * s.x * std::sin(a), 0.5f * high * s.y + 0.04f * s.y, 0.22f * s.z * std::cos(a)},
-            shade(d.c, 0.82f + 0.3f * chance(seed, 20u + i)), true);
+            shade(d.c, 0.82f + 0.3f * d.chance(20u + i)), true);
     }
     for (std::uint32_t i = 0; i < 3; ++i) {
         const float a = turn + 1.0472f + 2.0944f * static_cast<float>(i);
-        const Vec3 at{0.1f * s.x * std::sin(a), (0.42f + 0.1f * chance(seed, 30u + i)) * s.y,
+        const Vec3 at{0.1f * s.x * std::sin(a), (0.42f + 0.1f * d.chance(30u + i)) * s.y,
                       0.1f * s.z * std::cos(a)};
-        const Vec3 tilt{-15.f + 30.f * chance(seed, 40u + i), 360.f * chance(seed, 50u + i),
-                        -15.f + 30.f * chance(seed, 60u + i)};
+        const Vec3 tilt{-15.f + 30.f * d.chance(40u + i), 360.f * d.chance(50u + i),
+                        -15.f + 30.f * d.chance(60u + i)};
         GameObject& face = d.turned(at, tilt);
         Dresser::on(face, MeshKind::Box, {0.36f * s.x, 0.46f * s.y, 0.3f * s.z}, Vec3(0.f),
-                    shade(d.c, 0.75f + 0.4f * chance(seed, 70u + i)), true);
+                    shade(d.c, 0.75f + 0.4f * d.chance(70u + i)), true);
     }
 }
+
+// Every look, in the order messages name them.
+constexpr PropLook kLooks[] = {
+    {"house", MeshKind::Box, house},    // walls: rows of windows, floor bands, a door, a cornice
+    {"block", MeshKind::Box, block},    // a tall block: glass strips between piers, bands
+    {"stall", MeshKind::Box, stall},    // a market counter: a cloth front, a board, heaps of goods
+    {"awning", MeshKind::Box, awning},  // a slab of cloth in stripes
+    {"crate", MeshKind::Box, crate},    // a wooden crate: rims and a cross of battens
+    {"container", MeshKind::Box, container},  // a shipping container: ribs, rails, doors at one end
+    {"wall", MeshKind::Box, wall},            // a wall: coping on top, piers along it
+    {"fence", MeshKind::Box, fence},          // a fence's panel: rails along it
+    {"hull", MeshKind::Box, hull},            // a boat: pointed bow, waterline stripe, deck
+    {"cabin", MeshKind::Box, cabin},          // a wheelhouse or a hut: windows and a roof cap
+    {"tent", MeshKind::Box, tent},            // a ridge tent: poles along its edges, a door flap
+    {"rock", MeshKind::Sphere, rock},         // a rough lump of a few faces
+    {"crown", MeshKind::Sphere, crown},       // a tree's crown: clumps of leaves
+    {"pine", MeshKind::Sphere, pine},         // a tier of a pine's boughs, darker underneath
+    {"trunk", MeshKind::Cylinder, trunk},     // a tree's trunk: tapering bands of bark, a knob
+    {"frond", MeshKind::Box, frond},          // a palm's leaf: a rib and leaflets, its tip at +z
+    {"car", MeshKind::Box, car},              // a car's body: wheels, bumpers, lamps
+    {"glasshouse", MeshKind::Box, glasshouse},  // a car's upper body: glass, pillars, a roof
+    {"cab", MeshKind::Box, cab},                // a lorry's cab: windscreen at +z, grille, wheels
+    {"cargo", MeshKind::Box, cargo},            // a lorry's load box: ribs, chassis, rear wheels
+    {"leg", MeshKind::Box, leg},                // a tower's leg: a foot, bands up the post
+    {"deck", MeshKind::Box, deck},              // a tower's deck: planks on a rim of beams
+    {"crag", MeshKind::Sphere, crag},           // a ridge of rock for landmarks far off
+};
 
 }  // namespace
 
-MeshKind lookShape(PropLook look) {
-    for (const Named& n : kLooks) {
-        if (n.look == look) return n.shape;
-    }
-    return MeshKind::Box;
+std::span<const PropLook> propLooks() {
+    return kLooks;
 }
 
-std::optional<PropLook> propLookFromName(std::string_view name) {
-    for (const Named& n : kLooks) {
-        if (n.name == name) return n.look;
+const PropLook* propLookFromName(std::string_view name) {
+    for (const PropLook& look : kLooks) {
+        if (look.name == name) return &look;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::string propLookNames() {
     std::string out;
-    for (const Named& n : kLooks) {
+    for (const PropLook& look : kLooks) {
         if (!out.empty()) out += ", ";
-        out += n.name;
+        out += look.name;
     }
     return out;
 }
 
-void dressProp(GameObject& prop, PropLook look, Vec3 size, Colour colour, std::uint32_t seed) {
-    Dresser d(prop, size, colour);
-    switch (look) {
-        case PropLook::plain:
-            break;
-        case PropLook::house:
-            return house(d);
-        case PropLook::block:
-            return block(d);
-        case PropLook::stall:
-            return stall(d, seed);
-        case PropLook::awning:
-            return awning(d);
-        case PropLook::crate:
-            return crate(d);
-        case PropLook::container:
-            return container(d);
-        case PropLook::wall:
-            return wall(d);
-        case PropLook::fence:
-            return fence(d);
-        case PropLook::hull:
-            return hull(d);
-        case PropLook::cabin:
-            return cabin(d);
-        case PropLook::tent:
-            return tent(d);
-        case PropLook::rock:
-            return rock(d, seed);
-        case PropLook::crown:
-            return crown(d, seed);
-        case PropLook::pine:
-            return pine(d, seed);
-        case PropLook::trunk:
-            return trunk(d);
-        case PropLook::frond:
-            return frond(d);
-        case PropLook::car:
-            return car(d);
-        case PropLook::glasshouse:
-            return glasshouse(d);
-        case PropLook::cab:
-            return cab(d);
-        case PropLook::cargo:
-            return cargo(d);
-        case PropLook::leg:
-            return leg(d);
-        case PropLook::deck:
-            return deck(d);
-        case PropLook::crag:
-            return crag(d, seed);
-    }
+void dressProp(GameObject& prop, const PropLook& look, Vec3 size, Colour colour,
+               std::uint32_t seed) {
+    Dresser d(prop, size, colour, seed);
+    look.dress(d);
 }
 
 }  // namespace lw::templates

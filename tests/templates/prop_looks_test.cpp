@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/visual/mesh_builder.h"
@@ -14,64 +16,21 @@
 namespace lw::templates {
 namespace {
 
-const PropLook kDressed[] = {
-    PropLook::house,     PropLook::block, PropLook::stall,      PropLook::awning, PropLook::crate,
-    PropLook::container, PropLook::wall,  PropLook::fence,      PropLook::hull,   PropLook::cabin,
-    PropLook::tent,      PropLook::rock,  PropLook::crown,      PropLook::pine,   PropLook::trunk,
-    PropLook::frond,     PropLook::car,   PropLook::glasshouse, PropLook::cab,    PropLook::cargo,
-    PropLook::leg,       PropLook::deck,  PropLook::crag};
-
-// A size each look is given in the levels.
-Vec3 typicalSize(PropLook look) {
-    switch (look) {
-        case PropLook::block:
-            return {22.f, 60.f, 18.f};
-        case PropLook::stall:
-            return {2.2f, 1.f, 1.2f};
-        case PropLook::awning:
-            return {1.6f, 0.1f, 8.f};
-        case PropLook::crate:
-            return Vec3(0.9f);
-        case PropLook::container:
-            return {12.2f, 2.6f, 2.45f};
-        case PropLook::wall:
-            return {0.8f, 3.f, 40.f};
-        case PropLook::fence:
-            return {0.05f, 1.6f, 12.f};
-        case PropLook::hull:
-            return {3.8f, 1.6f, 12.f};
-        case PropLook::cabin:
-            return {2.6f, 1.3f, 3.4f};
-        case PropLook::tent:
-            return {2.9f, 2.9f, 5.f};
-        case PropLook::rock:
-            return {6.f, 3.6f, 5.4f};
-        case PropLook::crown:
-            return Vec3(5.f);
-        case PropLook::pine:
-            return {5.5f, 3.3f, 5.5f};
-        case PropLook::trunk:
-            return {0.35f, 8.f, 0.35f};
-        case PropLook::frond:
-            return {0.7f, 0.12f, 3.6f};
-        case PropLook::car:
-            return {1.8f, 0.8f, 4.3f};
-        case PropLook::glasshouse:
-            return {1.6f, 0.6f, 2.2f};
-        case PropLook::cab:
-            return {2.4f, 2.2f, 2.2f};
-        case PropLook::cargo:
-            return {2.5f, 2.8f, 6.f};
-        case PropLook::leg:
-            return {0.3f, 16.f, 0.3f};
-        case PropLook::deck:
-            return {8.f, 0.3f, 8.f};
-        case PropLook::crag:
-            return {60.f, 28.f, 47.f};
-        default:
-            return {10.f, 6.f, 8.f};
-    }
-}
+// A size each look is given in the levels, by the look's name: every look has one (see below).
+const std::map<std::string_view, Vec3> kTypicalSizes = {
+    {"house", {10.f, 6.f, 8.f}},    {"block", {22.f, 60.f, 18.f}},
+    {"stall", {2.2f, 1.f, 1.2f}},   {"awning", {1.6f, 0.1f, 8.f}},
+    {"crate", Vec3(0.9f)},          {"container", {12.2f, 2.6f, 2.45f}},
+    {"wall", {0.8f, 3.f, 40.f}},    {"fence", {0.05f, 1.6f, 12.f}},
+    {"hull", {3.8f, 1.6f, 12.f}},   {"cabin", {2.6f, 1.3f, 3.4f}},
+    {"tent", {2.9f, 2.9f, 5.f}},    {"rock", {6.f, 3.6f, 5.4f}},
+    {"crown", Vec3(5.f)},           {"pine", {5.5f, 3.3f, 5.5f}},
+    {"trunk", {0.35f, 8.f, 0.35f}}, {"frond", {0.7f, 0.12f, 3.6f}},
+    {"car", {1.8f, 0.8f, 4.3f}},    {"glasshouse", {1.6f, 0.6f, 2.2f}},
+    {"cab", {2.4f, 2.2f, 2.2f}},    {"cargo", {2.5f, 2.8f, 6.f}},
+    {"leg", {0.3f, 16.f, 0.3f}},    {"deck", {8.f, 0.3f, 8.f}},
+    {"crag", {60.f, 28.f, 47.f}},
+};
 
 // Points on a piece's surface, in the prop's own space.
 std::vector<Vec3> outline(const MeshRenderer& r, const Transform& prop) {
@@ -97,9 +56,13 @@ std::vector<Vec3> outline(const MeshRenderer& r, const Transform& prop) {
 class PropLooksTest : public test::WorldTest {};
 
 TEST_F(PropLooksTest, EveryLookStaysOnItsPropsBoxAndDrawsMoreThanThePlainShape) {
-    for (PropLook look : kDressed) {
-        const Vec3 size = typicalSize(look);
-        SCOPED_TRACE(static_cast<int>(look));
+    // The looks come from their table; a size is named for each of them and for no other.
+    ASSERT_EQ(kTypicalSizes.size(), propLooks().size());
+    for (const PropLook& look : propLooks()) {
+        SCOPED_TRACE(std::string(look.name));
+        const auto typical = kTypicalSizes.find(look.name);
+        ASSERT_NE(typical, kTypicalSizes.end()) << "no size to try it at";
+        const Vec3 size = typical->second;
         GameObject& prop = world->createObject("Prop");
         prop.transform().setPosition({40.f, 3.f, -20.f});
         prop.transform().setRotation(fromEuler({0.f, 35.f, 0.f}));
@@ -125,9 +88,11 @@ TEST_F(PropLooksTest, EveryLookStaysOnItsPropsBoxAndDrawsMoreThanThePlainShape) 
 }
 
 TEST_F(PropLooksTest, TheSameSeedGivesTheSamePiecesAndAnotherMovesThem) {
+    const PropLook* rock = propLookFromName("rock");
+    ASSERT_NE(rock, nullptr);
     auto piecesOf = [&](std::uint32_t seed) {
         GameObject& prop = world->createObject("Prop");
-        dressProp(prop, PropLook::rock, {6.f, 3.6f, 5.4f}, Colour{0.5f, 0.5f, 0.5f, 1.f}, seed);
+        dressProp(prop, *rock, {6.f, 3.6f, 5.4f}, Colour{0.5f, 0.5f, 0.5f, 1.f}, seed);
         std::vector<Vec3> out;
         for (const MeshRenderer* r : prop.getComponentsInChildren<MeshRenderer>()) {
             for (const Vec3& p : outline(*r, prop.transform())) out.push_back(p);
@@ -140,25 +105,32 @@ TEST_F(PropLooksTest, TheSameSeedGivesTheSamePiecesAndAnotherMovesThem) {
 }
 
 TEST(PropLookNamesTest, EveryLookReadsBackByItsNameAndOthersAreUnknown) {
-    for (PropLook look : kDressed) {
-        bool found = false;
-        std::string names = propLookNames();
-        for (std::size_t at = 0; at <= names.size();) {
-            const std::size_t end = std::min(names.find(", ", at), names.size());
-            const auto read = propLookFromName(names.substr(at, end - at));
-            ASSERT_TRUE(read.has_value()) << names.substr(at, end - at);
-            found = found || *read == look;
-            at = end + 2;
-        }
-        EXPECT_TRUE(found) << static_cast<int>(look) << " has no name in " << names;
+    const std::string names = propLookNames();
+    std::vector<std::string> listed;
+    for (std::size_t at = 0; at <= names.size();) {
+        const std::size_t end = std::min(names.find(", ", at), names.size());
+        listed.push_back(names.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(listed.size(), propLooks().size()) << names;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const PropLook& look = propLooks()[i];
+        EXPECT_EQ(listed[i], look.name) << "the message names the looks in their order";
+        EXPECT_EQ(propLookFromName(look.name), &look) << look.name;
     }
     for (const char* name : {"", "plain", "House", "houses", "tower"}) {
-        EXPECT_FALSE(propLookFromName(name).has_value()) << name;
+        EXPECT_EQ(propLookFromName(name), nullptr) << name;
     }
-    EXPECT_EQ(lookShape(PropLook::rock), MeshKind::Sphere);
-    EXPECT_EQ(lookShape(PropLook::house), MeshKind::Box);
-    EXPECT_EQ(lookShape(PropLook::trunk), MeshKind::Cylinder);
-    EXPECT_EQ(lookShape(PropLook::crag), MeshKind::Sphere);
+    struct Case {
+        const char* name;
+        MeshKind shape;
+    };
+    for (const Case& c : {Case{"rock", MeshKind::Sphere}, Case{"house", MeshKind::Box},
+                          Case{"trunk", MeshKind::Cylinder}, Case{"crag", MeshKind::Sphere}}) {
+        const PropLook* look = propLookFromName(c.name);
+        ASSERT_NE(look, nullptr) << c.name;
+        EXPECT_EQ(look->shape, c.shape) << c.name;
+    }
 }
 
 }  // namespace
