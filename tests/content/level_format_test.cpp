@@ -43,6 +43,14 @@ Result<levels::Level> parse(const json& doc) {
     return levels::parseLevel(doc.dump(), "t.json", 0, 3);
 }
 
+// A level's one prop, a unit `shape` at the origin, with `field` set to `value`: what a change
+// merged into smallLevel() gives it.
+json oneProp(const std::string& shape, const std::string& field, const json& value) {
+    json prop = {{"shape", shape}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}};
+    prop[field] = value;
+    return {{"props", json::array({prop})}};
+}
+
 TEST(LevelFormatTest, AGroundOfGivenHeightsIsSampledBetweenItsPoints) {
     json doc = smallLevel();
     // 3 x 3 samples over 400 m: x = -200, 0, 200 and z likewise; rows from -z, x fastest.
@@ -122,28 +130,17 @@ TEST(LevelFormatTest, BadHeightsTurnsWindAndLightAreRefusedNamingTheField) {
         {"a height far below the world",
          {{"ground", {{"size", 400}, {"heights", {0, 1, -900, 3}}}}},
          "t.json: ground.heights[2]: expected a number in [-500, 2000]"},
-        {"a pitch past a turn",
-         {{"props", {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"pitch", 400}}}}},
+        {"a pitch past a turn", oneProp("box", "pitch", 400),
          "t.json: props[0].pitch: expected a number in [-360, 360]"},
-        {"a look of no such name",
-         {{"props",
-           {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", "hovel"}}}}},
+        {"a look of no such name", oneProp("box", "look", "hovel"),
          "t.json: props[0].look: unknown look \"hovel\" (expected one of house, "},
-        {"a rock's look on a box",
-         {{"props",
-           {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", "rock"}}}}},
+        {"a rock's look on a box", oneProp("box", "look", "rock"),
          "t.json: props[0].look: \"rock\" dresses a sphere, not a box"},
-        {"a house's look on a cylinder",
-         {{"props",
-           {{{"shape", "cylinder"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", "house"}}}}},
+        {"a house's look on a cylinder", oneProp("cylinder", "look", "house"),
          "t.json: props[0].look: \"house\" dresses a box, not a cylinder"},
-        {"a trunk's look on a box",
-         {{"props",
-           {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", "trunk"}}}}},
+        {"a trunk's look on a box", oneProp("box", "look", "trunk"),
          "t.json: props[0].look: \"trunk\" dresses a cylinder, not a box"},
-        {"a look that is no text",
-         {{"props", {{{"shape", "box"}, {"at", {0, 0, 0}}, {"size", {1, 1, 1}}, {"look", 3}}}}},
-         "t.json: props[0].look: expected "},
+        {"a look that is no text", oneProp("box", "look", 3), "t.json: props[0].look: expected "},
         {"a wind of two numbers", {{"wind", {3, 0}}}, "t.json: wind: expected [x, y, z]"},
         {"a gale", {{"wind", {50, 0, 0}}}, "t.json: wind: expected a wind of at most 40 m/s"},
         {"a sun below the horizon",
