@@ -323,6 +323,13 @@ int main(int argc, char** argv) {
     }
     const int stoppedBy = lw::app::stopSignal();
     if (stoppedBy != 0) lw::log::info("stopping on ", lw::app::signalName(stoppedBy));
+    // A run that ended before its last frame (the mission over, the bot done, the game quit)
+    // still leaves its picture: the last frame drawn, drawn once more as it stands and read back.
+    const bool endedEarly = frame < limit;
+    if (!opt.screenshot.empty() && stoppedBy == 0 && endedEarly) {
+        renderer.captureNextFrame();
+        renderer.render();
+    }
     world.notifyQuitting();
     // A device still being opened is closed again; sound stops before the world it mixes goes
     // away.
@@ -335,6 +342,13 @@ int main(int argc, char** argv) {
         if (!err.empty()) {
             std::fprintf(stderr, "longwatch: --screenshot: %s\n", err.c_str());
             return 1;
+        }
+        if (endedEarly) {
+            std::printf(
+                "screenshot: the run ended after %d of %d frames; %s holds the last frame "
+                "drawn\n",
+                frame, limit, opt.screenshot.c_str());
+            std::fflush(stdout);
         }
     }
     const int botCode = bot ? bot->finish(stoppedBy != 0) : 0;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/render/picture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,6 +69,46 @@ TEST(WindowBotTest, TheBotPlaysAMissionInTheWindowToItsResult) {
     const std::string log = readFile(data / "longwatch.log");
     EXPECT_NE(log.find("scene 4 'Game' loaded"), std::string::npos) << log;
     EXPECT_NE(log.find("\"uLevels0\"=1"), std::string::npos) << log;
+}
+
+// A screenshot asked for after more frames than the mission lasts is the last frame drawn, the
+// result panel over the level, and the run says so.
+TEST(WindowBotTest, AScreenshotPastTheMissionsEndIsItsLastFrame) {
+    if (!displayReachable()) GTEST_SKIP() << "no display (run under tools/test.sh)";
+    test::TempDir dir;
+    const auto shot = dir.path() / "result.png";
+    constexpr int kFrames = 1000000;
+    auto r = test::runProgram(LW_LONGWATCH_PATH,
+                              {"--mode", "0", "--level", "1", "--bot", "--window", "640x360",
+                               "--frames", std::to_string(kFrames), "--screenshot", shot.string(),
+                               "--data-dir", (dir.path() / "data").string(), "--offline"},
+                              {"SDL_AUDIODRIVER=dummy"}, 300);
+    ASSERT_FALSE(r.timedOut) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("result: won"), std::string::npos) << r.out;
+    static const std::regex said(
+        "screenshot: the run ended after ([0-9]+) of ([0-9]+) frames; (.*) "
+        "holds the last frame drawn");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, said)) << r.out;
+    EXPECT_GT(std::stoi(m[1]), 60);
+    EXPECT_LT(std::stoi(m[1]), kFrames);
+    EXPECT_EQ(std::stoi(m[2]), kFrames);
+    EXPECT_EQ(m[3].str(), shot.string());
+    std::string error;
+    const Picture p = readPng(shot, &error);
+    ASSERT_FALSE(p.empty()) << error;
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 360);
+    // The result panel's gold title across the top of the middle.
+    int gold = 0;
+    for (int y = 45; y < 90; ++y) {
+        for (int x = 160; x < 480; ++x) {
+            const glm::u8vec4 c = p.at(x, y);
+            if (c.r > 200 && c.g > 140 && c.b < 120) ++gold;
+        }
+    }
+    EXPECT_GT(gold, 400) << "the result panel's title is on the picture";
 }
 
 // Online, so the (simulated) ad network's interstitials cover the screen on the way to the level
