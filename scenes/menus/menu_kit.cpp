@@ -32,7 +32,10 @@ Transform& menuCanvas(World& world, std::string name, int sortOrder) {
     RectTransform& r = createUiObject(std::move(name));
     Canvas& c = r.gameObject().addComponent<Canvas>();
     c.referenceResolution = kDesignSize;
-    c.matchWidthOrHeight = 1.f;  // 720 units high on every screen
+    // 720 units high on a phone, where a wider one gets more room sideways; on a screen narrower
+    // than 16:9 it follows the width instead, so that the whole 1280 units of the rows and the
+    // panels stay on the screen and the spare room goes up and down.
+    c.scaleMode = Canvas::ScaleMode::FitReference;
     c.sortOrder = sortOrder;
     (void)world;
     return r.transform();

@@ -37,7 +37,8 @@ inline constexpr Vec2 kDesignSize{1280.f, 720.f};
 // first scene of a run, the analytics service. Registers the interface art.
 void addSceneServices(World& world, const MenuContent& content, bool hasBanner);
 
-// A root canvas over the whole screen.
+// A root canvas over the whole screen: 1280x720 units of layout, more of them sideways on a
+// screen wider than 16:9 and up and down on a narrower one.
 Transform& menuCanvas(World& world, std::string name, int sortOrder = 0);
 
 struct ButtonLook {

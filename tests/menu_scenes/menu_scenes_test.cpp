@@ -26,8 +26,9 @@ namespace {
 
 using test::MenuScenesTest;
 
-// Every screen and panel a player meets, at the narrowest and the widest phone shape the layout
-// is made for: nothing past an edge, nothing a finger can reach lying over something else.
+// Every screen and panel a player meets, at every shape the layout is made for, from a 4:3
+// tablet through 3:2 and 16:9 to the widest phones: nothing past an edge, nothing a finger can
+// reach lying over something else.
 struct Screen {
     const char* name;
     bool returning;
@@ -39,9 +40,20 @@ class MenuLayoutTest : public MenuScenesTest {
   public:
     void tapFor(std::string_view name) { tap(name); }
     void waitFor(float s) { seconds(s); }
+    // Taps the shop's rifle at `index` of its list, wherever the list is scrolled.
+    void tapRifle(std::size_t index) {
+        GameObject* first = find("WeaponBtn");
+        ASSERT_TRUE(first && first->transform().parent());
+        const std::vector<Transform*>& row = first->transform().parent()->children();
+        ASSERT_LT(index, row.size());
+        RectTransform* r = row[index]->gameObject().getComponent<RectTransform>();
+        ASSERT_TRUE(r);
+        world->system<UiSystem>().tap(r->screenRect().center());
+        frames(1);
+    }
 };
 
-TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothShapes) {
+TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtEveryShape) {
     const auto tapOn = [](const char* name) {
         return [name](MenuScenesTest& t) { static_cast<MenuLayoutTest&>(t).tapFor(name); };
     };
@@ -52,6 +64,8 @@ TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothSh
         {"main menu", true, scene::kMainMenu, nullptr},
         {"settings", true, scene::kMainMenu, tapOn("SettingsBtn")},
         {"lucky wheel", true, scene::kMainMenu, tapOn("SpinWheelBtn")},
+        {"daily gift from its button", true, scene::kMainMenu, tapOn("DailyRewardBtn")},
+        {"free coins", true, scene::kMainMenu, tapOn("FreeCoinsBtn")},
         {"profile", true, scene::kMainMenu, tapOn("ProfileBox")},
         {"modes", true, scene::kLevelSelection, nullptr},
         {"chapters", true, scene::kLevelSelection, tapOn("MapNextBtn")},
@@ -64,14 +78,16 @@ TEST_F(MenuLayoutTest, NothingOverlapsAndNothingIsOffScreenOnEveryScreenAtBothSh
         {"shop on the way to a mission", true, scene::kWeaponShop, nullptr},
         {"shop: a locked rifle", true, scene::kWeaponShop,
          [](MenuScenesTest& t) { static_cast<MenuLayoutTest&>(t).tapFor("WeaponBtn"); }},
+        // The second rifle is bought with coins, which a returning player has none of.
         {"shop: short of coins", true, scene::kWeaponShop,
          [](MenuScenesTest& t) {
-             static_cast<MenuLayoutTest&>(t).tapFor("WeaponBtn");
+             static_cast<MenuLayoutTest&>(t).tapRifle(1);
              static_cast<MenuLayoutTest&>(t).tapFor("UnlockWithCoinsBtn");
          }},
     };
     for (glm::ivec2 size :
-         {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(1920, 1080)}) {
+         {glm::ivec2(1280, 720), glm::ivec2(1024, 768), glm::ivec2(1080, 720),
+          glm::ivec2(2400, 1080), glm::ivec2(2340, 1080), glm::ivec2(1920, 1080)}) {
         for (const Screen& s : screens) {
             SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.x) + "x" +
                          std::to_string(size.y));

@@ -519,8 +519,8 @@ TEST_F(MissionSceneTest, EveryHudStateFitsItsPhoneScreenWithoutOverlaps) {
              h.hud->LevelFailQuote->text = "A civilian was hit. Hold fire when in doubt.";
          }},
     };
-    for (Vec2 screen :
-         {Vec2(1280.f, 720.f), Vec2(2340.f, 1080.f), Vec2(1600.f, 720.f), Vec2(1024.f, 768.f)}) {
+    for (Vec2 screen : {Vec2(1280.f, 720.f), Vec2(2340.f, 1080.f), Vec2(2400.f, 1080.f),
+                        Vec2(1600.f, 720.f), Vec2(1080.f, 720.f), Vec2(1024.f, 768.f)}) {
         for (const State& state : states) {
             SCOPED_TRACE(testing::Message() << state.name << " at " << screen.x << "x" << screen.y);
             world->system<Device>().setScreenSize(static_cast<int>(screen.x),
