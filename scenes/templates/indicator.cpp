@@ -222,7 +222,9 @@ void MarkerLayout::layOut() {
     // screen's edge, so those are the only places tried.
     const Vec2 screen(static_cast<float>(device().screenWidth()),
                       static_cast<float>(device().screenHeight()));
-    auto onScreen = [&screen, &panels, &shownLens](Placed& p) {
+    std::vector<float>& xs = m_xs;
+    std::vector<float>& ys = m_ys;
+    auto onScreen = [&screen, &panels, &shownLens, &xs, &ys](Placed& p) {
         const Vec2 low = -p.box.min, high = glm::max(low, screen - p.box.max);
         p.at = glm::clamp(p.at, low, high);
         if (panels.empty()) return;
@@ -233,19 +235,24 @@ void MarkerLayout::layOut() {
                                 [&on](const Rect& k) { return !on.intersect(k).empty(); });
         };
         if (offPanels(p.at)) return;
-        std::vector<float> xs{p.at.x, low.x, high.x}, ys{p.at.y, low.y, high.y};
+        xs.assign({p.at.x, low.x, high.x});
+        ys.assign({p.at.y, low.y, high.y});
         for (const Rect& k : panels) {
             xs.insert(xs.end(), {k.min.x - box.max.x, k.max.x - box.min.x});
             ys.insert(ys.end(), {k.min.y - box.max.y, k.max.y - box.min.y});
         }
+        // Heights off the screen are never places; they are dropped once, in order.
+        std::erase_if(ys, [&](float y) { return y < low.y || y > high.y; });
         // A marker beside the lens does not go into it; one on its rim stays there anyway.
         const bool keepOutOfLens = shownLens && !p.onRim;
         std::optional<Vec2> best, bestInLens;
         float nearest = 0.f, nearestInLens = 0.f;
         for (float x : xs) {
             if (x < low.x || x > high.x) continue;
+            // No place in this column is nearer than its sideways step alone.
+            const float dx = x - p.at.x;
+            if (best && std::sqrt(dx * dx) >= nearest) continue;
             for (float y : ys) {
-                if (y < low.y || y > high.y) continue;
                 const Vec2 at(x, y);
                 const float d = glm::distance(at, p.at);
                 if ((best && d >= nearest) || !offPanels(at)) continue;

@@ -66,6 +66,8 @@ class MarkerLayout : public Component {
     std::vector<Hint> m_hints;
     std::vector<Ref<RectTransform>> m_panels;
     std::vector<Rim> m_rims;
+    // Places tried for a marker under a panel, kept between frames for their room.
+    std::vector<float> m_xs, m_ys;
 };
 
 }  // namespace lw::templates
