@@ -30,9 +30,14 @@ TEST_F(DeviceTest, ReachabilityIsSettableAndAnnouncesChangesOnce) {
 
 TEST_F(DeviceTest, RealClockReadsTheSystemClockInLocalTime) {
     ASSERT_TRUE(dev.clockIsReal());
-    const std::time_t before = std::time(nullptr);
+    // The same clock as the device's: std::time reads a coarser one that can lag it by a few
+    // milliseconds, across a second's boundary too.
+    auto seconds = [] {
+        return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    };
+    const std::time_t before = seconds();
     const DateTime now = dev.now();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = seconds();
     EXPECT_GE(now, DateTime::fromSystemTime(before));
     EXPECT_LE(now, DateTime::fromSystemTime(after) + TimeSpan::fromSeconds(1));
 }
