@@ -3,7 +3,6 @@
 #include "platform/device/device.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 
 namespace lw {
@@ -64,13 +63,10 @@ void RectTransform::setScreenPosition(Vec2 pixels) {
         anchoredPosition += pixels - screenPosition();
         return;
     }
-    // The element's own frame from its parent's, laid out once for both. A canvas of its own may
-    // be where the layout starts; frameOf decides for it.
+    // The element's own frame from its parent's, laid out once for both.
     const Vec2 screen = screenOf(*this);
     const ElementFrame up = frameOf(parent->gameObject(), screen);
-    const ElementFrame own = gameObject().getComponent<Canvas>()
-                                 ? frameOf(gameObject(), screen)
-                                 : childFrame(up, gameObject(), this);
+    const ElementFrame own = frameWithin(up, parent->gameObject(), gameObject(), screen);
     setScreenPosition(pixels, up.toScreen, applyPoint(own.toScreen, Vec2(0.f)));
 }
 

@@ -160,12 +160,13 @@ void MarkerLayout::layOut() {
             const ElementFrame parent =
                 frameWithin(here, gameObject(), up->gameObject(), screenSize);
             p.parentToScreen = parent.toScreen;
-            f = childFrame(parent, face->gameObject(), &r);
+            f = frameWithin(parent, up->gameObject(), face->gameObject(), screenSize);
         } else {
             f = frameOf(face->gameObject(), screenSize);
         }
         p.pivot = applyPoint(f.toScreen, Vec2(0.f));
-        Rect box = screenRectOf(f);
+        const Rect faceRect = screenRectOf(f);
+        Rect box = faceRect;
         if (const Text* label = w->DistanceTxt.get();
             label && label->gameObject().activeInHierarchy() && !label->text.empty()) {
             const ElementFrame lf =
@@ -174,7 +175,7 @@ void MarkerLayout::layOut() {
         }
         p.box = {box.min - p.pivot, box.max - p.pivot};
         // A fifth of the marker's face between it and a panel's edge.
-        p.gap = 0.2f * screenRectOf(f).height();
+        p.gap = 0.2f * faceRect.height();
         placed.push_back(p);
     }
 
