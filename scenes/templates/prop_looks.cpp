@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace lw::templates {
 namespace {
@@ -70,6 +71,18 @@ class Dresser {
     MeshRenderer& lengthwise(const LongSide& side, Vec3 size, Vec3 centre, Colour colour) {
         const auto turn = [&side](Vec3 v) { return side.alongZ ? Vec3(v.z, v.y, v.x) : v; };
         return part(MeshKind::Box, turn(size), turn(centre), colour);
+    }
+
+    // Pieces stacked up the prop, each `wide` of its width (and of `depth` across), from `lo` to
+    // `hi` of its height, in the prop's colour shaded by `shade` and `tint`; they cast shadows.
+    struct Band {
+        float wide, lo, hi, shade;
+    };
+    void bands(MeshKind kind, std::initializer_list<Band> bands, float depth, float tint = 1.f) {
+        for (const Band& b : bands) {
+            part(kind, {b.wide * s.x, (b.hi - b.lo) * s.y, b.wide * depth},
+                 {0.f, 0.5f * (b.lo + b.hi) * s.y, 0.f}, shade(c, b.shade * tint), true);
+        }
     }
 
     GameObject& turned(Vec3 at, Vec3 degrees, Vec3 scale = Vec3(1.f)) {
@@ -368,30 +381,17 @@ void crown(Dresser& d) {
 void pine(Dresser& d) {
     const Vec3 s = d.s;
     const float tint = 0.94f + 0.12f * d.chance(1);
-    struct Ring {
-        float wide, lo, hi, shade;
-    };
-    const Ring rings[] = {
-        {1.f, 0.f, 0.5f, 0.78f}, {0.74f, 0.28f, 0.76f, 0.92f}, {0.44f, 0.56f, 1.f, 1.08f}};
-    for (const Ring& r : rings) {
-        d.part(MeshKind::Sphere, {r.wide * s.x, (r.hi - r.lo) * s.y, r.wide * s.z},
-               {0.f, 0.5f * (r.lo + r.hi) * s.y, 0.f}, shade(d.c, r.shade * tint), true);
-    }
+    d.bands(MeshKind::Sphere,
+            {{1.f, 0.f, 0.5f, 0.78f}, {0.74f, 0.28f, 0.76f, 0.92f}, {0.44f, 0.56f, 1.f, 1.08f}},
+            s.z, tint);
 }
 
 // Three lengths of bark tapering upwards with a darker ring where they meet, and the knob the
 // leaves grow from at the top.
 void trunk(Dresser& d) {
     const Vec3 s = d.s;
-    struct Length {
-        float wide, lo, hi, shade;
-    };
-    const Length lengths[] = {
-        {1.f, 0.f, 0.4f, 0.86f}, {0.86f, 0.4f, 0.74f, 1.f}, {0.74f, 0.74f, 1.f, 1.1f}};
-    for (const Length& l : lengths) {
-        d.part(MeshKind::Cylinder, {l.wide * s.x, (l.hi - l.lo) * s.y, l.wide * s.x},
-               {0.f, 0.5f * (l.lo + l.hi) * s.y, 0.f}, shade(d.c, l.shade), true);
-    }
+    d.bands(MeshKind::Cylinder,
+            {{1.f, 0.f, 0.4f, 0.86f}, {0.86f, 0.4f, 0.74f, 1.f}, {0.74f, 0.74f, 1.f, 1.1f}}, s.x);
     for (float at : {0.4f, 0.74f}) {
         d.part(MeshKind::Cylinder, {s.x + 0.05f, std::min(0.08f, 0.02f * s.y), s.x + 0.05f},
                {0.f, at * s.y, 0.f}, shade(d.c, 0.6f));
